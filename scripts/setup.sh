@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what the build needs on Debian 12 (only what is missing) and configures/builds
+# into build/. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+TALVO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TALVO_BUILD="${TALVO_BUILD:-$TALVO_ROOT/build}"
+TALVO_PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+                qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev)
+
+talvo_install_missing() {
+    local missing=()
+    for p in "${TALVO_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+talvo_jobs() { nproc 2>/dev/null || echo 2; }
+
+# talvo_build DIR [cmake options...]
+talvo_build() {
+    local dir="$1"; shift
+    cmake -S "$TALVO_ROOT" -B "$dir" -G Ninja -DTALVO_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$(talvo_jobs)"
+}

@@ -1,0 +1,76 @@
+// The colour table, the numbering scheme beyond it and the COLOR statement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace talvo {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Rgba&) const = default;
+};
+
+// One table entry; its 56 bytes are stored as they stand in TALVO.cfg.
+struct ColorRecord {
+    char name[41] = {};
+    uint8_t filler[3] = {};
+    uint32_t edge = 0;  // little-endian in files
+    Rgba primary;
+    Rgba secondary;
+};
+static_assert(sizeof(ColorRecord) == 56, "ColorRecord is stored byte for byte");
+
+constexpr int kColorCount = 256;
+
+class ColorTable {
+public:
+    ColorTable();  // the built-in table
+    static const ColorTable& builtIn();
+
+    ColorRecord& operator[](int i) { return records_[static_cast<size_t>(i)]; }
+    const ColorRecord& operator[](int i) const { return records_[static_cast<size_t>(i)]; }
+    const std::array<ColorRecord, kColorCount>& records() const { return records_; }
+
+private:
+    std::array<ColorRecord, kColorCount> records_{};
+};
+
+// A model's view of the colours: shared with the default table until its first change makes
+// it a private copy.
+class ModelColors {
+public:
+    ModelColors() = default;
+    const ColorTable& table() const;      // the private table, or the default table when shared
+    ColorTable& makePrivate();            // copies the current default table on first use
+    void revertToDefault();               // frees a private table
+    bool isShared() const { return !private_; }
+
+private:
+    std::unique_ptr<ColorTable> private_;
+};
+
+struct ColorChannels {
+    Rgba primary;
+    Rgba secondary;
+};
+
+// The two channels of a colour number in the given table (direct colours are computed).
+ColorChannels colorChannels(const ColorTable& table, int32_t number);
+
+// The colour an element is drawn with, inheriting 16 (and -1) and 24 from its parent.
+int32_t resolveColor(int32_t elementColour, int32_t parentColour, const ColorTable& table);
+
+// The record's name for 0..255, "Custom Color" otherwise.
+std::string colorName(const ColorTable& table, int32_t number);
+
+// One "0 COLOR" / "0 COLOUR" line into the model's table.
+bool parseColorStatement(ModelColors& colors, std::string_view line);
+
+// The model's custom colours 64..255 as COLOR lines appended to out.
+bool writeColorStatements(const ModelColors& colors, std::string& out);
+
+}  // namespace talvo

@@ -1,0 +1,42 @@
+// The few run-long objects of the program: the user interface the core talks to, the
+// settings, the default colour table, the part index and the part cache. One Context is
+// current at a time; tests install their own with ScopedContext.
+#pragma once
+
+#include "common/ui.h"
+
+namespace talvo {
+
+struct AppSettings;
+class ColorTable;
+class PartIndex;
+class PartCache;
+
+struct Context {
+    Ui* ui = nullptr;
+    AppSettings* settings = nullptr;
+    ColorTable* defaultColors = nullptr;
+    PartIndex* index = nullptr;
+    PartCache* cache = nullptr;
+};
+
+// The current context. Never has null members: the process-wide default supplies a silent
+// Ui that answers Yes, default settings and the built-in colour table.
+Context& context();
+Ui& ui();
+AppSettings& settings();
+ColorTable& defaultColorTable();
+
+// Installs a context for the lifetime of this object (members left null keep the current ones).
+class ScopedContext {
+public:
+    explicit ScopedContext(const Context& c);
+    ~ScopedContext();
+    ScopedContext(const ScopedContext&) = delete;
+    ScopedContext& operator=(const ScopedContext&) = delete;
+
+private:
+    Context saved_;
+};
+
+}  // namespace talvo

@@ -1,0 +1,216 @@
+#include "geometry/element_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "app/settings.h"
+#include "common/context.h"
+#include "common/error.h"
+
+namespace talvo {
+
+bool matchesFilter(const ModelElement& e, int filter) {
+    switch (filter) {
+        case COUNT_ALL: return true;
+        case COUNT_PRIMITIVES: return e.type >= TYPE_LINE && e.type <= TYPE_OPTLINE;
+        case COUNT_PARTS: return e.type == TYPE_PART;
+        case COUNT_CONTENT: return e.content != 0;
+        case COUNT_GEOMETRIC: return e.geometric != 0;
+        case COUNT_GROUPS: return e.type == TYPE_GROUP;
+        case COUNT_GHOSTS: return e.ghost != 0;
+        case COUNT_EDITABLE: return e.isEditable();
+        case COUNT_HIDDEN: return e.hidden != 0;
+        default: return false;
+    }
+}
+
+ElementList::ElementList() = default;
+
+ElementList::~ElementList() {
+    if (onDestroy) onDestroy(*this);
+    removeAll();
+    copyBuffer.clear();
+}
+
+ModelElement* ElementList::at(int position) const {
+    if (position < 0 || static_cast<size_t>(position) >= elements_.size()) return nullptr;
+    return elements_[static_cast<size_t>(position)].get();
+}
+
+int ElementList::positionOf(const ModelElement* e) const {
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].get() == e) return static_cast<int>(i);
+    return -1;
+}
+
+void ElementList::append(ElementPtr e) {
+    if (!e) throw CVCError(kInternalDataError);
+    elements_.push_back(std::move(e));
+}
+
+ElementPtr ElementList::take(int position) {
+    if (position < 0 || static_cast<size_t>(position) >= elements_.size()) return nullptr;
+    ElementPtr e = std::move(elements_[static_cast<size_t>(position)]);
+    elements_.erase(elements_.begin() + position);
+    std::erase(selection, e.get());
+    return e;
+}
+
+void ElementList::removeAll() {
+    selection.clear();
+    elements_.clear();
+    listCursor = 0;
+}
+
+namespace {
+
+// Nearest part reference at or before the given position, walking backwards.
+const ModelElement* nearestPartAtOrBefore(const std::vector<ElementPtr>& elements, int position) {
+    for (int i = position; i >= 0; --i) {
+        const ModelElement* e = elements[static_cast<size_t>(i)].get();
+        if (e && e->type == TYPE_PART) return e;
+    }
+    return nullptr;
+}
+
+// Grid step turned into the part's frame, signs dropped, then the position snapped to it.
+void snapPositionToRotatedGrid(ModelElement& e) {
+    const Vec3 g = e.matrix * settings().currentGridStep();
+    snapToGrid(e.position, Vec3(std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)));
+}
+
+}  // namespace
+
+int ElementList::insert(ElementPtr e, int position, bool adopt) {
+    if (!e) throw CVCError(kInternalDataError);
+    int result;
+    int reference;  // position of the reference element, -1 for none
+    if (position != -1 && at(position)) {
+        result = position;
+        reference = position - 1;
+    } else {
+        int highest = -1;
+        for (size_t i = 0; i < elements_.size(); ++i)
+            if (elements_[i] && elements_[i]->selected) highest = static_cast<int>(i);
+        if (highest >= 0) {
+            result = highest + 1;
+            reference = highest;
+        } else {
+            result = static_cast<int>(elements_.size());
+            reference = result - 1;
+        }
+    }
+    if (adopt) {
+        const AppSettings& s = settings();
+        const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
+        e->setColor(s.usePrevColor && near ? near->colour : s.defaultColor);
+        if (e->type == TYPE_PART) {
+            const Mat3 m = (!s.useDefMatrix && near) ? near->matrix : Mat3();
+            e->rotate(m, 2);
+            snapPositionToRotatedGrid(*e);
+        }
+    }
+    elements_.insert(elements_.begin() + result, std::move(e));
+    return result;
+}
+
+void ElementList::computeBounds() {
+    Vec3 lo(1e200, 1e200, 1e200), hi(-1e200, -1e200, -1e200);
+    const Mat3 identity;
+    const Vec3 origin;
+    for (const ElementPtr& e : elements_)
+        if (e) extendBounds(*e, identity, origin, lo, hi);
+    size_ = hi - lo;
+    centre_ = lo + size_ * 0.5;
+    const Vec3 h = size_ * 0.5;
+    const double sx[8] = {-1, 1, 1, -1, -1, 1, 1, -1};
+    const double sy[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
+    const double sz[8] = {-1, -1, 1, 1, -1, -1, 1, 1};
+    for (int i = 0; i < 8; ++i)
+        corners_[static_cast<size_t>(i)] = Vec3(centre_.x + sx[i] * h.x, centre_.y + sy[i] * h.y, centre_.z + sz[i] * h.z);
+}
+
+int ElementList::stepCount() const {
+    int count = 0;
+    bool contentSeen = false, openStep = false;
+    for (const ElementPtr& e : elements_) {
+        if (!e) continue;
+        if (e->content) {
+            contentSeen = openStep = true;
+        } else if (e->stepBreak && contentSeen) {
+            ++count;
+            openStep = false;
+        }
+    }
+    return count + (openStep ? 1 : 0);
+}
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool endsWithDatIgnoringCase(const std::string& s) {
+    const size_t dot = s.rfind('.');
+    return dot != std::string::npos && upper(s.substr(dot)) == ".DAT";
+}
+
+}  // namespace
+
+void ElementList::setName(const std::string& text) {
+    name_ = endsWithDatIgnoringCase(text) ? text : text + ".dat";
+    updateNameHeader(name_);
+}
+
+void ElementList::updateNameHeader(const std::string& name) {
+    for (const ElementPtr& e : elements_) {
+        if (!e || e->type != TYPE_COMMENT) continue;
+        if (upper(e->text).rfind("NAME:", 0) == 0) {
+            const size_t slash = name.rfind('\\');
+            e->text = "Name: " + (slash == std::string::npos ? name : name.substr(slash + 1));
+            return;
+        }
+    }
+}
+
+bool ElementList::hasCycle() {
+    if (busy) {
+        busy = 0;
+        return true;
+    }
+    busy = 1;
+    bool cycle = false;
+    for (const ElementPtr& e : elements_) {
+        if (e && e->type == TYPE_PART && e->definition && e->definition->hasCycle()) {
+            cycle = true;
+            break;
+        }
+    }
+    busy = 0;
+    return cycle;
+}
+
+bool ElementList::refersTo(const ElementList* definition) const {
+    for (const ElementPtr& e : elements_)
+        if (e && e->type == TYPE_PART && e->definition == definition) return true;
+    return false;
+}
+
+int ElementList::countWhere(int filter) const {
+    int n = 0;
+    for (const ElementPtr& e : elements_)
+        if (e && matchesFilter(*e, filter)) ++n;
+    return n;
+}
+
+Vec3 ElementList::lastPartPlacementBefore(int position) const {
+    const int last = static_cast<int>(elements_.size()) - 1;
+    const int start = std::min(position - 1, last);
+    const ModelElement* e = start >= 0 ? nearestPartAtOrBefore(elements_, start) : nullptr;
+    return e ? e->position : Vec3();
+}
+
+}  // namespace talvo

@@ -1,0 +1,99 @@
+// One model: its ordered, owned elements with colours, bounds, selection, name and handle.
+// The same type holds every cached definition.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "color/color_table.h"
+#include "geometry/element.h"
+#include "ldraw/transform_block.h"
+#include "library/part_handle.h"
+
+namespace talvo {
+
+class DibImage;
+
+// countWhere filters.
+enum CountFilter : int {
+    COUNT_ALL = 0,
+    COUNT_PRIMITIVES = 1,
+    COUNT_PARTS = 2,
+    COUNT_CONTENT = 3,
+    COUNT_GEOMETRIC = 4,
+    COUNT_GROUPS = 5,
+    COUNT_GHOSTS = 6,
+    COUNT_EDITABLE = 7,
+    COUNT_HIDDEN = 8,
+};
+bool matchesFilter(const ModelElement& e, int filter);
+
+class ElementList {
+public:
+    ElementList();
+    ~ElementList();
+    ElementList(const ElementList&) = delete;
+    ElementList& operator=(const ElementList&) = delete;
+
+    // Elements in file order.
+    size_t count() const { return elements_.size(); }
+    ModelElement* at(int position) const;
+    int positionOf(const ModelElement* e) const;
+    const std::vector<ElementPtr>& elements() const { return elements_; }
+
+    int insert(ElementPtr e, int position, bool adopt);
+    void append(ElementPtr e);
+    ElementPtr take(int position);  // removes without deleting; null when out of range
+    void removeAll();
+
+    void computeBounds();
+    Vec3 size() const { return size_; }
+    Vec3 centre() const { return centre_; }
+    const std::array<Vec3, 8>& corners() const { return corners_; }
+
+    int stepCount() const;
+
+    void setName(const std::string& text);
+    void updateNameHeader(const std::string& name);
+    const std::string& name() const { return name_; }
+    void setNameRaw(const std::string& n) { name_ = n; }
+    std::string description() const;
+    void setDescription(const std::string& text);
+
+    bool hasCycle();
+    void releaseReferencesTo(const ElementList* definition);
+    bool refersTo(const ElementList* definition) const;
+    int countWhere(int filter) const;
+    Vec3 lastPartPlacementBefore(int position) const;
+
+    // Fields shared with the reader, the part cache, the renderer and the document.
+    int bfcState = 0;
+    std::unique_ptr<TransformBlockStack> transformBlock;
+    ModelColors colors;
+    PartHandle handle = 0;
+    int busy = 0;
+    int isStud = 0;
+    ElementList* studLine = nullptr;
+    ElementList* studSimple = nullptr;
+    std::shared_ptr<DibImage> backgroundPicture;
+    std::string backgroundName;
+    int listCursor = 0;
+
+    // Selection (ordered by selection time) and the copy buffer.
+    std::vector<ModelElement*> selection;
+    std::vector<ElementPtr> copyBuffer;
+
+    // Called when the model goes away with its stud replacements (set by the part cache).
+    std::function<void(ElementList&)> onDestroy;
+
+private:
+    std::vector<ElementPtr> elements_;
+    std::string name_;
+    Vec3 size_, centre_;
+    std::array<Vec3, 8> corners_{};
+};
+
+}  // namespace talvo

@@ -1,0 +1,72 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace talvo::test {
+
+namespace fs = std::filesystem;
+
+fs::path sharedDir() {
+    static const fs::path dir = [] {
+        std::error_code ec;
+        fs::path p = fs::path(TALVO_SHARED_DIR);
+        if (fs::is_directory(p / "ldraw", ec)) return fs::weakly_canonical(p, ec);
+        return fs::path();
+    }();
+    return dir;
+}
+
+fs::path sharedLibrary() { return sharedDir().empty() ? fs::path() : sharedDir() / "ldraw"; }
+fs::path sharedModels() { return sharedDir().empty() ? fs::path() : sharedDir() / "models"; }
+fs::path fixturesDir() { return fs::path(TALVO_FIXTURES_DIR); }
+fs::path cliPath() { return fs::path(TALVO_CLI_PATH); }
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path p = fs::temp_directory_path() / ("talvo-test-" + std::to_string(rd()));
+        std::error_code ec;
+        if (fs::create_directory(p, ec)) {
+            path_ = p;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& content) {
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+}
+
+int runCommand(const std::string& command, std::string* output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+    const int status = pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace talvo::test

@@ -1,0 +1,43 @@
+// Shared helpers of the tests: where the data is, temporary folders, file I/O.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace talvo::test {
+
+// ../shared, or empty when it is absent.
+std::filesystem::path sharedDir();
+std::filesystem::path sharedLibrary();  // ../shared/ldraw
+std::filesystem::path sharedModels();   // ../shared/models
+std::filesystem::path fixturesDir();    // tests/fixtures
+std::filesystem::path cliPath();        // the built talvo-cli
+
+// A fresh folder removed when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& p);
+void writeFile(const std::filesystem::path& p, const std::string& content);
+
+// Runs a shell command, returns its exit code and collects standard output.
+int runCommand(const std::string& command, std::string* output = nullptr);
+
+}  // namespace talvo::test
+
+// Skips the current test when ../shared is not there.
+#define TALVO_REQUIRE_SHARED()                                                        \
+    do {                                                                              \
+        if (::talvo::test::sharedDir().empty())                                       \
+            GTEST_SKIP() << "shared test data (../shared) is absent; test skipped";   \
+    } while (0)
