@@ -48,6 +48,11 @@ public:
     ColorTable& makePrivate();            // copies the current default table on first use
     void revertToDefault();               // frees a private table
     bool isShared() const { return !private_; }
+    // Custom colour 64..255: makes the table private and sets channels and name (cut to 40);
+    // the edge stays as it was.
+    void defineCustom(int number, Rgba primary, Rgba secondary, std::string_view name);
+    // Copies this table's records over the default table (a shared table is the default already).
+    void saveAsDefault() const;
 
 private:
     std::unique_ptr<ColorTable> private_;
@@ -57,6 +62,9 @@ struct ColorChannels {
     Rgba primary;
     Rgba secondary;
 };
+
+// The application's default table (run-long; loaded from TALVO.cfg at start-up).
+ColorTable& defaultColorTable();
 
 // The two channels of a colour number in the given table (direct colours are computed).
 ColorChannels colorChannels(const ColorTable& table, int32_t number);
