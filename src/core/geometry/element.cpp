@@ -113,10 +113,11 @@ void ModelElement::move(const Vec3& v, int mode) {
     }
 }
 
+// Primitives are placed into the block's frame exactly like part references: every point goes
+// to M·p + t, so a line inside a ROTATE block turns with the parts around it.
 void ModelElement::applyBlockTransform(const Mat3& M, const Vec3& t) {
     if (!isPrimitive()) return;
-    const Vec3 w = M * t;
-    for (Vec3& p : points) p = p + w;
+    for (Vec3& p : points) p = M * p + t;
 }
 
 ScreenBox ModelElement::screenBox(const Mat3& V) const {

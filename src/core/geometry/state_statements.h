@@ -1,0 +1,79 @@
+// The statements that change how a model is drawn or exported: BFC, ROTSTEP and BUFEXCHG.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "geometry/element.h"
+
+namespace talvo {
+
+class BfcElement : public ModelElement {
+public:
+    BfcElement() : ModelElement(TYPE_BFC) {}
+    // Reads the words after "BFC", updating the model's certification state. Null when the
+    // statement is rejected (the state may still have been changed to "not certified").
+    static std::unique_ptr<BfcElement> fromText(std::string_view text, int& bfcState);
+
+    bool write(std::string& out) const override;
+    bool isEditable() const override { return true; }
+    std::unique_ptr<ModelElement> clone() const override;
+    bool describe(ElementDescription& d) const override;
+
+    std::string statusText() const;
+
+    int certify = 0;     // 0 none, 1 NOCERTIFY, 2 certified
+    int clip = 0;        // 0 none, 1 NOCLIP, 2 CLIP
+    int winding = 0;     // 0 none, 1 CCW, 2 CW, 3 NOWIND
+    int invertNext = 0;  // 1 for INVERTNEXT
+};
+
+enum RotStepMode : int { ROT_REL = 0, ROT_ABS = 1, ROT_ADD = 2 };
+
+class RotStepElement : public ModelElement {
+public:
+    // A new statement: END, or the angles and mode with the matrix built from axis rotations.
+    RotStepElement(bool end, const Vec3& angles = Vec3(), int mode = ROT_REL);
+    // Reads the text after "ROTSTEP" (or after "ROTATE" when that is no block command). Throws
+    // CVCError "Invalid file format!" when fewer than three angles are given.
+    static std::unique_ptr<RotStepElement> fromText(std::string_view text);
+
+    bool write(std::string& out) const override;
+    bool isEditable() const override { return !isEnd; }
+    std::unique_ptr<ModelElement> clone() const override;
+    bool describe(ElementDescription& d) const override;
+
+    // The view orientation after this statement, given the base B and the current C.
+    Mat3 applyToView(const Mat3& base, const Mat3& current) const;
+
+    bool isEnd = false;
+    int rotMode = ROT_REL;
+    Vec3 angles;
+    // The base `matrix` field holds Rx·Ry·Rz of the angles.
+};
+
+class BufExchgElement : public ModelElement {
+public:
+    BufExchgElement(int letter, bool retrieveMode);
+    // "%c %s": a letter A..H in either case and the word STORE or RETRIEVE. Null when rejected.
+    static std::unique_ptr<BufExchgElement> fromText(std::string_view text);
+
+    bool write(std::string& out) const override;
+    bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
+    bool isEditable() const override { return true; }
+    std::unique_ptr<ModelElement> clone() const override;
+    bool describe(ElementDescription& d) const override;
+
+    void setMode(int letter, bool retrieveMode);
+    char letterChar() const { return static_cast<char>('A' + bufferLetter); }
+
+    int bufferLetter = 0;  // 0..7 for A..H
+    int retrieve = 0;      // 0 STORE, 1 RETRIEVE
+};
+
+class ElementList;
+
+// The view orientation in force for step n (or after the whole model for n = -1).
+Mat3 rotStepViewMatrix(const ElementList& model, const Mat3& base, int step);
+
+}  // namespace talvo

@@ -1,0 +1,31 @@
+// The state of an export while elements write themselves flat into the output file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace talvo {
+
+struct ExportContext {
+    ExportContext() = default;
+    ~ExportContext() { close(); }
+    ExportContext(const ExportContext&) = delete;
+    ExportContext& operator=(const ExportContext&) = delete;
+
+    std::string outputPath;  // the file being written
+    std::string basePath;    // library base folder, home of the buffer files
+    int mode = 0;            // 1: comments are exported too
+    std::FILE* file = nullptr;
+
+    bool openForWriting();  // truncates
+    bool openForAppending();
+    void close();
+    bool put(const std::string& text);
+    // base folder + "/TALVOTMP." + letter
+    std::string bufferFilePath(char letter) const;
+};
+
+// Copies a file over another (replacing it). False when either side fails.
+bool copyFileReplacing(const std::string& from, const std::string& to);
+
+}  // namespace talvo
