@@ -319,6 +319,7 @@ void PartIndex::sortByDescription(int category) {
     std::vector<std::unique_ptr<PartIndexEntry>> sorted(n);
     for (size_t k = 0; k < n; ++k) sorted[k] = std::move(c.entries[order[k]]);
     for (size_t k = 0; k < n; ++k) c.entries[k] = std::move(sorted[k]);
+    discardUsage(category);  // its rows followed the old positions
     changed(category);
 }
 
