@@ -177,6 +177,15 @@ DibImage::Bgr DibImage::pixel(int x, int y) const {
     return {e[0], e[1], e[2]};
 }
 
+void DibImage::setPaletteEntry(int index, uint8_t blue, uint8_t green, uint8_t red) {
+    if (bits_ != 8 || index < 0 || index > 255) return;
+    uint8_t* e = block_.data() + kHeaderSize + 4 * index;
+    e[0] = blue;
+    e[1] = green;
+    e[2] = red;
+    e[3] = 0;
+}
+
 bool DibImage::copyFrom(const DibImage& other) {
     if (this == &other) return true;
     if (other.empty()) {

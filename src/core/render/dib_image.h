@@ -56,6 +56,8 @@ public:
     // The 8-bit palette, or null.
     uint8_t* palette() { return bits_ == 8 ? block_.data() + kHeaderSize : nullptr; }
     const uint8_t* palette() const { return bits_ == 8 ? block_.data() + kHeaderSize : nullptr; }
+    // One palette entry of an 8-bit picture; other pictures ignore it.
+    void setPaletteEntry(int index, uint8_t blue, uint8_t green, uint8_t red);
     // The whole block: header, palette, rows.
     const std::vector<uint8_t>& block() const { return block_; }
 
