@@ -22,12 +22,6 @@ double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallb
 
 }  // namespace
 
-int truncToPixel(double v) {
-    if (!(v > -static_cast<double>(kPixelLimit))) return std::isnan(v) ? 0 : -kPixelLimit;
-    if (!(v < static_cast<double>(kPixelLimit))) return kPixelLimit;
-    return static_cast<int>(v);
-}
-
 Mat3 viewTypeMatrix(int type, const ViewAngles& angles) {
     if (type >= 0 && type < 6) return kFixedViews[type];
     if (type == VIEW_3D) return fromAngles(angles.x, angles.y, angles.z);

@@ -60,7 +60,11 @@ struct PixelPoint {
 // Pixel coordinates and depths are kept within this bound, so that the rasterizer's fixed-point
 // arithmetic never overflows; points farther out are pulled in (not a number becomes 0).
 constexpr int kPixelLimit = 1 << 30;
-int truncToPixel(double v);
+inline int truncToPixel(double v) {
+    if (v > -static_cast<double>(kPixelLimit) && v < static_cast<double>(kPixelLimit)) return static_cast<int>(v);
+    if (v >= static_cast<double>(kPixelLimit)) return kPixelLimit;
+    return v <= -static_cast<double>(kPixelLimit) ? -kPixelLimit : 0;  // not a number: 0
+}
 
 // Triangles and lines round x and y to the nearest pixel, quadrilaterals and optional lines
 // truncate; lines are biased 2.5 depth units towards the viewer.

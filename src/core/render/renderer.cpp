@@ -208,7 +208,8 @@ int Renderer::edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint
 }
 
 template <bool kIds, bool kSolid>
-void Renderer::fillRows(int firstRow, int rows, bool flat, const Paint& paint, int32_t id) {
+void Renderer::fillRows(int firstRow, int rows, bool flat, const Paint& shared, int32_t id) {
+    const Paint paint = shared;  // a local copy stays in registers while the pixels are written
     const size_t w = static_cast<size_t>(width_);
     for (int r = firstRow; r < firstRow + rows; ++r) {
         EdgePoint left = longEdge_[static_cast<size_t>(r)], right = shortEdge_[static_cast<size_t>(r)];
@@ -309,7 +310,8 @@ void Renderer::drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3
 // ---- lines --------------------------------------------------------------------------------
 
 template <bool kIds, bool kSolid>
-void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id) {
+void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t id) {
+    const Paint paint = shared;
     const size_t w = static_cast<size_t>(width_);
     auto plot = [&](int x, int y, int64_t z) {
         const size_t i = static_cast<size_t>(y) * w + static_cast<size_t>(x);
