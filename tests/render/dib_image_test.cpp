@@ -231,6 +231,27 @@ TEST(DibImageTest, DrawStretchedAndOneToOne) {
     EXPECT_EQ(dst.pixel(0, 0), (DibImage::Bgr{77, 0, 0}));
 }
 
+TEST(DibImageTest, PreviewKeepsTheProportions) {
+    struct Case {
+        int pw, ph, cw, ch;
+        PictureRect r;
+    };
+    const Case cases[] = {
+        {200, 100, 100, 100, {0, 25, 100, 50}},  // wide picture: the client width limits
+        {100, 200, 100, 100, {25, 0, 50, 100}},  // tall picture: the client height limits
+        {3, 3, 10, 7, {1, 0, 7, 7}},
+        {0, 5, 10, 10, {0, 0, 0, 0}},
+        {5, 5, 0, 10, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const PictureRect r = fitPicture(c.pw, c.ph, c.cw, c.ch);
+        EXPECT_EQ(r.x, c.r.x) << c.pw << "x" << c.ph;
+        EXPECT_EQ(r.y, c.r.y) << c.pw << "x" << c.ph;
+        EXPECT_EQ(r.width, c.r.width) << c.pw << "x" << c.ph;
+        EXPECT_EQ(r.height, c.r.height) << c.pw << "x" << c.ph;
+    }
+}
+
 // Inflates a zlib stream made of stored blocks only.
 bool inflateStored(const Bytes& z, Bytes& out) {
     if (z.size() < 6 || z[0] != 0x78 || (z[0] * 256 + z[1]) % 31 != 0) return false;

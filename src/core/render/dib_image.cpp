@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <string>
-#include <system_error>
 #include <utility>
+
+#include "render/replace_file.h"
 
 namespace talvo {
 
@@ -237,19 +237,11 @@ bool DibImage::writeBmp(std::FILE* file) const {
 
 bool DibImage::writeBmp(const std::filesystem::path& path) const {
     if (empty()) return false;
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = writeBmp(f);
-    const bool closed = std::fclose(f) == 0;
-    std::error_code ec;
-    if (written && closed) {
-        std::filesystem::rename(tmp, path, ec);
-        if (!ec) return true;
+    try {
+        return replaceFile(path, bmpBytes());
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    std::filesystem::remove(tmp, ec);
-    return false;
 }
 
 bool DibImage::readBmp(const uint8_t* data, size_t size) {
@@ -328,6 +320,21 @@ void DibImage::draw(DibImage& target, int x, int y, int w, int h, int srcX, int 
                 putPixel(target, static_cast<int>(tx + c), trow, pixel(static_cast<int>(sx + c), srow));
         }
     }
+}
+
+PictureRect fitPicture(int pictureW, int pictureH, int clientW, int clientH) {
+    PictureRect r;
+    if (pictureW <= 0 || pictureH <= 0 || clientW <= 0 || clientH <= 0) return r;
+    int64_t e = int64_t{pictureW} * clientH / pictureH, f = clientH;
+    if (clientW < e) {
+        e = clientW;
+        f = int64_t{clientW} * pictureH / pictureW;
+    }
+    r.width = static_cast<int>(e);
+    r.height = static_cast<int>(f);
+    r.x = (clientW - r.width) / 2;
+    r.y = (clientH - r.height) / 2;
+    return r;
 }
 
 }  // namespace talvo

@@ -98,4 +98,11 @@ private:
     int width_ = 0, height_ = 0, bits_ = 0, stride_ = 0;
 };
 
+// Where a picture preview shows a picture in a client area: the largest size that keeps the
+// picture's proportions, centred.
+struct PictureRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+PictureRect fitPicture(int pictureW, int pictureH, int clientW, int clientH);
+
 }  // namespace talvo

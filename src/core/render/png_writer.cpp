@@ -1,13 +1,12 @@
 #include "render/png_writer.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <system_error>
 
 #include "render/dib_image.h"
+#include "render/replace_file.h"
 
 namespace talvo {
 
@@ -121,25 +120,11 @@ std::vector<uint8_t> pngBytes(const DibImage& image) {
 
 bool writePng(const DibImage& image, const std::filesystem::path& path) {
     if (image.empty()) return false;
-    std::vector<uint8_t> bytes;
     try {
-        bytes = pngBytes(image);
+        return replaceFile(path, pngBytes(image));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    std::error_code ec;
-    if (written && closed) {
-        std::filesystem::rename(tmp, path, ec);
-        if (!ec) return true;
-    }
-    std::filesystem::remove(tmp, ec);
-    return false;
 }
 
 }  // namespace talvo

@@ -108,6 +108,7 @@ namespace {
 double awayByOne(double v) { return v > 0 ? v + 1 : v - 1; }
 
 double unscale(double pixel, double offset, double scale) {
+    if (scale == 0 || !std::isfinite(scale)) return 0;
     const double v = (pixel - offset) / scale;
     return std::isfinite(v) ? v : 0;
 }
