@@ -290,6 +290,13 @@ TEST_F(RendererTest, ClearWritesTheBackgroundChannelsToAlternatePixels) {
     EXPECT_EQ(at(1, 0), (Bgr{178, 51, 0}));
     EXPECT_EQ(at(0, 1), kRed);  // 16 pixels a row: memory order keeps the columns
     EXPECT_EQ(at(15, 15), (Bgr{178, 51, 0}));
+    // With an odd width the rows alternate (and the rows have padding).
+    ASSERT_TRUE(r.beginFrame(5, 3, false));
+    EXPECT_EQ(at(4, 0), kRed);
+    EXPECT_EQ(at(0, 1), (Bgr{178, 51, 0}));
+    EXPECT_EQ(at(1, 1), kRed);
+    EXPECT_EQ(at(0, 2), kRed);
+    EXPECT_EQ(at(3, 2), (Bgr{178, 51, 0}));
 
     r.setBackgroundColour(32);  // Trans-Black: two different greys
     r.clearFrame();

@@ -92,9 +92,11 @@ void Renderer::clearFrame() {
         if (grey) {
             std::memset(image_.pixels(), p.r, static_cast<size_t>(image_.stride()) * static_cast<size_t>(height_));
         } else {
-            size_t index = 0;
-            for (int y = 0; y < height_; ++y) {
+            // The parity of a pixel's index repeats every second row: make two rows, copy them.
+            const size_t rowBytes = static_cast<size_t>(image_.stride());
+            for (int y = 0; y < std::min(height_, 2); ++y) {
                 uint8_t* px = image_.row(y);
+                size_t index = static_cast<size_t>(y) * static_cast<size_t>(width_);
                 for (int x = 0; x < width_; ++x, ++index, px += 3) {
                     const Rgba& c = (index & 1) ? s : p;
                     px[0] = c.b;
@@ -102,6 +104,7 @@ void Renderer::clearFrame() {
                     px[2] = c.r;
                 }
             }
+            for (int y = 2; y < height_; ++y) std::memcpy(image_.row(y), image_.row(y & 1), rowBytes);
         }
     }
     valid_ = true;
