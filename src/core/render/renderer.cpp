@@ -20,8 +20,6 @@ int64_t screenOrientation(const PixelPoint& p0, const PixelPoint& p1, const Pixe
 // One step of a fixed-point (8 fractional bits) interpolation over `span` steps.
 int64_t fixedStep(int64_t from, int64_t to, int64_t span) { return span == 0 ? 0 : (to - from) * 256 / span; }
 
-bool sameChannels(const Rgba& a, const Rgba& b) { return a == b; }
-
 }  // namespace
 
 void Renderer::SavedFrame::clear() {
@@ -141,7 +139,7 @@ int32_t Renderer::depthAt(int x, int y) const {
 Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const {
     const ColorChannels ch = colorChannels(*colours_, colour);
     Paint paint;
-    paint.solid = sameChannels(ch.primary, ch.secondary);
+    paint.solid = ch.primary == ch.secondary;
     paint.primaryShows = ch.primary.a != 0;
     paint.secondaryShows = ch.secondary.a != 0;
     auto scale = [factor](uint8_t v) { return static_cast<uint8_t>(static_cast<int>(v * factor)); };
