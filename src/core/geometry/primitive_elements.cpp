@@ -25,7 +25,12 @@ bool readPrimitive(LineText line, int pointCount, bool hexColour, int32_t& colou
     return true;
 }
 
-double toSingle(double v) { return static_cast<double>(static_cast<float>(v)); }
+// The value rounded to single precision. The volatile keeps the rounding: GCC 12 at -O2
+// vectorises neighbouring double-to-float-to-double round trips of a loop into plain copies.
+double toSingle(double v) {
+    volatile float f = static_cast<float>(v);
+    return static_cast<double>(f);
+}
 
 }  // namespace
 
