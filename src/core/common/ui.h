@@ -33,6 +33,8 @@ public:
     virtual bool editComment(const std::string& /*caption*/, std::string& /*text*/) { return false; }
     virtual bool editBackground(std::string& /*name*/) { return false; }
     virtual bool editGroupName(std::string& /*name*/) { return false; }
+    // The part selection dialog with the current file name; true with the chosen name on OK.
+    virtual bool selectPartFile(std::string& /*name*/) { return false; }
 };
 
 // Answers every question with a fixed answer and remembers what was asked.
