@@ -50,8 +50,6 @@ struct AppSettings {
     int usePrevColor = 1;
     int usePrevPos = 0;
     int useDefMatrix = 0;
-    // The "Rotate via origin" menu toggle: parts turn about their own origin. Not stored.
-    bool rotateViaOrigin = false;
     int printModel = 1, printSteps = 1, multiSteps = 1, printPL = 1, printPLPP = 1, printHQ = 1;
     int printSubModel = 1, printSubList = 1, printHeader = 1, printFooter = 1;
     int shading = 1;

@@ -66,6 +66,7 @@ public:
     }
     bool editBackground(std::string& name) override { return answerText("Background", name); }
     bool editGroupName(std::string& name) override { return answerText("Group", name); }
+    bool selectPartFile(std::string& name) override { return answerText("Part", name); }
 
     int questions = 0, messages = 0, beeps = 0, dialogs = 0;
     std::string lastQuestion, lastMessage, lastCaption, lastShownText;
