@@ -109,17 +109,19 @@ ElementList* PartCache::addEntry(PartHandle h, std::unique_ptr<ElementList> def)
     return raw;
 }
 
+// The library first (its listing holds regular files only), then the folder of the model
+// being read, or the name as an absolute path.
 fs::path PartCache::locate(std::string_view name) {
     if (auto p = libraryFiles().resolve(name)) return *p;
     const fs::path folder = readFolders_.empty() ? fs::current_path() : readFolders_.back();
-    if (auto p = findPathNoCase(folder, name)) return *p;
+    std::error_code ec;
+    if (auto p = findPathNoCase(folder, name); p && fs::is_regular_file(*p, ec)) return *p;
     return {};
 }
 
 bool PartCache::findAndLoad(ElementList& def, std::string_view name) {
     const fs::path path = locate(name);
-    std::error_code ec;
-    if (path.empty() || fs::is_directory(path, ec)) {
+    if (path.empty()) {
         const std::string text = "File " + std::string(name) + " not found!\nContinue loading?";
         if (missingSeen_.insert(lowerAscii(name)).second) missing_.emplace_back(name);
         if (!ui().askYesNo(text)) return false;
@@ -128,7 +130,7 @@ bool PartCache::findAndLoad(ElementList& def, std::string_view name) {
         if (def.isStud) attachStudReplacements(def, name);
         return true;
     }
-    const std::string key = fs::weakly_canonical(path, ec).string();
+    const std::string key = path.lexically_normal().string();
     // A file that is still being read further up the chain refers to itself: the inner
     // reference gets no definition, so the loading ends.
     if (!loading_.insert(key).second) return false;
