@@ -52,7 +52,7 @@ TEST(PartIndex, LoadsTheListInFileOrder) {
                         "\n"
                         "last.dat      Truncated without line end");
     PartIndex index;
-    ASSERT_TRUE(index.load(dir.path()));
+    ASSERT_TRUE(index.loadFrom(dir.path()));
     EXPECT_EQ(index.status(), PartsListStatus::Ok);
     EXPECT_EQ(index.baseFolder(), dir.path());
 
@@ -105,7 +105,7 @@ TEST(PartIndex, BrokenListsFailWithAClearStatusAndLeaveTheIndexEmpty) {
         }
         PartIndex index;
         index.addOther("kept.dat");
-        EXPECT_FALSE(index.load(folder));
+        EXPECT_FALSE(index.loadFrom(folder));
         EXPECT_EQ(index.status(), c.status);
         EXPECT_EQ(index.count(kCategoryParts) + index.count(kCategoryOther), 0u);
     }

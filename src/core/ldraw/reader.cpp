@@ -221,8 +221,12 @@ size_t trimLine(char* text) {
 
 int parseLine(ElementList& model, std::string_view line, int ghost) {
     if (line.size() > kMaxStatementLength) line = line.substr(0, kMaxStatementLength);
-    if (const void* nul = std::memchr(line.data(), '\0', line.size()))
-        line = line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data()));
+    if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
+        // The statement ends at the NUL, without the white space before it.
+        size_t n = static_cast<size_t>(static_cast<const char*>(nul) - line.data());
+        while (n > 0 && isWhite(line[n - 1])) --n;
+        line = line.substr(0, n);
+    }
     if (line.empty() || !isDigit(line[0])) return kHandled;  // not a statement: ignored
     if (line.size() == 1) return line[0] == '0' ? kHandled : kUnreadable;
     if (!isWhite(line[1])) return kUnreadable;

@@ -60,9 +60,9 @@ bool parsePartsListLine(std::string_view line, PartIndexEntry& entry) {
 
 // ---- loading
 
-bool PartIndex::load(std::string_view fileName) { return load(fs::path(settings().vornPath), fileName); }
+bool PartIndex::load(std::string_view fileName) { return loadFrom(fs::path(settings().vornPath), fileName); }
 
-bool PartIndex::load(const fs::path& baseFolder, std::string_view fileName) {
+bool PartIndex::loadFrom(const fs::path& baseFolder, std::string_view fileName) {
     clear();
     base_ = baseFolder;
     const std::optional<fs::path> file = findPathNoCase(baseFolder, fileName);
