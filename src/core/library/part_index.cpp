@@ -1,6 +1,7 @@
 #include "library/part_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <new>
 #include <numeric>
@@ -22,6 +23,25 @@ bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // Lines are read in pieces of at most this many characters; the rest of a longer line is
 // read as a line of its own.
 constexpr size_t kLinePiece = 1023;
+
+// The exchange sort on ranks: for each position i, every later rank smaller than the one now at
+// i is exchanged with it. Each value holds the rank in its high half and the entry's original
+// position in its low half, so one comparison against the holder's rank (low half cleared)
+// tells "smaller", and the holder stays in a register for the whole pass.
+void exchangeSort(std::vector<uint64_t>& values) {
+    constexpr uint64_t kRankMask = ~uint64_t{0xFFFFFFFFu};
+    const size_t n = values.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        uint64_t holder = values[i];
+        for (size_t j = i + 1; j < n; ++j) {
+            const uint64_t v = values[j];
+            const bool smaller = v < (holder & kRankMask);
+            values[j] = smaller ? holder : v;
+            holder = smaller ? v : holder;
+        }
+        values[i] = holder;
+    }
+}
 
 const std::vector<uint32_t>& noTable() {
     static const std::vector<uint32_t> empty;
@@ -273,10 +293,9 @@ void PartIndex::sortByDescription(int category) {
     for (size_t i = 0; i < n; ++i)
         if (!c.entries[i]) return;  // a document list with gaps is never sorted
 
-    // Rank the descriptions (equal ones share a rank) and run the exchange sort on the ranks:
-    // for each position, every later entry smaller than the one now there is exchanged with
-    // it. Where all ranks differ that is plainly the ascending order; with equal descriptions
-    // the exchanges decide their order, so they are carried out.
+    // Rank the descriptions (equal ones share a rank) and run the exchange sort on the ranks.
+    // Where all ranks differ its result is plainly the ascending order; with equal
+    // descriptions the exchanges decide their order, so they are carried out.
     std::vector<size_t> byDesc(n);
     std::iota(byDesc.begin(), byDesc.end(), size_t{0});
     auto desc = [&](size_t i) -> const std::string& { return c.entries[i]->description; };
@@ -292,17 +311,15 @@ void PartIndex::sortByDescription(int category) {
     if (!ties) {
         order = byDesc;
     } else {
-        std::iota(order.begin(), order.end(), size_t{0});
-        for (size_t i = 0; i + 1 < n; ++i)
-            for (size_t j = i + 1; j < n; ++j)
-                if (rank[j] < rank[i]) {
-                    std::swap(rank[i], rank[j]);
-                    std::swap(order[i], order[j]);
-                }
+        std::vector<uint64_t> values(n);
+        for (size_t k = 0; k < n; ++k) values[k] = (uint64_t{rank[k]} << 32) | k;
+        exchangeSort(values);
+        for (size_t k = 0; k < n; ++k) order[k] = static_cast<size_t>(values[k] & 0xFFFFFFFFu);
     }
     std::vector<std::unique_ptr<PartIndexEntry>> sorted(n);
     for (size_t k = 0; k < n; ++k) sorted[k] = std::move(c.entries[order[k]]);
     for (size_t k = 0; k < n; ++k) c.entries[k] = std::move(sorted[k]);
+    discardUsage(category);  // its rows followed the old positions
     changed(category);
 }
 

@@ -81,8 +81,8 @@ public:
     // Appends (name, empty description) to category 3; 0 when there is no memory for it.
     PartHandle addOther(std::string name);
 
-    // For the scans: appends entries to category 0 or 1 (discarding its usage table), and the
-    // exchange sort ascending by description, bytes compared with case significant.
+    // For the scans: appends entries to category 0 or 1, and the exchange sort ascending by
+    // description, bytes compared with case significant. Both discard the category's usage table.
     void append(int category, std::vector<PartIndexEntry> entries);
     void sortByDescription(int category);
     // Deletes every entry, array and usage table.
