@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "geometry/element_list.h"
+#include "geometry/meta_elements.h"
 
 namespace talvo {
 
@@ -51,7 +52,10 @@ int truncToInt(double v) {
 
 }  // namespace
 
-ModelElement::~ModelElement() = default;
+ModelElement::~ModelElement() {
+    // A member that goes away leaves its group, so the group never lists a dead element.
+    if (group && group != this) group->removeMember(this);
+}
 
 int ModelElement::boxPointCount() const {
     switch (type) {

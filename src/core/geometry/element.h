@@ -53,8 +53,11 @@ struct ScreenBox {
     void finish();  // computes the centre
 };
 
+class ColorTable;
+
 // The six columns of an element-list row.
 struct ElementDescription {
+    const ColorTable* colors = nullptr;  // in: the table that names colours (default table when none)
     std::string colorName, position, matrix, status;
     PartHandle handle = 0;  // 0 none, 0xFFFFFFFF a group
     int type = 0;           // type code with the DESCRIBE_* flags
@@ -96,6 +99,10 @@ public:
     ScreenBox vertexScreenBox(int k, const Mat3& V) const;
     void moveVertex(int k, const Vec3& v);
     bool isPrimitive() const { return type >= TYPE_LINE && type <= TYPE_OPTLINE; }
+    // The type code with the hidden and ghost flags of describe().
+    int describeType() const {
+        return type | (hidden ? DESCRIBE_HIDDEN : 0) | (ghost ? DESCRIBE_GHOST : 0);
+    }
 
     int ghost = 0;
     GroupElement* group = nullptr;
@@ -116,6 +123,13 @@ public:
 protected:
     // Copies the common fields into a clone (not the group, selection or definition).
     void copyCommonTo(ModelElement& e) const;
+    // A default-constructed T with the common fields copied.
+    template <class T>
+    std::unique_ptr<ModelElement> cloneAs() const {
+        auto e = std::make_unique<T>();
+        copyCommonTo(*e);
+        return e;
+    }
 };
 
 using ElementPtr = std::unique_ptr<ModelElement>;

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "common/error.h"
+#include "geometry/meta_elements.h"
 
 namespace talvo {
 
@@ -174,6 +175,32 @@ void ElementList::updateNameHeader(const std::string& name) {
             return;
         }
     }
+}
+
+namespace {
+
+// The first element when it is a plain (not WRITE) comment.
+CommentElement* leadingPlainComment(const std::vector<ElementPtr>& elements) {
+    if (elements.empty() || !elements.front() || elements.front()->type != TYPE_COMMENT) return nullptr;
+    auto* c = static_cast<CommentElement*>(elements.front().get());
+    return c->isWrite ? nullptr : c;
+}
+
+}  // namespace
+
+std::string ElementList::description() const {
+    const CommentElement* c = leadingPlainComment(elements_);
+    return c ? c->getText() : name_;
+}
+
+void ElementList::setDescription(const std::string& text) {
+    if (CommentElement* c = leadingPlainComment(elements_)) {
+        c->setText(text);
+        return;
+    }
+    auto c = std::make_unique<CommentElement>();
+    c->setText(text);
+    insert(std::move(c), 0, false);  // at the head, or the only element of an empty list
 }
 
 bool ElementList::hasCycle() {

@@ -1,0 +1,72 @@
+// talvo-cli write: reads a model and writes it back through the same reader and writer.
+#include <iostream>
+
+#include "command.h"
+#include "ldraw/writer.h"
+#include "model_loading.h"
+
+namespace talvo::cli {
+
+namespace {
+
+// Takes "-o OUT" out of the arguments. False with a message when -o has no value.
+bool takeOutput(std::vector<std::string>& argv, std::string& out, bool& given, std::string& error) {
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] != "-o") continue;
+        if (i + 1 >= argv.size()) {
+            error = "option -o needs a value";
+            return false;
+        }
+        if (given) {
+            error = "option -o given twice";
+            return false;
+        }
+        out = argv[i + 1];
+        given = true;
+        argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
+        --i;
+    }
+    return true;
+}
+
+int runWrite(const std::vector<std::string>& argv) {
+    std::vector<std::string> rest = argv;
+    std::string output, error;
+    bool haveOutput = false;
+    if (!takeOutput(rest, output, haveOutput, error)) return usageError("write", error);
+    Args args(rest);
+    std::string library;
+    const bool haveLibrary = args.option("library", library);
+    const bool strict = args.flag("strict");
+    const std::vector<std::string> files = args.positional();
+    if (!args.error().empty()) return usageError("write", args.error());
+    if (files.size() != 1) return usageError("write", files.empty() ? "no FILE given" : "more than one FILE given");
+    if (!haveOutput) return usageError("write", "no output file given (-o OUT)");
+    if (haveLibrary) {
+        const std::string problem = checkLibraryOption(library);
+        if (!problem.empty()) return usageError("write", problem);
+    }
+
+    const LoadedFile f = loadModelFile(files[0], !strict);
+    if (!f.ok) {
+        printError(f.error + (f.report.refused ? "; not written (--strict)" : ""));
+        return kExitFailed;
+    }
+    for (unsigned long line : f.report.unreadableLines)
+        printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
+    for (const std::string& name : f.report.missingFiles) printError(f.path + ": file not found: " + name);
+    if (!saveModelFile(*f.models.front(), output, &error)) {
+        printError(error);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+TALVO_CLI_COMMAND("write", "write FILE -o OUT [--library DIR] [--strict]",
+                   "Reads FILE and writes it to OUT (CR LF line ends, replaced only when fully written); "
+                   "--strict refuses a file with unreadable lines.",
+                   runWrite);
+
+}  // namespace talvo::cli

@@ -1,0 +1,33 @@
+// Reading model files for the commands, with the reader's question answered from the
+// command line instead of a dialog.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/element_list.h"
+#include "ldraw/reader.h"
+
+namespace talvo::cli {
+
+struct LoadedFile {
+    std::string path;
+    std::vector<std::unique_ptr<ElementList>> models;  // one per model in the file
+    ReadReport report;
+    bool ok = false;    // read to the end (unreadable lines skipped)
+    std::string error;  // why not, naming the file
+};
+
+// Reads the file; the "continue loading?" question is answered with continueOnError.
+LoadedFile loadModelFile(const std::string& path, bool continueOnError);
+
+// Checks a --library value; empty when fine, else a message.
+std::string checkLibraryOption(const std::string& dir);
+
+// JSON text of a string, quotes included. Bytes that are not UTF-8 are written as \u00XX.
+std::string jsonString(const std::string& s);
+// A number as "%g" prints it; null when it is not finite.
+std::string jsonNumber(double v);
+
+}  // namespace talvo::cli

@@ -1,0 +1,245 @@
+#include "ldraw/number_parser.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
+
+namespace talvo {
+
+namespace {
+
+constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr int kMaxFastExponent = 10;          // 10^10 = 2^10 * 5^10 is exact in a float
+constexpr uint64_t kMaxFastMantissa = 1u << 24;  // every integer up to 2^24 is exact in a float
+constexpr int kMaxMantissaDigits = 19;        // what fits a uint64_t without overflow
+constexpr int kExponentClamp = 100000;        // far beyond any float exponent
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// strtof in the C locale, whatever locale the program has set.
+locale_t cLocale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+// Reads a number with strtof from [p, end); returns the characters used (0 for none).
+size_t slowFloat(const char* p, const char* end, float& value) {
+    const size_t n = static_cast<size_t>(end - p);
+    char local[512];
+    std::string heap;
+    char* buf = local;
+    if (n >= sizeof local) {
+        heap.assign(p, n);
+        buf = heap.data();
+    } else {
+        std::memcpy(local, p, n);
+        local[n] = '\0';
+    }
+    char* stop = buf;
+    const float v = strtof_l(buf, &stop, cLocale());
+    const size_t used = static_cast<size_t>(stop - buf);
+    if (used > 0) value = v;
+    return used;
+}
+
+}  // namespace
+
+bool scanFloat(Scanner& s, float& value) {
+    s.skipWhite();
+    const char* const start = s.p;
+    const char* const end = s.end;
+    const char* q = start;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    const char* const body = q;
+    bool slow = false;
+    if (q + 1 < end && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) slow = true;  // hexadecimal float
+
+    uint64_t mantissa = 0;
+    int digits = 0;   // significant digits held in mantissa
+    int exponent = 0; // decimal exponent applied to mantissa
+    bool any = false;
+    if (!slow) {
+        for (; q < end && isDigit(*q); ++q) {
+            any = true;
+            const int d = *q - '0';
+            if (mantissa == 0 && d == 0) continue;
+            if (digits < kMaxMantissaDigits) {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(d);
+                ++digits;
+            } else {
+                slow = true;
+            }
+        }
+        if (q < end && *q == '.') {
+            ++q;
+            for (; q < end && isDigit(*q); ++q) {
+                any = true;
+                const int d = *q - '0';
+                if (mantissa == 0 && d == 0) {
+                    --exponent;
+                    continue;
+                }
+                if (digits < kMaxMantissaDigits) {
+                    mantissa = mantissa * 10 + static_cast<uint64_t>(d);
+                    ++digits;
+                    --exponent;
+                } else {
+                    slow = true;
+                }
+            }
+        }
+        if (!any) {
+            // inf, nan and anything else unusual; a lone sign or dot is no number.
+            if (body < end && (*body == 'i' || *body == 'I' || *body == 'n' || *body == 'N')) {
+                slow = true;
+            } else {
+                s.p = start;
+                return false;
+            }
+        } else if (q < end && (*q == 'e' || *q == 'E')) {
+            const char* r = q + 1;
+            bool expNegative = false;
+            if (r < end && (*r == '+' || *r == '-')) {
+                expNegative = *r == '-';
+                ++r;
+            }
+            if (r < end && isDigit(*r)) {
+                int e = 0;
+                for (; r < end && isDigit(*r); ++r)
+                    if (e < kExponentClamp) e = e * 10 + (*r - '0');
+                exponent += expNegative ? -e : e;
+                q = r;
+            }
+        }
+    }
+
+    if (!slow) {
+        if (mantissa == 0) {
+            value = negative ? -0.0f : 0.0f;
+            s.p = q;
+            return true;
+        }
+        if (mantissa > kMaxFastMantissa) {
+            while (mantissa % 10 == 0) {
+                mantissa /= 10;
+                ++exponent;
+            }
+        }
+        if (mantissa <= kMaxFastMantissa && exponent >= -kMaxFastExponent && exponent <= kMaxFastExponent) {
+            // Both operands are exact floats, so one IEEE operation rounds the exact value.
+            const float m = static_cast<float>(mantissa);
+            float v = exponent >= 0 ? m * kPow10[exponent] : m / kPow10[-exponent];
+            value = negative ? -v : v;
+            s.p = q;
+            return true;
+        }
+    }
+
+    // Unusual forms: strtof decides. A decimal form's span is already known; for the
+    // hexadecimal, inf and nan forms the rest of the text is handed over.
+    const bool decimalSpan = any && !(body + 1 < end && body[0] == '0' && (body[1] == 'x' || body[1] == 'X'));
+    const size_t used = slowFloat(start, decimalSpan ? q : end, value);
+    if (used == 0) {
+        s.p = start;
+        return false;
+    }
+    s.p = start + used;
+    return true;
+}
+
+bool scanFiniteFloat(Scanner& s, float& value) {
+    const char* const start = s.p;
+    float v = 0;
+    if (!scanFloat(s, v) || !std::isfinite(v)) {
+        s.p = start;
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool scanDecimal(Scanner& s, int64_t& value, int64_t min, int64_t max) {
+    s.skipWhite();
+    const char* q = s.p;
+    bool negative = false;
+    if (q < s.end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    if (q >= s.end || !isDigit(*q)) return false;
+    // Magnitudes are kept below 2^63 + 10; beyond that the value is out of every range anyway.
+    uint64_t magnitude = 0;
+    bool huge = false;
+    for (; q < s.end && isDigit(*q); ++q) {
+        if (magnitude > (UINT64_MAX - 9) / 10) huge = true;
+        if (!huge) magnitude = magnitude * 10 + static_cast<uint64_t>(*q - '0');
+    }
+    constexpr uint64_t kLimit = static_cast<uint64_t>(INT64_MAX);
+    if (huge || magnitude > kLimit + (negative ? 1 : 0)) return false;
+    const int64_t v = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    if (v < min || v > max) return false;
+    value = v;
+    s.p = q;
+    return true;
+}
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool scanHex(Scanner& s, uint64_t& value, uint64_t max) {
+    s.skipWhite();
+    const char* q = s.p;
+    bool negative = false;
+    if (q < s.end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    // "0x" counts as a prefix only when a hex digit follows; otherwise the "0" is the number.
+    if (s.end - q > 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') && hexDigit(q[2]) >= 0) q += 2;
+    if (q >= s.end || hexDigit(*q) < 0) return false;
+    uint64_t magnitude = 0;
+    bool huge = false;
+    for (; q < s.end && hexDigit(*q) >= 0; ++q) {
+        if (magnitude > (UINT64_MAX >> 4)) huge = true;
+        if (!huge) magnitude = (magnitude << 4) | static_cast<uint64_t>(hexDigit(*q));
+    }
+    if (huge || magnitude > max) return false;
+    value = negative ? 0 - magnitude : magnitude;
+    s.p = q;
+    return true;
+}
+
+bool scanColour(Scanner& s, bool hex, int32_t& colour) {
+    const char* const start = s.p;
+    int64_t v = 0;
+    if (hex) {
+        uint64_t u = 0;
+        if (!scanHex(s, u, 0xFFFFFFFFu)) return false;
+        v = static_cast<int64_t>(u);  // a negated magnitude wraps to a negative value here
+        if (v < INT32_MIN || v > static_cast<int64_t>(UINT32_MAX)) {
+            s.p = start;
+            return false;
+        }
+    } else if (!scanDecimal(s, v, INT32_MIN, UINT32_MAX)) {
+        return false;
+    }
+    colour = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+}
+
+}  // namespace talvo

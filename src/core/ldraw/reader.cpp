@@ -1,0 +1,294 @@
+#include "ldraw/reader.h"
+
+#include <cstring>
+#include <memory>
+
+#include "color/color_table.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/text_file.h"
+#include "geometry/element_list.h"
+#include "geometry/meta_elements.h"
+#include "geometry/part_element.h"
+#include "geometry/primitive_elements.h"
+#include "geometry/state_statements.h"
+#include "ldraw/number_parser.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr int kHandled = 1;
+constexpr int kUnreadable = 0;
+// parseLine looks at no more than this.
+constexpr size_t kMaxStatementLength = 511;
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view skipWhite(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isWhite(s[i])) ++i;
+    return s.substr(i);
+}
+
+// One statement on its way into the model.
+struct Statement {
+    ElementList& model;
+    std::string_view line;  // the whole statement, as handed to the element's parse
+    int ghost;
+};
+
+// Steps shared by every element: ghost flag, the class's own parse, the open transformation
+// block, and the append. A statement its class rejects leaves nothing behind.
+int finish(const Statement& st, ElementPtr e) {
+    try {
+        if (st.ghost) e->ghost = 1;
+        if (!e->parse(st.line)) return kUnreadable;
+        const TransformBlockStack* block = st.model.transformBlock.get();
+        if (block && block->active()) e->applyBlockTransform(block->currentMatrix(), block->currentTranslation());
+        st.model.append(std::move(e));
+        return kHandled;
+    } catch (const CVCError&) {
+        return kUnreadable;
+    }
+}
+
+template <class T, class... Args>
+int construct(const Statement& st, Args&&... args) {
+    try {
+        return finish(st, std::make_unique<T>(std::forward<Args>(args)...));
+    } catch (const CVCError&) {
+        return kUnreadable;
+    }
+}
+
+// ---- "0" statements. Each handler gets the text after its keyword.
+
+using MetaHandler = int (*)(const Statement& st, std::string_view afterKeyword);
+
+// The element a class built from the statement's text, or unreadable when it refused it.
+template <class T>
+int adopt(const Statement& st, std::unique_ptr<T> e) {
+    return e ? finish(st, std::move(e)) : kUnreadable;
+}
+
+int readRotStep(const Statement& st, std::string_view after) {
+    try {
+        return adopt(st, RotStepElement::fromText(after));
+    } catch (const CVCError&) {
+        return kUnreadable;
+    }
+}
+
+// A ROTATE the block refuses (too few numbers, an END that closes nothing) is a ROTSTEP.
+int readRotate(const Statement& st, std::string_view after) {
+    TransformBlockStack* block = st.model.transformBlock.get();
+    if (block && blockRotate(*block, after)) return kHandled;
+    return readRotStep(st, after);
+}
+
+int readBfc(const Statement& st, std::string_view after) {
+    return adopt(st, BfcElement::fromText(after, st.model.bfcState));
+}
+
+int readBufExchg(const Statement& st, std::string_view after) { return adopt(st, BufExchgElement::fromText(after)); }
+
+// Block commands work on the stack that exists while a model is read; they keep no element.
+template <bool (*command)(TransformBlockStack&, std::string_view)>
+int readBlockCommand(const Statement& st, std::string_view after) {
+    TransformBlockStack* block = st.model.transformBlock.get();
+    return block && command(*block, after) ? kHandled : kUnreadable;
+}
+
+int readWrite(const Statement& st, std::string_view after) {
+    return construct<CommentElement>(st, after.substr(1));  // the text starts after one white-space character
+}
+
+int readStep(const Statement& st, std::string_view) { return construct<StepElement>(st); }
+int readClear(const Statement& st, std::string_view) { return construct<ClearElement>(st); }
+int readBackground(const Statement& st, std::string_view after) { return construct<BackgroundElement>(st, after); }
+
+int readColour(const Statement& st, std::string_view) {
+    return parseColorStatement(st.model.colors, st.line) ? kHandled : kUnreadable;
+}
+
+int readGhost(const Statement& st, std::string_view after) {
+    return parseLine(st.model, after.substr(1), 1);  // the rest after one white-space character
+}
+
+enum class Follow { White, WhiteOrEnd };
+
+struct Keyword {
+    std::string_view word;
+    Follow follow;
+    MetaHandler handler;
+};
+
+// Tried in this order; the first match decides. Comparison is case-sensitive.
+constexpr Keyword kKeywords[] = {
+    {"WRITE", Follow::White, readWrite},
+    {"ROTATE", Follow::White, readRotate},
+    {"ROTSTEP", Follow::White, readRotStep},
+    {"STEP", Follow::WhiteOrEnd, readStep},
+    {"CLEAR", Follow::WhiteOrEnd, readClear},
+    {"BFC", Follow::White, readBfc},
+    {"BACKGROUND", Follow::WhiteOrEnd, readBackground},
+    {"TRANSLATE", Follow::White, readBlockCommand<blockTranslate>},
+    {"TRANSFORM", Follow::White, readBlockCommand<blockTransform>},
+    {"SCALE", Follow::White, readBlockCommand<blockScale>},
+    {"POINT", Follow::White, readBlockCommand<blockPoint>},
+    {"MATRIX", Follow::White, readBlockCommand<blockMatrix>},
+    {"COLOR", Follow::White, readColour},
+    {"COLOUR", Follow::White, readColour},
+    {"BUFEXCHG", Follow::White, readBufExchg},
+    {"GHOST", Follow::White, readGhost},
+};
+
+bool matches(const Keyword& k, std::string_view text) {
+    if (text.size() < k.word.size() || text.compare(0, k.word.size(), k.word) != 0) return false;
+    if (text.size() == k.word.size()) return k.follow == Follow::WhiteOrEnd;
+    return isWhite(text[k.word.size()]);
+}
+
+int readMeta(const Statement& st) {
+    const std::string_view rest = skipWhite(st.line.substr(1));
+    if (rest.empty()) return kHandled;  // "0" and white space only: ignored
+    for (const Keyword& k : kKeywords)
+        if (matches(k, rest)) return k.handler(st, rest.substr(k.word.size()));
+    return construct<CommentElement>(st);
+}
+
+// ---- Line types 1 to 5.
+
+int readPartReference(const Statement& st) { return construct<PartElement>(st); }
+
+int readPrimitive(const Statement& st, char lineType) {
+    switch (lineType) {
+        case '2': return construct<LineElement>(st);
+        case '3': return construct<TriangleElement>(st);
+        case '4': return construct<QuadElement>(st);
+        default: return construct<OptionalLineElement>(st);
+    }
+}
+
+std::string errorQuestion(const std::string& displayName, unsigned long line) {
+    return "Error in " + displayName + " at line " + std::to_string(line) + "!\nContinue loading?";
+}
+
+// Clears the busy flag and the block stack however the read ends.
+class ReadingScope {
+public:
+    explicit ReadingScope(ElementList& m) : model_(m) {
+        model_.busy = 1;
+        model_.transformBlock = std::make_unique<TransformBlockStack>();
+    }
+    ~ReadingScope() {
+        model_.transformBlock.reset();
+        model_.busy = 0;
+    }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    ElementList& model_;
+};
+
+}  // namespace
+
+std::string_view trimmedView(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && isWhite(text[b])) ++b;
+    while (e > b && isWhite(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+size_t trimLine(std::string& text) {
+    const std::string_view t = trimmedView(text);
+    const size_t offset = static_cast<size_t>(t.data() - text.data());
+    const size_t n = t.size();
+    if (offset) text.erase(0, offset);
+    text.resize(n);
+    return n;
+}
+
+size_t trimLine(char* text) {
+    if (!text) return 0;
+    const std::string_view t = trimmedView(text);
+    std::memmove(text, t.data(), t.size());
+    text[t.size()] = '\0';
+    return t.size();
+}
+
+int parseLine(ElementList& model, std::string_view line, int ghost) {
+    if (line.size() > kMaxStatementLength) line = line.substr(0, kMaxStatementLength);
+    if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
+        // The statement ends at the NUL, without the white space before it.
+        size_t n = static_cast<size_t>(static_cast<const char*>(nul) - line.data());
+        while (n > 0 && isWhite(line[n - 1])) --n;
+        line = line.substr(0, n);
+    }
+    if (line.empty() || !isDigit(line[0])) return kHandled;  // not a statement: ignored
+    if (line.size() == 1) return line[0] == '0' ? kHandled : kUnreadable;
+    if (!isWhite(line[1])) return kUnreadable;
+    const Statement st{model, line, ghost};
+    switch (line[0]) {
+        case '0': return readMeta(st);
+        case '1': return readPartReference(st);
+        case '2':
+        case '3':
+        case '4':
+        case '5': return readPrimitive(st, line[0]);
+        default: return kUnreadable;
+    }
+}
+
+bool readModel(ElementList& model, std::string_view text, const std::string& displayName, ReadReport* report) {
+    if (model.busy) {
+        model.busy = 0;
+        return false;
+    }
+    ReadingScope scope(model);
+    bool errorAccepted = false;
+    unsigned long lineNumber = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* lineEnd = nl ? nl : end;
+        const char* const next = nl ? nl + 1 : end;
+        if (nl && lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
+        // A line longer than the limit is read in pieces, each counted as a line of its own.
+        do {
+            const size_t n = std::min(kMaxLineLength, static_cast<size_t>(lineEnd - p));
+            const std::string_view piece = trimmedView(std::string_view(p, n));
+            p += n;
+            ++lineNumber;
+            if (piece.empty() || parseLine(model, piece, 0) == kHandled) continue;
+            if (report) report->unreadableLines.push_back(lineNumber);
+            if (errorAccepted) continue;
+            if (!ui().askYesNo(errorQuestion(displayName, lineNumber))) {
+                if (report) report->refused = true;
+                return false;
+            }
+            errorAccepted = true;
+        } while (p < lineEnd);
+        p = next;
+    }
+    return true;
+}
+
+bool readModelFile(ElementList& model, const std::filesystem::path& path, const std::string& displayName,
+                   ReadReport* report, std::string* error) {
+    std::string text, why;
+    if (!readTextFile(path, text, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    if (!readModel(model, text, displayName, report)) {
+        if (error) *error = displayName + ": not read (unreadable line)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace talvo

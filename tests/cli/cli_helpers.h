@@ -1,0 +1,31 @@
+// Running talvo-cli from the tests.
+#pragma once
+
+#include <string>
+
+#include "test_support.h"
+
+namespace talvo::test {
+
+// A word for the shell, single-quoted.
+inline std::string shellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct CliResult {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs talvo-cli with the (already quoted) arguments; stderr goes through a file in dir.
+inline CliResult runCli(const TempDir& dir, const std::string& args) {
+    CliResult r;
+    const std::string errFile = (dir / "stderr.txt").string();
+    r.status = runCommand(shellQuote(cliPath().string()) + " " + args + " 2>" + shellQuote(errFile), &r.out);
+    r.err = readFile(errFile);
+    return r;
+}
+
+}  // namespace talvo::test

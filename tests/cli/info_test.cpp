@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "cli_helpers.h"
+
+namespace talvo::test {
+namespace {
+
+std::string samplePath() { return (fixturesDir() / "../../samples/house.ldr").lexically_normal().string(); }
+
+TEST(CliInfoTest, TextReportOfTheSample) {
+    TempDir dir;
+    const CliResult r = runCli(dir, "info " + shellQuote(samplePath()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "file: " + samplePath() +
+                         "\n"
+                         "model: house.ldr\n"
+                         "  elements: 43\n"
+                         "  types: Line 17, Triangle 2, Quadrilateral 10, Optional-Line 2, COMMENT 8, STEP 4\n"
+                         "  steps: 4\n"
+                         "  size: 160 120 120\n"
+                         "  centre: 0 -60 0\n"
+                         "unreadable: none\n"
+                         "missing: none\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliInfoTest, JsonLinePerFileWithUnreadableLines) {
+    TempDir dir;
+    const std::string a = (dir / "a.ldr").string();
+    writeFile(a, "0 Title\r\n7 bad\r\n2 24 0 0 0 10 0.5 -2\r\n0 STEP\r\n0BAD\r\n0 BFC CERTIFY\r\n");
+    const std::string empty = (dir / "empty.dat").string();
+    writeFile(empty, "");
+    const CliResult r = runCli(dir, "info --json " + shellQuote(a) + " " + shellQuote(empty));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"file\": \"" + a +
+                  "\", \"models\": [{\"name\": \"a.ldr\", \"elements\": 4, \"types\": {\"Line\": 1, \"COMMENT\": 1, "
+                  "\"STEP\": 1, \"BFC\": 1}, \"steps\": 1, \"size\": [10, 0.5, 2], \"centre\": [5, 0.25, -1]}], "
+                  "\"unreadable\": [{\"file\": \"" +
+                  a + "\", \"line\": 2}, {\"file\": \"" + a +
+                  "\", \"line\": 5}], \"missing\": []}\n"
+                  "{\"file\": \"" +
+                  empty +
+                  "\", \"models\": [{\"name\": \"empty.dat\", \"elements\": 0, \"types\": {}, \"steps\": 0, "
+                  "\"size\": [-2e+200, -2e+200, -2e+200], \"centre\": [0, 0, 0]}], \"unreadable\": [], "
+                  "\"missing\": []}\n");
+}
+
+TEST(CliInfoTest, JsonStringsAreEscaped) {
+    TempDir dir;
+    const std::string name = "we\"ird\\na\tme\xff\xc3\xa9.ldr";
+    writeFile(dir / name, "0 STEP\n");
+    const CliResult r = runCli(dir, "info --json " + shellQuote((dir / name).string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"name\": \"we\\\"ird\\\\na\\tme\\u00ff\xc3\xa9.ldr\""), std::string::npos) << r.out;
+}
+
+TEST(CliInfoTest, UnreadableFilesAreReportedAndTheOthersStillListed) {
+    TempDir dir;
+    writeFile(dir / "ok.ldr", "0 STEP\n");
+    writeFile(dir / "bin.dat", std::string("\0\1\2", 3));
+    const CliResult r = runCli(dir, "info --json " + shellQuote((dir / "missing.ldr").string()) + " " +
+                                        shellQuote(dir.path().string()) + " " + shellQuote((dir / "bin.dat").string()) +
+                                        " " + shellQuote((dir / "ok.ldr").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir / "missing.ldr").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.path().string() + ": is a folder"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((dir / "bin.dat").string() + ": is not a text file"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find("ok.ldr"), std::string::npos);
+}
+
+TEST(CliInfoTest, UsageErrors) {
+    TempDir dir;
+    const char* const cases[] = {"info", "info --bogus x.ldr", "info --library", "info --library /no/such/folder x.ldr"};
+    for (const char* args : cases) {
+        const CliResult r = runCli(dir, args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: talvo-cli info"), std::string::npos) << args << ": " << r.err;
+    }
+    const CliResult ok = runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
+}  // namespace
+}  // namespace talvo::test

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_helpers.h"
+
+namespace talvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string samplePath() { return (fixturesDir() / "../../samples/house.ldr").lexically_normal().string(); }
+
+TEST(CliWriteTest, WritesCrLfAndIsIdempotent) {
+    TempDir dir;
+    const std::string once = (dir / "once.ldr").string(), twice = (dir / "twice.ldr").string();
+    CliResult r = runCli(dir, "write " + shellQuote(samplePath()) + " -o " + shellQuote(once));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::string text = readFile(once);
+    EXPECT_EQ(text.rfind("0 A small house\r\n", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 3), "0\r\n");
+    r = runCli(dir, "write -o " + shellQuote(twice) + " " + shellQuote(once));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(twice), text);
+    // Writing a file over itself.
+    r = runCli(dir, "write " + shellQuote(twice) + " -o " + shellQuote(twice));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(twice), text);
+}
+
+TEST(CliWriteTest, UnreadableLinesAreSkippedOrRefused) {
+    TempDir dir;
+    const std::string in = (dir / "in.ldr").string(), out = (dir / "out.ldr").string();
+    writeFile(in, "0 STEP\n7 bad\n2 24 0 0 0 1 1 1\n0STEP\n");
+    CliResult r = runCli(dir, "write " + shellQuote(in) + " -o " + shellQuote(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "talvo-cli: " + in + ":2: unreadable line skipped\ntalvo-cli: " + in +
+                         ":4: unreadable line skipped\n");
+    EXPECT_EQ(readFile(out), "0 STEP\r\n2 24 0 0 0 1 1 1\r\n0\r\n");
+
+    writeFile(out, "previous");
+    r = runCli(dir, "write --strict " + shellQuote(in) + " -o " + shellQuote(out));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "talvo-cli: " + in + ":2: unreadable line; not written (--strict)\n");
+    EXPECT_EQ(readFile(out), "previous");
+}
+
+TEST(CliWriteTest, FilesThatCannotBeReadOrWritten) {
+    TempDir dir;
+    const std::string in = (dir / "in.ldr").string();
+    writeFile(in, "0 STEP\n");
+    CliResult r = runCli(dir, "write " + shellQuote((dir / "none.ldr").string()) + " -o " + shellQuote(in));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir / "none.ldr").string()), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(in), "0 STEP\n");
+
+    const std::string bad = (dir / "no" / "such" / "out.ldr").string();
+    r = runCli(dir, "write " + shellQuote(in) + " -o " + shellQuote(bad));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(bad + ": cannot be written"), std::string::npos) << r.err;
+
+    r = runCli(dir, "write " + shellQuote(in) + " -o " + shellQuote(dir.path().string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::is_directory(dir.path()));
+}
+
+TEST(CliWriteTest, UsageErrors) {
+    TempDir dir;
+    const char* const cases[] = {"write", "write a.ldr", "write a.ldr -o", "write a.ldr b.ldr -o c.ldr",
+                                 "write a.ldr -o c.ldr --bogus", "write a.ldr -o c.ldr -o d.ldr"};
+    for (const char* args : cases) {
+        const CliResult r = runCli(dir, args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: talvo-cli write"), std::string::npos) << args << ": " << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace talvo::test
