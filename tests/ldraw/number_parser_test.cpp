@@ -79,6 +79,22 @@ TEST(NumberParserTest, RandomDecimalFormsMatchStrtof) {
     }
 }
 
+// The direct conversion covers mantissas up to 2^24 with up to ten decimals; a sweep over
+// them with every decimal count.
+TEST(NumberParserTest, ShortDecimalsMatchStrtof) {
+    for (int decimals = 0; decimals <= 11; ++decimals) {
+        for (uint32_t m = 1; m <= (1u << 24) + 3; m += 997) {
+            std::string digits = std::to_string(m);
+            if (digits.size() <= static_cast<size_t>(decimals))
+                digits.insert(0, static_cast<size_t>(decimals) - digits.size() + 1, '0');
+            digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+            expectSameAsStrtof(digits);
+            expectSameAsStrtof(std::to_string(m) + "e" + std::to_string(decimals));
+            if (HasFailure()) return;
+        }
+    }
+}
+
 TEST(NumberParserTest, PrintedFloatsReadBackLikeStrtof) {
     std::mt19937 rng(7);
     const char* const formats[] = {"%g", "%.7g", "%.9g", "%.3f", "%e"};
