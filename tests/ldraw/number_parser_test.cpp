@@ -113,7 +113,7 @@ TEST(NumberParserTest, PrintedFloatsReadBackLikeStrtof) {
 }
 
 TEST(NumberParserTest, FiniteScanRefusesInfinitiesAndNan) {
-    for (const char* text : {"inf", "-inf", "nan", "1e39", "-3.5e38"}) {
+    for (const char* text : {"inf", "-inf", " nan", "1e39", "\t-3.5e38", "  ", " +"}) {
         Scanner s{text, text + std::strlen(text)};
         float v = 1;
         EXPECT_FALSE(scanFiniteFloat(s, v)) << text;
@@ -145,6 +145,7 @@ TEST(NumberParserTest, ColourForms) {
         {"-2147483649", false, false, 0},
         {"99999999999999999999999", false, false, 0},
         {"x", false, false, 0},
+        {"  -", false, false, 0},
         {"0x2FF0000", true, true, 0x2FF0000},
         {"0X1a", true, true, 0x1a},
         {"ff", true, true, 0xff},

@@ -74,9 +74,28 @@ bool fastDecimal(uint64_t mantissa, int exponent, bool negative, float& value) {
     return true;
 }
 
+// strtof over [start, end); the cursor moves past what it read.
+template <bool finiteOnly>
+bool slowFloatAt(Scanner& s, const char* start, const char* end, float& value) {
+    float v = 0;
+    const size_t used = slowFloat(start, end, v);
+    if (used == 0 || (finiteOnly && !std::isfinite(v))) {
+        s.p = start;
+        return false;
+    }
+    value = v;
+    s.p = start + used;
+    return true;
+}
+
 }  // namespace
 
-bool scanFloat(Scanner& s, float& value) {
+namespace {
+
+// The float at the cursor. Values from the direct conversion are always finite; with
+// finiteOnly set, strtof's infinities and NaN are refused and the cursor stays.
+template <bool finiteOnly>
+bool scanFloatAt(Scanner& s, float& value) {
     s.skipWhite();
     const char* const start = s.p;
     const char* const end = s.end;
@@ -120,32 +139,33 @@ bool scanFloat(Scanner& s, float& value) {
                 s.p = q;
                 return true;
             }
-            const size_t used = slowFloat(start, q, value);  // the span is known: strtof reads it all
-            s.p = start + used;
-            return used > 0;
+            return slowFloatAt<finiteOnly>(s, start, q, value);  // the span is known: strtof reads it all
         }
         // No digits: inf and nan go to strtof; a lone sign or dot is no number.
         if (!(body < end && (*body == 'i' || *body == 'I' || *body == 'n' || *body == 'N'))) return false;
     }
-    const size_t used = slowFloat(start, end, value);
-    s.p = start + used;
-    return used > 0;
+    return slowFloatAt<finiteOnly>(s, start, end, value);
+}
+
+}  // namespace
+
+bool scanFloat(Scanner& s, float& value) {
+    const char* const origin = s.p;
+    if (scanFloatAt<false>(s, value)) return true;
+    s.p = origin;
+    return false;
 }
 
 bool scanFiniteFloat(Scanner& s, float& value) {
-    const char* const start = s.p;
-    float v = 0;
-    if (!scanFloat(s, v) || !std::isfinite(v)) {
-        s.p = start;
-        return false;
-    }
-    value = v;
-    return true;
+    const char* const origin = s.p;
+    if (scanFloatAt<true>(s, value)) return true;
+    s.p = origin;
+    return false;
 }
 
 bool scanDecimal(Scanner& s, int64_t& value, int64_t min, int64_t max) {
-    s.skipWhite();
     const char* q = s.p;
+    while (q < s.end && isWhite(*q)) ++q;
     bool negative = false;
     if (q < s.end && (*q == '+' || *q == '-')) {
         negative = *q == '-';
@@ -180,8 +200,8 @@ int hexDigit(char c) {
 }  // namespace
 
 bool scanHex(Scanner& s, uint64_t& value, uint64_t max) {
-    s.skipWhite();
     const char* q = s.p;
+    while (q < s.end && isWhite(*q)) ++q;
     bool negative = false;
     if (q < s.end && (*q == '+' || *q == '-')) {
         negative = *q == '-';
