@@ -1,26 +1,117 @@
-// Every user option of the program.
+// Every user option of the program, kept in the registry section "Settings", and the binary
+// file TALVO.cfg in the library base folder with the default colour table and the colour bar.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "geometry/math.h"
 
 namespace talvo {
 
+class Registry;
+
+inline constexpr int kViewCount = 7;      // view angle codes 0 Top .. 6 3D
+inline constexpr int kColorBarSize = 16;  // buttons of the colour bar
+
+// Asked during load when the stored base folder does not validate: given the stored path, the
+// path the user confirmed, or nothing when the user cancelled (the program then ends).
+using BasePathPrompt = std::function<std::optional<std::string>(const std::string& storedPath)>;
+
 struct AppSettings {
-    int gridType = 0;  // 0 coarse, 1 medium, 2 fine
+    AppSettings();
+
+    // Stored in the registry, in the order of the load.
+    std::string vornPath;  // library base folder
+    std::string savePath;  // folder the model file dialogs start in
+    std::string author = "Talvo";
+    int screenSelection = 1;
+    int regFileTypes = 1;
+    std::string favorites;  // comma-separated file names
+    int showWarnings = 1;
+    int editOnLoad = 0;
+    int smallPreview = 1;
+    int studMode = 2;  // 0 None, 1 Lines, 2 Coarse, 3 Normal
+    int viewLT = 4, viewRT = 2, viewLB = 0, viewRB = 6;
+    int drawToSelection = 0;
+    int apvt = 1;             // added parts: 0 Off, 1 Highlight, 2 Grayed old, 3 Transparent old
+    int autoPartUpgrade = 1;  // 0 Off, 1 Ask, 2 On
+    double devRotX = 23, devRotY = 45, devRotZ = 0;  // stored as whole degrees
+    int gridType = 0;                                // 0 coarse, 1 medium, 2 fine
     Vec3 defStep{10, 8, 10};
     Vec3 midStep{5, 4, 5};
     Vec3 offStep{1, 1, 1};
     double defRotAngle = 90, midRotAngle = 45, offRotAngle = 15;
     int defaultColor = 0;
+    int previewColor = 7;
     int usePrevColor = 1;
     int usePrevPos = 0;
     int useDefMatrix = 0;
+    int printModel = 1, printSteps = 1, multiSteps = 1, printPL = 1, printPLPP = 1, printHQ = 1;
+    int printSubModel = 1, printSubList = 1, printHeader = 1, printFooter = 1;
+    int shading = 1;
+    int enableBFC = 0;
+    int backgroundColor = 15;  // 0..31
+
+    // Held, not stored in the registry.
+    bool rotateViaOrigin = true;
+    // Colour numbers of the colour-bar buttons, kept in TALVO.cfg with the default colours.
+    std::array<int32_t, kColorBarSize> colorBar{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
     // The step vector of the active grid.
     Vec3 currentGridStep() const;
     double currentRotAngle() const;
+
+    // The store load and save use; without one they read only absent values and write no keys.
+    void setRegistry(Registry* registry) { registry_ = registry; }
+    Registry* registry() const { return registry_; }
+
+    // Reads every key, checks the base folder (asking the prompt when it does not validate),
+    // reads TALVO.cfg into the default colour table and saves. False only when the prompt was
+    // cancelled: the caller ends the program. Without a prompt an invalid folder is kept.
+    bool load(const BasePathPrompt& askBasePath = {});
+    // Writes every key, then TALVO.cfg; a TALVO.cfg that cannot be written is skipped silently.
+    // False when the registry could not be written.
+    bool save();
+    // The Default command: every field to its default, SavePath rebuilt from the unchanged base
+    // folder, the built-in colours into the default colour table; saves when asked.
+    void resetDefaults(bool saveAfterwards);
+
+    // One number as a "%g" text under "Settings"; text that is no number reads as 0.
+    double readNumber(const std::string& key, double absent) const;
+    void writeNumber(const std::string& key, double value);
+    // Three numbers under key + "X", "Y" and "Z".
+    Vec3 readVector(const std::string& prefix, const Vec3& absent) const;
+    void writeVector(const std::string& prefix, const Vec3& value);
+
+    // The view matrix of a view angle code; the identity for codes outside 0..6.
+    Mat3 orientation(int viewCode) const;
+    // Rebuilds the 3D view (code 6) from devRotX, devRotY and devRotZ.
+    void recomputeOrientation();
+
+    // base + separator + the base's models folder ("Models" when there is none).
+    static std::string modelsFolder(const std::string& base);
+    // The TALVO.cfg of a base folder.
+    static std::string colorFile(const std::string& base);
+
+    // Stands in for the base folder before the settings are loaded.
+    static constexpr const char* kInitialBasePath = "/usr/share/ldraw";
+
+private:
+    struct FieldDefaults {};
+    explicit AppSettings(FieldDefaults) {}  // the member initialisers alone
+
+    void resetFields();
+    void readKeys();
+    bool writeKeys();
+    void loadColorFile();
+    void saveColorFile() const;
+
+    Registry* registry_ = nullptr;
+    Mat3 view3D_ = fromAngles(23, 45, 0);
 };
 
 }  // namespace talvo

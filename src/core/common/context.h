@@ -26,6 +26,7 @@ Context& context();
 Ui& ui();
 AppSettings& settings();
 ColorTable& defaultColorTable();
+PartIndex& partIndex();
 
 // Installs a context for the lifetime of this object (members left null keep the current ones).
 class ScopedContext {

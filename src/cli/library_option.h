@@ -1,0 +1,32 @@
+// The library base folder of a talvo-cli command: --library DIR, else $LDRAWDIR, else ~/ldraw,
+// else /usr/share/ldraw. Every command that reads the part library goes through here.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "command.h"
+
+namespace talvo::cli {
+
+struct LibraryChoice {
+    std::string path;    // the chosen base folder; for a refused --library, that folder
+    int status = 1;      // its base folder status (0 OK)
+    std::string source;  // "--library", "LDRAWDIR", "~/ldraw" or "/usr/share/ldraw"; empty: none
+    std::vector<std::pair<std::string, int>> tried;  // every folder looked at, with its status
+    bool ok() const { return status == 0; }
+};
+
+// A folder given with --library is taken or refused as it is; the others are tried in order
+// and the first that validates is taken. Relative folders count from the working folder.
+LibraryChoice chooseLibrary(const std::string& explicitDir, bool hasExplicit);
+
+// Takes "--library DIR" out of the arguments, chooses the library and, when one validates,
+// makes it the base folder of the settings. A missing value is an argument error (args.error()).
+LibraryChoice libraryOption(Args& args);
+
+// "library folder 'DIR': <status text>" for a refused --library, or what was tried when nothing validated.
+std::string libraryProblem(const LibraryChoice& choice);
+
+}  // namespace talvo::cli

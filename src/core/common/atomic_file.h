@@ -1,0 +1,14 @@
+// Replacing a file so that a failure never leaves it half written.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace talvo {
+
+// Writes the bytes to a new temporary file in the target's folder, flushes it to disk and
+// renames it over the target. False when any step fails (errno tells why); the target is then
+// as it was and no temporary file is left behind.
+bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace talvo
