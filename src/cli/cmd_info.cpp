@@ -5,6 +5,7 @@
 #include "command.h"
 #include "geometry/element.h"
 #include "ldraw/number_format.h"
+#include "library_option.h"
 #include "model_loading.h"
 
 namespace talvo::cli {
@@ -83,15 +84,15 @@ void printJson(const LoadedFile& f, std::ostream& out) {
 
 int runInfo(const std::vector<std::string>& argv) {
     Args args(argv);
-    std::string library;
-    const bool haveLibrary = args.option("library", library);
+    // Part references do not need the library yet: only a --library that is refused fails.
+    const LibraryChoice library = libraryOption(args);
     const bool json = args.flag("json");
     const std::vector<std::string> files = args.positional();
     if (!args.error().empty()) return usageError("info", args.error());
     if (files.empty()) return usageError("info", "no FILE given");
-    if (haveLibrary) {
-        const std::string problem = checkLibraryOption(library);
-        if (!problem.empty()) return usageError("info", problem);
+    if (library.source == "--library" && !library.ok()) {
+        printError(libraryProblem(library));
+        return kExitFailed;
     }
     int status = kExitOk;
     bool first = true;

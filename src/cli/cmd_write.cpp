@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "ldraw/writer.h"
+#include "library_option.h"
 #include "model_loading.h"
 
 namespace talvo::cli {
@@ -35,16 +36,16 @@ int runWrite(const std::vector<std::string>& argv) {
     bool haveOutput = false;
     if (!takeOutput(rest, output, haveOutput, error)) return usageError("write", error);
     Args args(rest);
-    std::string library;
-    const bool haveLibrary = args.option("library", library);
+    // Part references do not need the library yet: only a --library that is refused fails.
+    const LibraryChoice library = libraryOption(args);
     const bool strict = args.flag("strict");
     const std::vector<std::string> files = args.positional();
     if (!args.error().empty()) return usageError("write", args.error());
     if (files.size() != 1) return usageError("write", files.empty() ? "no FILE given" : "more than one FILE given");
     if (!haveOutput) return usageError("write", "no output file given (-o OUT)");
-    if (haveLibrary) {
-        const std::string problem = checkLibraryOption(library);
-        if (!problem.empty()) return usageError("write", problem);
+    if (library.source == "--library" && !library.ok()) {
+        printError(libraryProblem(library));
+        return kExitFailed;
     }
 
     const LoadedFile f = loadModelFile(files[0], !strict);

@@ -24,12 +24,6 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError) {
     return f;
 }
 
-std::string checkLibraryOption(const std::string& dir) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return "--library " + dir + ": not a folder";
-    return {};
-}
-
 namespace {
 
 // Length of the UTF-8 sequence at s[i], 0 when it is not one.

@@ -22,9 +22,6 @@ struct LoadedFile {
 // Reads the file; the "continue loading?" question is answered with continueOnError.
 LoadedFile loadModelFile(const std::string& path, bool continueOnError);
 
-// Checks a --library value; empty when fine, else a message.
-std::string checkLibraryOption(const std::string& dir);
-
 // JSON text of a string, quotes included. Bytes that are not UTF-8 are written as \u00XX.
 std::string jsonString(const std::string& s);
 // A number as "%g" prints it; null when it is not finite.

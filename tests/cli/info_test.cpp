@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_helpers.h"
+#include "mini_library.h"
 
 namespace talvo::test {
 namespace {
@@ -72,14 +73,27 @@ TEST(CliInfoTest, UnreadableFilesAreReportedAndTheOthersStillListed) {
 
 TEST(CliInfoTest, UsageErrors) {
     TempDir dir;
-    const char* const cases[] = {"info", "info --bogus x.ldr", "info --library", "info --library /no/such/folder x.ldr"};
+    const char* const cases[] = {"info", "info --bogus x.ldr", "info --library"};
     for (const char* args : cases) {
         const CliResult r = runCli(dir, args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: talvo-cli info"), std::string::npos) << args << ": " << r.err;
     }
-    const CliResult ok = runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
+}
+
+TEST(CliInfoTest, LibraryOptionIsCheckedButNotNeededYet) {
+    TempDir dir;
+    const CliResult refused = runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("library folder '" + dir.path().string() + "'"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+
+    makeMiniLibrary(dir / "lib");
+    const CliResult ok = runCli(dir, "info --library " + shellQuote((dir / "lib").string()) + " " + shellQuote(samplePath()));
     EXPECT_EQ(ok.status, 0) << ok.err;
+    // Without --library files are read whether a library is found or not.
+    const CliResult none = runCli(dir, "info " + shellQuote(samplePath()));
+    EXPECT_EQ(none.status, 0) << none.err;
 }
 
 }  // namespace

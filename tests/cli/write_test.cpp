@@ -74,6 +74,12 @@ TEST(CliWriteTest, UsageErrors) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: talvo-cli write"), std::string::npos) << args << ": " << r.err;
     }
+    const std::string out = (dir / "out.ldr").string();
+    const CliResult refused = runCli(dir, "write --library " + shellQuote(dir.path().string()) + " " +
+                                              shellQuote(samplePath()) + " -o " + shellQuote(out));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("library folder"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

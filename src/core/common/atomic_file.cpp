@@ -33,14 +33,20 @@ bool replaceFileAtomically(const std::filesystem::path& target, std::string_view
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int failure = ok ? 0 : errno;  // kept for the caller: the clean-up below may change errno
     // mkstemp makes the file private: keep the permissions of the file replaced, or give a new
     // file the usual read access for everyone.
     struct stat old {};
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
-    if (::close(fd) != 0) ok = false;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
     if (ok && ::rename(pattern.c_str(), target.c_str()) == 0) return true;
+    if (ok) failure = errno;
     ::unlink(pattern.c_str());
+    errno = failure;
     return false;
 }
 
