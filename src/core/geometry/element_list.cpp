@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "common/error.h"
+#include "common/text.h"
 #include "geometry/meta_elements.h"
 
 namespace talvo {
@@ -149,14 +150,9 @@ int ElementList::stepCount() const {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool endsWithDatIgnoringCase(const std::string& s) {
     const size_t dot = s.rfind('.');
-    return dot != std::string::npos && upper(s.substr(dot)) == ".DAT";
+    return dot != std::string::npos && upperAscii(s.substr(dot)) == ".DAT";
 }
 
 }  // namespace
@@ -169,7 +165,7 @@ void ElementList::setName(const std::string& text) {
 void ElementList::updateNameHeader(const std::string& name) {
     for (const ElementPtr& e : elements_) {
         if (!e || e->type != TYPE_COMMENT) continue;
-        if (upper(e->text).rfind("NAME:", 0) == 0) {
+        if (upperAscii(e->text).rfind("NAME:", 0) == 0) {
             const size_t slash = name.rfind('\\');
             e->text = "Name: " + (slash == std::string::npos ? name : name.substr(slash + 1));
             return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/text.h"
 #include "geometry/element_list.h"
 #include "output/export_context.h"
 
@@ -16,25 +17,7 @@ namespace talvo {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string upperCopy(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-std::vector<std::string_view> splitWords(std::string_view s) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && isBlank(s[i])) ++i;
-        const size_t start = i;
-        while (i < s.size() && !isBlank(s[i])) ++i;
-        if (i > start) words.push_back(s.substr(start, i - start));
-    }
-    return words;
-}
+bool isBlank(char c) { return isBlankChar(c); }
 
 // One "%g"-style number at the front of s (after blanks), read as a single-precision value.
 bool readFloat(std::string_view& s, double& out) {
@@ -62,7 +45,7 @@ void appendFormat(std::string& out, const char* format, double a, double b, doub
 
 std::unique_ptr<BfcElement> BfcElement::fromText(std::string_view text, int& bfcState) {
     auto e = std::make_unique<BfcElement>();
-    const std::string upper = upperCopy(text);
+    const std::string upper = upperAscii(text);
     bool clipSeen = false, windingSeen = false, invertSeen = false;
     for (std::string_view w : splitWords(upper)) {
         if (w == "CERTIFY" && bfcState != 1) {
@@ -162,7 +145,7 @@ RotStepElement::RotStepElement(bool end, const Vec3& a, int mode)
 }
 
 std::unique_ptr<RotStepElement> RotStepElement::fromText(std::string_view text) {
-    const std::string upper = upperCopy(text);
+    const std::string upper = upperAscii(text);
     if (upper.find("END") != std::string::npos) return std::make_unique<RotStepElement>(true);
     std::string_view rest = upper;
     Vec3 a;
