@@ -33,6 +33,8 @@ public:
     virtual bool editComment(const std::string& /*caption*/, std::string& /*text*/) { return false; }
     virtual bool editBackground(std::string& /*name*/) { return false; }
     virtual bool editGroupName(std::string& /*name*/) { return false; }
+    // The part selection dialog with the current file name; true with the chosen name on OK.
+    virtual bool selectPartFile(std::string& /*name*/) { return false; }
 };
 
 // Answers every question with a fixed answer and remembers what was asked.
@@ -64,6 +66,7 @@ public:
     }
     bool editBackground(std::string& name) override { return answerText("Background", name); }
     bool editGroupName(std::string& name) override { return answerText("Group", name); }
+    bool selectPartFile(std::string& name) override { return answerText("Part", name); }
 
     int questions = 0, messages = 0, beeps = 0, dialogs = 0;
     std::string lastQuestion, lastMessage, lastCaption, lastShownText;

@@ -9,6 +9,7 @@
 #include "common/text_file.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
+#include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
 #include "ldraw/number_parser.h"
@@ -159,9 +160,7 @@ int readMeta(const Statement& st) {
 
 // ---- Line types 1 to 5.
 
-// Part references need the part cache to link their files; until it is there they are
-// unreadable lines.
-int readPartReference(const Statement&) { return kUnreadable; }
+int readPartReference(const Statement& st) { return construct<PartElement>(st); }
 
 int readPrimitive(const Statement& st, char lineType) {
     switch (lineType) {

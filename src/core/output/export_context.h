@@ -6,6 +6,8 @@
 
 namespace talvo {
 
+class ColorTable;
+
 struct ExportContext {
     ExportContext() = default;
     ~ExportContext() { close(); }
@@ -14,7 +16,8 @@ struct ExportContext {
 
     std::string outputPath;  // the file being written
     std::string basePath;    // library base folder, home of the buffer files
-    int mode = 0;            // 1: comments are exported too
+    int mode = 0;            // 1: comments are exported too, library parts stay type 1 lines
+    const ColorTable* colours = nullptr;  // the table colours resolve in (default table when null)
     std::FILE* file = nullptr;
 
     bool openForWriting();  // truncates

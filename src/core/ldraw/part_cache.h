@@ -1,0 +1,103 @@
+// The loaded definitions of every file a part reference names: library parts, primitives,
+// sub-parts, models and the open document's sub-models. Each definition is read once and
+// shared by every reference to it, however deeply nested.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "library/library_files.h"
+#include "library/part_handle.h"
+
+namespace talvo {
+
+class ElementList;
+
+class PartCache {
+public:
+    PartCache() = default;
+    ~PartCache();
+    PartCache(const PartCache&) = delete;
+    PartCache& operator=(const PartCache&) = delete;
+
+    // The definition for a reference name (found through the part index, else loaded and entered
+    // as an "other" file), with its count raised by one; null when it cannot be had.
+    ElementList* acquire(std::string_view name);
+    ElementList* acquire(PartHandle h);
+    // Lowers the count, not below 0; the definition stays cached.
+    void release(PartHandle h);
+
+    // A sub-model of the open document (not owned); its bounds are computed.
+    void registerDocumentModel(PartHandle h, ElementList* model);
+    // Forgets every document sub-model, keeping the order of the other entries.
+    void dropDocumentModels();
+    // Deletes every cached definition except the document's and empties the cache.
+    void clearAll();
+    bool emptying() const { return emptying_; }
+
+    size_t size() const { return entries_.size(); }
+    int count(PartHandle h) const;  // -1 when there is no entry
+    ElementList* find(PartHandle h) const;
+
+    // Names that were not found, in the order first met (for reports).
+    const std::vector<std::string>& missingNames() const { return missing_; }
+    void clearMissingNames() { missing_.clear(); }
+
+    // While a model file is read, names that the library does not hold are looked for relative
+    // to its folder. Scopes nest; the innermost folder wins.
+    class ReadFolderScope {
+    public:
+        ReadFolderScope(PartCache& cache, std::filesystem::path folder);
+        ~ReadFolderScope();
+        ReadFolderScope(const ReadFolderScope&) = delete;
+        ReadFolderScope& operator=(const ReadFolderScope&) = delete;
+
+    private:
+        PartCache& cache_;
+    };
+
+    // Nesting deeper than this is not followed: the reference gets no definition.
+    static constexpr int kMaxNesting = 100;
+
+    // The library listing the cache resolves names with (rescanned when the base folder changes).
+    const LibraryFiles& libraryFiles();
+
+private:
+    struct Entry {
+        PartHandle handle;
+        ElementList* definition;
+        int count;
+        bool owned;
+    };
+
+    ElementList* load(std::string_view name, PartHandle h);
+    bool findAndLoad(ElementList& def, std::string_view name);
+    std::filesystem::path locate(std::string_view name);
+    void attachStudReplacements(ElementList& def, std::string_view name);
+    ElementList* addEntry(PartHandle h, std::unique_ptr<ElementList> def);
+    void reindex();
+
+    std::vector<Entry> entries_;
+    std::unordered_map<PartHandle, size_t> byHandle_;
+    std::unordered_set<std::string> loading_;  // files being read further up the chain
+    std::vector<std::filesystem::path> readFolders_;
+    std::vector<std::string> missing_;
+    std::unordered_set<std::string> missingSeen_;
+    LibraryFiles files_;
+    bool filesScanned_ = false;
+    int depth_ = 0;
+    bool emptying_ = false;
+};
+
+// The program's part cache (the current context's, else a process-wide one).
+PartCache& partCache();
+
+// A stud file: the name begins with "stud" (any case) and its fifth character is '.' or a digit.
+bool isStudName(std::string_view name);
+
+}  // namespace talvo
