@@ -97,19 +97,21 @@ int runInfo(const std::vector<std::string>& argv) {
     int status = kExitOk;
     bool first = true;
     for (const std::string& path : files) {
-        const LoadedFile f = loadModelFile(path, true);
-        if (!f.ok) {
-            printError(f.error);
-            status = kExitFailed;
-            continue;
-        }
-        if (json) {
-            printJson(f, std::cout);
-        } else {
-            if (!first) std::cout << "\n";
-            printText(f, std::cout);
-        }
-        first = false;
+        withModelFile(path, true, [&](const LoadedFile& f) {
+            if (!f.ok) {
+                printError(f.error);
+                status = kExitFailed;
+                return 0;
+            }
+            if (json) {
+                printJson(f, std::cout);
+            } else {
+                if (!first) std::cout << "\n";
+                printText(f, std::cout);
+            }
+            first = false;
+            return 0;
+        });
     }
     return status;
 }

@@ -48,19 +48,21 @@ int runWrite(const std::vector<std::string>& argv) {
         return kExitFailed;
     }
 
-    const LoadedFile f = loadModelFile(files[0], !strict);
-    if (!f.ok) {
-        printError(f.error + (f.report.refused ? "; not written (--strict)" : ""));
-        return kExitFailed;
-    }
-    for (unsigned long line : f.report.unreadableLines)
-        printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
-    for (const std::string& name : f.report.missingFiles) printError(f.path + ": file not found: " + name);
-    if (!saveModelFile(*f.models.front(), output, &error)) {
-        printError(error);
-        return kExitFailed;
-    }
-    return kExitOk;
+    return withModelFile(files[0], !strict, [&](const LoadedFile& f) {
+        if (!f.ok) {
+            printError(f.error + (f.report.refused ? "; not written (--strict)" : ""));
+            return kExitFailed;
+        }
+        for (unsigned long line : f.report.unreadableLines)
+            printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
+        for (const std::string& name : f.report.missingFiles) printError(f.path + ": file not found: " + name);
+        std::string why;
+        if (!saveModelFile(*f.models.front(), output, &why)) {
+            printError(why);
+            return kExitFailed;
+        }
+        return kExitOk;
+    });
 }
 
 }  // namespace

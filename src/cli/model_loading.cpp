@@ -6,22 +6,33 @@
 #include "common/context.h"
 #include "common/ui.h"
 #include "ldraw/number_format.h"
+#include "ldraw/part_cache.h"
 
 namespace talvo::cli {
 
-LoadedFile loadModelFile(const std::string& path, bool continueOnError) {
-    LoadedFile f;
-    f.path = path;
+int withModelFile(const std::string& path, bool continueOnError, const std::function<int(const LoadedFile&)>& use) {
     ScriptedUi answers(continueOnError);
-    ScopedContext ctx({&answers});
+    PartCache cache;
+    Context c;
+    c.ui = &answers;
+    c.cache = &cache;
+    ScopedContext ctx(c);
+    LoadedFile f;  // goes before the cache and the context its part references use
+    f.path = path;
     auto model = std::make_unique<ElementList>();
     model->setNameRaw(std::filesystem::path(path).filename().string());
-    f.ok = readModelFile(*model, path, path, &f.report, &f.error);
+    {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+        PartCache::ReadFolderScope scope(cache, folder);
+        f.ok = readModelFile(*model, path, path, &f.report, &f.error);
+    }
     if (!f.ok && f.report.refused && !f.report.unreadableLines.empty())
         f.error = path + ":" + std::to_string(f.report.unreadableLines.back()) + ": unreadable line";
+    f.report.missingFiles = cache.missingNames();
     model->computeBounds();
     f.models.push_back(std::move(model));
-    return f;
+    return use(f);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // command line instead of a dialog.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ struct LoadedFile {
     std::string error;  // why not, naming the file
 };
 
-// Reads the file; the "continue loading?" question is answered with continueOnError.
-LoadedFile loadModelFile(const std::string& path, bool continueOnError);
+// Reads the file with a part cache of its own (so each file reports its own missing files)
+// and hands it to use while that cache is current; returns what use returns. The questions
+// "continue loading?" (unreadable lines, files not found) are answered with continueOnError.
+// Names the library does not hold are looked for in the file's folder.
+int withModelFile(const std::string& path, bool continueOnError, const std::function<int(const LoadedFile&)>& use);
 
 // JSON text of a string, quotes included. Bytes that are not UTF-8 are written as \u00XX.
 std::string jsonString(const std::string& s);

@@ -71,6 +71,24 @@ TEST(CliInfoTest, UnreadableFilesAreReportedAndTheOthersStillListed) {
     EXPECT_NE(r.out.find("ok.ldr"), std::string::npos);
 }
 
+TEST(CliInfoTest, PartReferencesResolveThroughLibraryAndTheFilesFolder) {
+    TempDir dir;
+    makeMiniLibrary(dir / "lib");
+    const std::string model = (dir / "m.ldr").string();
+    writeFile(model,
+              "1 4 0 0 0 1 0 0 0 1 0 0 0 1 local.dat\n"
+              "1 4 0 0 0 1 0 0 0 1 0 0 0 1 nothere.dat\n"
+              "1 16 10 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n"
+              "1 4 0 0 0 1 0 0 0 1 0 0 0 1 NotHere.dat\n");
+    writeFile(dir / "local.dat", "2 24 0 0 0 5 5 5\n");
+    const CliResult r = runCli(dir, "info --json --library " + shellQuote((dir / "lib").string()) + " " + shellQuote(model));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"file\": \"" + model +
+                         "\", \"models\": [{\"name\": \"m.ldr\", \"elements\": 4, \"types\": {\"PART\": 4}, "
+                         "\"steps\": 1, \"size\": [5, 5, 5], \"centre\": [2.5, 2.5, 2.5]}], \"unreadable\": [], "
+                         "\"missing\": [\"nothere.dat\"]}\n");
+}
+
 TEST(CliInfoTest, UsageErrors) {
     TempDir dir;
     const char* const cases[] = {"info", "info --bogus x.ldr", "info --library"};
