@@ -1,0 +1,32 @@
+#include "talvo_app.h"
+
+#include <cstdlib>
+
+#include "fatal_error.h"
+
+namespace talvo {
+
+TalvoApp::TalvoApp(int& argc, char** argv)
+    : QApplication(argc, argv), defaultPresenter_(std::make_unique<MessageBoxFatalErrorPresenter>()),
+      presenter_(defaultPresenter_.get()), terminate_([](int code) { std::_Exit(code); }) {
+    setOrganizationName("Kestrand");
+    setApplicationName("TALVO");
+}
+
+TalvoApp::~TalvoApp() = default;
+
+bool TalvoApp::notify(QObject* receiver, QEvent* e) {
+    try {
+        return QApplication::notify(receiver, e);
+    } catch (const CVCError& error) {
+        handleFatalError(error);
+        return true;
+    }
+}
+
+void TalvoApp::handleFatalError(const CVCError& error) {
+    reportFatalError(error, *presenter_);
+    terminate_(0);
+}
+
+}  // namespace talvo
