@@ -102,7 +102,12 @@ CMainFrame::CMainFrame(ProfileStore& store, CommandChain& chain, bool showSplash
     actions_->updateStates();
 }
 
-CMainFrame::~CMainFrame() { chain_.remove(frameCommands_.get()); }
+CMainFrame::~CMainFrame() {
+    // The bars are destroyed after the commands; nothing may report back to them then.
+    idleTimer_->stop();
+    disconnect(colorBar_->toggleViewAction(), nullptr, this, nullptr);
+    chain_.remove(frameCommands_.get());
+}
 
 void CMainFrame::createClient() {
     main_ = new CVCSplitterWnd(1, 2, this);

@@ -50,6 +50,8 @@ public:
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
+    // The document the shell works on (before start); the placeholder until one is given.
+    void setDocument(DocumentHost& doc) { doc_ = &doc; }
     // Runs the start-up; false when the program is to end.
     bool start(const StartOptions& options, const StartupHooks& hooks = {});
 

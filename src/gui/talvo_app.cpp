@@ -8,7 +8,7 @@ namespace talvo {
 
 TalvoApp::TalvoApp(int& argc, char** argv)
     : QApplication(argc, argv), defaultPresenter_(std::make_unique<MessageBoxFatalErrorPresenter>()),
-      presenter_(defaultPresenter_.get()), terminate_([](int code) { std::_Exit(code); }) {
+      presenter_(nullptr) {
     setOrganizationName("Kestrand");
     setApplicationName("TALVO");
 }
@@ -25,8 +25,9 @@ bool TalvoApp::notify(QObject* receiver, QEvent* e) {
 }
 
 void TalvoApp::handleFatalError(const CVCError& error) {
-    reportFatalError(error, *presenter_);
-    terminate_(0);
+    reportFatalError(error, presenter_ ? *presenter_ : *defaultPresenter_);
+    if (terminate_) terminate_(0);
+    else std::_Exit(0);
 }
 
 }  // namespace talvo

@@ -20,7 +20,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* e) override;
 
-    // Replace how the error is shown and how the program ends (tests).
+    // Replace how the error is shown and how the program ends (tests); null and an empty
+    // function bring back the message box and the immediate exit.
     void setFatalErrorPresenter(FatalErrorPresenter* presenter) { presenter_ = presenter; }
     void setTerminate(std::function<void(int)> terminate) { terminate_ = std::move(terminate); }
     void handleFatalError(const CVCError& error);
