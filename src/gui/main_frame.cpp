@@ -222,6 +222,8 @@ void CMainFrame::showAsPlaced() {
 void CMainFrame::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     ensureInitialLayout();
+    // The splash was made before the frame was shown; keep it in front.
+    if (SplashWindow* splash = SplashWindow::current()) QTimer::singleShot(0, splash, [splash] { splash->raise(); });
 }
 
 void CMainFrame::ensureInitialLayout() {

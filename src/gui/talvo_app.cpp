@@ -26,8 +26,9 @@ bool TalvoApp::notify(QObject* receiver, QEvent* e) {
 
 void TalvoApp::handleFatalError(const CVCError& error) {
     reportFatalError(error, presenter_ ? *presenter_ : *defaultPresenter_);
-    if (terminate_) terminate_(0);
-    else std::_Exit(0);
+    // The program ends at once, and says that it failed.
+    if (terminate_) terminate_(kFatalExitCode);
+    else std::_Exit(kFatalExitCode);
 }
 
 }  // namespace talvo

@@ -1,6 +1,6 @@
 // The application object. Besides Qt's own work it catches an internal error that escapes
 // the handling of an event: the error is shown in a box captioned "TALVO FATAL ERROR" and the
-// program ends at once with exit code 0.
+// program ends at once with exit code 1.
 #pragma once
 
 #include <QApplication>
@@ -15,6 +15,7 @@ class FatalErrorPresenter;
 
 class TalvoApp : public QApplication {
 public:
+    static constexpr int kFatalExitCode = 1;
     TalvoApp(int& argc, char** argv);
     ~TalvoApp() override;
 

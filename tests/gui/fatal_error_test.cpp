@@ -38,7 +38,7 @@ TEST(FatalError, ShowsTheErrorTextUnderTheFatalCaption) {
     EXPECT_EQ(p.text, "Internal data error!");
 }
 
-TEST(FatalError, AnErrorEscapingAnEventHandlerIsShownAndEndsTheProgramWithCodeZero) {
+TEST(FatalError, AnErrorEscapingAnEventHandlerIsShownAndEndsTheProgramAsFailed) {
     auto* app = dynamic_cast<TalvoApp*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     RecordingPresenter p;
@@ -55,7 +55,7 @@ TEST(FatalError, AnErrorEscapingAnEventHandlerIsShownAndEndsTheProgramWithCodeZe
     EXPECT_EQ(p.shown, 1);
     EXPECT_EQ(p.caption, "TALVO FATAL ERROR");
     EXPECT_EQ(p.text, "Memory problems!");
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, 1);
 }
 
 }  // namespace
