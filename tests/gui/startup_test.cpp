@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 
 #include "common/context.h"
@@ -172,6 +177,29 @@ TEST(ShellCommands, OpenAddsRecentFilesAndAnEntryThatNoLongerOpensLeavesTheList)
 
     EXPECT_TRUE(f.shell.chain().execute(cmd::FileNew));
     EXPECT_EQ(f.shell.frame()->windowTitle(), "Untitled - TALVO");
+}
+
+TEST(Startup, AFileDroppedFromTheDesktopOpensAsTheDocument) {
+    StartupFixture f;
+    f.settings.store.setInt(kSettingsSection, "RegFileTypes", 0);
+    ASSERT_TRUE(f.shell.start(f.options));
+    TempDir models;
+    test::writeFile(models.path() / "house.mpd", "0 FILE house.ldr\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(qpath(models.path() / "house.mpd"))});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.shell.frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.shell.frame(), &drop);
+    EXPECT_EQ(f.shell.document().title(), "house.mpd");
+    EXPECT_EQ(f.shell.frame()->windowTitle(), "house.mpd - TALVO");
+
+    QMimeData text;
+    text.setText("not a file");
+    QDragEnterEvent refused(QPoint(300, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.shell.frame(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 }  // namespace
