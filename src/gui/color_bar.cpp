@@ -14,7 +14,9 @@ namespace {
 // A thin handle in place of the title bar: the bar is dragged, docked and undocked by it.
 class Gripper : public QWidget {
 public:
-    explicit Gripper(QWidget* parent) : QWidget(parent) { setFixedHeight(9); }
+    explicit Gripper(QWidget* parent) : QWidget(parent) {}
+    QSize sizeHint() const override { return {20, 9}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
