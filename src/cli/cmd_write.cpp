@@ -2,7 +2,8 @@
 #include <iostream>
 
 #include "command.h"
-#include "ldraw/writer.h"
+#include "edit/model_set.h"
+#include "library_option.h"
 #include "model_loading.h"
 
 namespace talvo::cli {
@@ -35,17 +36,13 @@ int runWrite(const std::vector<std::string>& argv) {
     bool haveOutput = false;
     if (!takeOutput(rest, output, haveOutput, error)) return usageError("write", error);
     Args args(rest);
-    std::string library;
-    const bool haveLibrary = args.option("library", library);
+    const LibraryChoice library = libraryOption(args);
     const bool strict = args.flag("strict");
     const std::vector<std::string> files = args.positional();
     if (!args.error().empty()) return usageError("write", args.error());
     if (files.size() != 1) return usageError("write", files.empty() ? "no FILE given" : "more than one FILE given");
     if (!haveOutput) return usageError("write", "no output file given (-o OUT)");
-    if (haveLibrary) {
-        const std::string problem = checkLibraryOption(library);
-        if (!problem.empty()) return usageError("write", problem);
-    }
+    if (library.source == "--library" && !library.ok()) return usageError("write", libraryProblem(library));
 
     const LoadedFile f = loadModelFile(files[0], !strict);
     if (!f.ok) {
@@ -54,8 +51,10 @@ int runWrite(const std::vector<std::string>& argv) {
     }
     for (unsigned long line : f.report.unreadableLines)
         printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
-    for (const std::string& name : f.report.missingFiles) printError(f.path + ": file not found: " + name);
-    if (!saveModelFile(*f.models.front(), output, &error)) {
+    for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
+    for (const std::string& m : f.messages) printError(f.path + ": " + m);
+    WriteFailure failure = WriteFailure::None;
+    if (!saveModelSet(f.doc->models(), output, error, failure)) {
         printError(error);
         return kExitFailed;
     }
@@ -65,8 +64,8 @@ int runWrite(const std::vector<std::string>& argv) {
 }  // namespace
 
 TALVO_CLI_COMMAND("write", "write FILE -o OUT [--library DIR] [--strict]",
-                   "Reads FILE and writes it to OUT (CR LF line ends, replaced only when fully written); "
-                   "--strict refuses a file with unreadable lines.",
+                   "Reads FILE and writes it to OUT with its models and part references unchanged (CR LF line "
+                   "ends, replaced only when fully written); --strict refuses a file with unreadable lines.",
                    runWrite);
 
 }  // namespace talvo::cli

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_helpers.h"
+#include "mini_library.h"
 
 namespace talvo::test {
 namespace {
@@ -78,7 +79,13 @@ TEST(CliInfoTest, UsageErrors) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: talvo-cli info"), std::string::npos) << args << ": " << r.err;
     }
-    const CliResult ok = runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
+    // A folder that is no library is refused; a library is taken.
+    const CliResult notLibrary =
+        runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
+    EXPECT_EQ(notLibrary.status, 2);
+    EXPECT_NE(notLibrary.err.find("Invalid path"), std::string::npos) << notLibrary.err;
+    makeMiniLibrary(dir / "lib");
+    const CliResult ok = runCli(dir, "info --library " + shellQuote((dir / "lib").string()) + " " + shellQuote(samplePath()));
     EXPECT_EQ(ok.status, 0) << ok.err;
 }
 

@@ -134,7 +134,11 @@ bool readTextFile(const fs::path& path, std::string& text, std::string& error) {
     return true;
 }
 
-bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf, std::string& error) {
+bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf, std::string& error,
+                         WriteFailure* failedStep) {
+    WriteFailure unused;
+    WriteFailure& stage = failedStep ? *failedStep : unused;
+    stage = WriteFailure::Create;
     fs::path target = path;
     std::error_code ec;
     if (fs::is_symlink(target, ec)) {
@@ -160,6 +164,7 @@ bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf,
         error = failure(path, "cannot be written: " + systemError(errno));
         return false;
     }
+    stage = WriteFailure::Write;
     bool ok = true;
     int err = 0;
     if (exists && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
@@ -183,6 +188,7 @@ bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf,
         return false;
     }
     syncFolder(dir);
+    stage = WriteFailure::None;
     return true;
 }
 

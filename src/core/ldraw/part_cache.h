@@ -26,7 +26,8 @@ public:
     PartCache& operator=(const PartCache&) = delete;
 
     // The definition for a reference name (found through the part index, else loaded and entered
-    // as an "other" file), with its count raised by one; null when it cannot be had.
+    // as an "other" file), with its count raised by one; null when it cannot be had. Names inside
+    // library files being loaded are not resolved to the document's sub-models.
     ElementList* acquire(std::string_view name);
     ElementList* acquire(PartHandle h);
     // Lowers the count, not below 0; the definition stays cached.
@@ -75,6 +76,7 @@ private:
         bool owned;
     };
 
+    PartHandle lookUp(std::string_view name) const;
     ElementList* load(std::string_view name, PartHandle h);
     bool findAndLoad(ElementList& def, std::string_view name);
     std::filesystem::path locate(std::string_view name);
