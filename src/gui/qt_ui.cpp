@@ -11,12 +11,13 @@ QMessageBox::Icon messageBoxIcon(MessageIcon icon) {
         case MessageIcon::Warning: return QMessageBox::Warning;
         case MessageIcon::Error: return QMessageBox::Critical;
         case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
 
 bool QtUi::askYesNo(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, kMessageCaption, QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Warning, kMessageCaption, QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     return box.exec() == QMessageBox::Yes;
 }

@@ -5,12 +5,32 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "geometry/math.h"
 
 namespace talvo {
 
-enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageIcon { Information, Warning, Error, Question, None };
+
+enum class Answer { Yes, No, Cancel };
+
+// A file-open or file-save dialog. The filter lists "Text|patterns|" pairs and ends with "||",
+// e.g. "Model Files (*.dat)|*.dat||"; patterns are separated by ';'. A save dialog adds the
+// default extension to a name typed without one and asks before overwriting a file.
+struct FileDialogRequest {
+    bool save = false;
+    std::string title;
+    std::string filter;
+    std::string defaultExtension;  // without the dot
+    std::string fileName;          // proposed name
+    std::string folder;            // where the dialog starts
+};
+
+// One row of the model selection dialog.
+struct ModelRow {
+    std::string name, description;
+};
 
 class Ui {
 public:
@@ -35,6 +55,40 @@ public:
     virtual bool editGroupName(std::string& /*name*/) { return false; }
     // The part selection dialog with the current file name; true with the chosen name on OK.
     virtual bool selectPartFile(std::string& /*name*/) { return false; }
+
+    // A Yes/No question with a question icon. Returns true for Yes.
+    virtual bool askQuestion(const std::string& text) { return askYesNo(text); }
+    // A question with Yes, No and Cancel.
+    virtual Answer askYesNoCancel(const std::string& /*text*/) { return Answer::Cancel; }
+    // The chosen file's full path, or nothing for Cancel.
+    virtual std::optional<std::string> chooseFile(const FileDialogRequest& /*request*/) { return std::nullopt; }
+    // The folder browser; the chosen folder, or nothing for Cancel.
+    virtual std::optional<std::string> chooseFolder(const std::string& /*title*/) { return std::nullopt; }
+    // The sub-model dialog with a model's name and description; true with the entered values on OK.
+    virtual bool editSubModel(const std::string& /*caption*/, std::string& /*name*/, std::string& /*description*/) {
+        return false;
+    }
+    // The model selection dialog with one row per model and the 0-based row to preselect:
+    // the 1-based row chosen, 0 for OK without a selection, -1 for Cancel.
+    virtual int chooseModel(const std::string& /*caption*/, const std::vector<ModelRow>& /*rows*/, int /*preselected*/) {
+        return -1;
+    }
+    // A file that was opened or saved, for the list of recent files.
+    virtual void addRecentFile(const std::string& /*path*/) {}
+    // The wait cursor while a long operation runs.
+    virtual void setWaitCursor(bool /*on*/) {}
+};
+
+// Shows the wait cursor for its lifetime.
+class WaitCursor {
+public:
+    explicit WaitCursor(Ui& ui) : ui_(ui) { ui_.setWaitCursor(true); }
+    ~WaitCursor() { ui_.setWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    Ui& ui_;
 };
 
 // Answers every question with a fixed answer and remembers what was asked.
