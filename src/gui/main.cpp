@@ -7,15 +7,15 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
-#include "common/context.h"
+#include "editor.h"
 #include "file_associations.h"
 #include "main_frame.h"
 #include "profile_store.h"
 #include "qt_ui.h"
-#include "shell.h"
 #include "talvo_app.h"
 #include "version.h"
 
@@ -45,8 +45,8 @@ int installDesktop() {
     return 0;
 }
 
-int screenshot(talvo::Shell& shell, const QString& out) {
-    talvo::CMainFrame* frame = shell.frame();
+int screenshot(talvo::Editor& editor, const QString& out) {
+    talvo::CMainFrame* frame = editor.frame();
     for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
     frame->ensureInitialLayout();
     QCoreApplication::processEvents();
@@ -64,6 +64,8 @@ int screenshot(talvo::Shell& shell, const QString& out) {
 int main(int argc, char** argv) {
     chooseOffscreenWhenHeadless(argc, argv);
     talvo::TalvoApp app(argc, argv);
+    // The core writes and reads numbers in the "C" form; Qt set the C library to the user's.
+    std::setlocale(LC_NUMERIC, "C");
     app.setApplicationVersion(talvo::versionText());
 
     QCommandLineParser parser;
@@ -84,12 +86,10 @@ int main(int argc, char** argv) {
     const bool shot = parser.isSet(shotOption);
     talvo::QtUi qtUi;
     talvo::UnattendedUi unattended;
-    talvo::Context ctx;
-    ctx.ui = shot ? static_cast<talvo::Ui*>(&unattended) : &qtUi;
-    talvo::ScopedContext scope(ctx);
+    talvo::Ui& ui = shot ? static_cast<talvo::Ui&>(unattended) : qtUi;
 
     talvo::ProfileStore store;
-    talvo::Shell shell(store);
+    talvo::Editor editor(store, ui);
     talvo::StartOptions options;
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) options.file = files.first();
@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
         options.size = QSize(1280, 800);
         options.saveLayoutOnClose = false;
     }
-    if (!shell.start(options)) return 1;
-    if (shot) return screenshot(shell, parser.value(shotOption));
-    return app.exec();
+    if (!editor.start(options)) return editor.exitCode();
+    if (shot) return screenshot(editor, parser.value(shotOption));
+    const int code = app.exec();
+    editor.saveSettings();
+    return code;
 }

@@ -73,6 +73,23 @@ private:
     CMainFrame& frame_;
 };
 
+// The commands of the active model pane.
+class CMainFrame::ActiveViewCommands : public CommandTarget {
+public:
+    explicit ActiveViewCommands(CMainFrame& frame) : frame_(frame) {}
+    std::optional<CommandState> state(int id) override {
+        CVornCADView* v = frame_.activeView();
+        return v ? v->state(id) : std::nullopt;
+    }
+    bool execute(int id) override {
+        CVornCADView* v = frame_.activeView();
+        return v && v->execute(id);
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
 CMainFrame::CMainFrame(ProfileStore& store, CommandChain& chain, bool showSplash, QWidget* parent)
     : QMainWindow(parent), store_(store), chain_(chain) {
     setWindowIcon(applicationIcon());
@@ -81,6 +98,7 @@ CMainFrame::CMainFrame(ProfileStore& store, CommandChain& chain, bool showSplash
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 
     frameCommands_ = std::make_unique<FrameCommands>(*this);
+    viewCommands_ = std::make_unique<ActiveViewCommands>(*this);
     chain_.append(frameCommands_.get());
     actions_ = std::make_unique<CommandActions>(this, chain_);
     actions_->buildMenuBar(menuBar());
@@ -106,7 +124,27 @@ CMainFrame::~CMainFrame() {
     // The bars are destroyed after the commands; nothing may report back to them then.
     idleTimer_->stop();
     disconnect(colorBar_->toggleViewAction(), nullptr, this, nullptr);
+    attachDocument(nullptr);
     chain_.remove(frameCommands_.get());
+}
+
+void CMainFrame::attachDocument(CVornCADDoc* doc) {
+    if (doc_) {
+        chain_.remove(viewCommands_.get());
+        chain_.remove(doc_);
+    }
+    doc_ = doc;
+    for (CVornCADView* v : modelViews_) v->attachDocument(doc);
+    if (!doc_) return;
+    chain_.prepend(doc_);
+    chain_.prepend(viewCommands_.get());
+    actions_->updateStates();
+}
+
+void CMainFrame::setActiveView(CVornCADView* view) {
+    if (activeView_ == view) return;
+    activeView_ = view;
+    actions_->updateStates();
 }
 
 void CMainFrame::createClient() {
@@ -123,9 +161,18 @@ void CMainFrame::createClient() {
         PanePosition p = positions[k];
         int viewType = store_.getInt(kSettingsSection, viewSettingKey(p), defaultViewType(p));
         if (viewType < 0 || viewType > 6) viewType = defaultViewType(p);
-        modelViews_[static_cast<size_t>(k)] = new CVornCADView(p, viewType);
-        views_->setPane(k / 2, k % 2, modelViews_[static_cast<size_t>(k)]);
+        auto* view = new CVornCADView(p, viewType);
+        view->setCommandChain(&chain_);
+        view->setSelectionDrag(&selectionDrag_);
+        view->setActivationHandler([this](CVornCADView* v) { setActiveView(v); });
+        view->setStatusHandler([this](const QString& text) {
+            if (text.isEmpty()) statusBar()->clearMessage();
+            else statusBar()->showMessage(text);
+        });
+        modelViews_[static_cast<size_t>(k)] = view;
+        views_->setPane(k / 2, k % 2, view);
     }
+    activeView_ = modelViews_[0];
     left_->setPane(0, 0, tree_);
     left_->setPane(1, 0, preview_);
     right_->setPane(0, 0, list_);

@@ -31,6 +31,8 @@ class ColorBar;
 class LockIndicators;
 class ProfileStore;
 
+class CVornCADDoc;
+
 class CMainFrame : public QMainWindow {
 public:
     // Version of the bar layout; a stored layout of another version is replaced by the defaults.
@@ -49,6 +51,12 @@ public:
     CPartFormView* partPreview() const { return preview_; }
     CListFormView* elementList() const { return list_; }
     CVornCADView* modelView(PanePosition p) const;
+    // The model panes show this document; its commands, and before them those of the active
+    // pane, go first in the command chain.
+    void attachDocument(CVornCADDoc* doc);
+    // The pane the pane commands (view type, display, zoom) go to: the one clicked last.
+    CVornCADView* activeView() const { return activeView_; }
+    void setActiveView(CVornCADView* view);
     // The toolbar toggled by a command, the colour bar, or null.
     QToolBar* toolbarFor(int toggleCommand) const;
     ColorBar* colorBar() const { return colorBar_; }
@@ -88,6 +96,7 @@ protected:
 
 private:
     class FrameCommands;
+    class ActiveViewCommands;
 
     void createClient();
     void applyStoredPlacement();
@@ -101,6 +110,10 @@ private:
     ProfileStore& store_;
     CommandChain& chain_;
     std::unique_ptr<FrameCommands> frameCommands_;
+    std::unique_ptr<ActiveViewCommands> viewCommands_;
+    CVornCADDoc* doc_ = nullptr;
+    CVornCADView* activeView_ = nullptr;
+    SelectionDrag selectionDrag_;
     std::unique_ptr<CommandActions> actions_;
     CVCSplitterWnd *main_ = nullptr, *left_ = nullptr, *right_ = nullptr, *views_ = nullptr;
     CVCTreeView* tree_ = nullptr;

@@ -1,9 +1,33 @@
 #include "qt_ui.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <cstdio>
 
+#include "simple_dialogs.h"
+
 namespace talvo {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+QMessageBox::StandardButton ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, kMessageCaption, qs(text), buttons, dialogParent());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// The folder a file dialog starts in: the asked one when it exists, else the working folder.
+QString startFolder(const std::string& folder) {
+    QString f = qs(folder);
+    return !f.isEmpty() && QFileInfo(f).isDir() ? f : QDir::currentPath();
+}
+
+}  // namespace
 
 QMessageBox::Icon messageBoxIcon(MessageIcon icon) {
     switch (icon) {
@@ -16,23 +40,100 @@ QMessageBox::Icon messageBoxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-bool QtUi::askYesNo(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, kMessageCaption, QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    return box.exec() == QMessageBox::Yes;
+QtUi::~QtUi() {
+    while (waitDepth_ > 0) setWaitCursor(false);
 }
 
-void QtUi::message(const std::string& text, MessageIcon icon) {
-    QMessageBox box(messageBoxIcon(icon), kMessageCaption, QString::fromStdString(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+bool QtUi::askYesNo(const std::string& text) {
+    return ask(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
+
+bool QtUi::askQuestion(const std::string& text) {
+    return ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+Answer QtUi::askYesNoCancel(const std::string& text) {
+    switch (ask(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
+void QtUi::message(const std::string& text, MessageIcon icon) { ask(messageBoxIcon(icon), text, QMessageBox::Ok); }
 
 void QtUi::beep() { QApplication::beep(); }
+
+bool QtUi::editPoints(const std::string& caption, int count, Vec3 pts[4]) {
+    return askPoints(dialogParent(), qs(caption), count, pts);
+}
+
+bool QtUi::editComment(const std::string& caption, std::string& text) {
+    return askText(dialogParent(), qs(caption), "Text:", text);
+}
+
+bool QtUi::editBackground(std::string& name) {
+    return askText(dialogParent(), "Background", "Picture file:", name);
+}
+
+bool QtUi::editGroupName(std::string& name) {
+    return askText(dialogParent(), "Group of parts", "Group name:", name);
+}
+
+bool QtUi::selectPartFile(std::string& name) { return askText(dialogParent(), "Select Part", "Part file:", name); }
+
+std::optional<std::string> QtUi::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dlg(dialogParent(), qs(request.title), startFolder(request.folder));
+    dlg.setNameFilter(qtFileFilter(request.filter));
+    if (request.save) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(qs(request.defaultExtension));
+        if (!request.fileName.empty()) dlg.selectFile(qs(request.fileName));
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return QDir::cleanPath(dlg.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> QtUi::chooseFolder(const std::string& title) {
+    QString folder = QFileDialog::getExistingDirectory(dialogParent(), qs(title), QDir::currentPath());
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
+bool QtUi::editSubModel(const std::string& caption, std::string& name, std::string& description) {
+    return askSubModel(dialogParent(), qs(caption), name, description);
+}
+
+int QtUi::chooseModel(const std::string& caption, const std::vector<ModelRow>& rows, int preselected) {
+    return askModelChoice(dialogParent(), qs(caption), rows, preselected);
+}
+
+void QtUi::addRecentFile(const std::string& path) {
+    if (recent_) recent_(path);
+}
+
+void QtUi::setWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++waitDepth_;
+    } else if (waitDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitDepth_;
+    }
+}
 
 bool UnattendedUi::askYesNo(const std::string& text) {
     std::fprintf(stderr, "talvo: %s [answered No]\n", text.c_str());
     return false;
+}
+
+Answer UnattendedUi::askYesNoCancel(const std::string& text) {
+    std::fprintf(stderr, "talvo: %s [answered No]\n", text.c_str());
+    return Answer::No;
 }
 
 void UnattendedUi::message(const std::string& text, MessageIcon) { std::fprintf(stderr, "talvo: %s\n", text.c_str()); }

@@ -16,6 +16,7 @@ Shell::~Shell() = default;
 
 bool Shell::start(const StartOptions& options, const StartupHooks& hooks) {
     recent_.load();
+    exitCode_ = 0;
     if (hooks.loadSettings && !hooks.loadSettings()) return false;
 
     frame_ = std::make_unique<CMainFrame>(store_, chain_, options.showSplash);
@@ -24,15 +25,19 @@ bool Shell::start(const StartOptions& options, const StartupHooks& hooks) {
     frame_->setSaveLayoutOnClose(options.saveLayoutOnClose);
     frame_->setCloseGuard([this] { return doc_->saveModified(); });
     if (options.size) frame_->setGeometry(QRect(frame_->geometry().topLeft(), *options.size));
+    if (hooks.frameCreated) hooks.frameCreated(*frame_);
 
     checkFileTypes(options);
-    if (hooks.checkPartIndex) hooks.checkPartIndex();
+    if (hooks.checkPartIndex && !hooks.checkPartIndex()) return false;
 
     shellCommands_->newDocument();
     if (options.size) frame_->show();
     else frame_->showAsPlaced();
     QApplication::processEvents();
-    if (!options.file.isEmpty() && !shellCommands_->openFile(options.file)) return false;
+    if (!options.file.isEmpty() && !shellCommands_->openFile(options.file)) {
+        exitCode_ = 1;
+        return false;
+    }
 
     frame_->setFileDropHandler([this](const QString& path) {
         if (doc_->saveModified()) shellCommands_->openFile(path);

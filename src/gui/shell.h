@@ -3,7 +3,8 @@
 //
 // Start-up order: the settings are loaded (a hook; it may end the program), the main window
 // is created, the desktop's file links are checked when "RegFileTypes" is on (and installed
-// for the user on Yes), the part index is checked (a hook), and then either a new empty
+// for the user on Yes), the part index is checked (a hook; it may end the program), and then
+// either a new empty
 // document is made and the window shown, or, with a file on the command line, a new document
 // is made, the window shown and the file opened; a file that cannot be opened ends the
 // program. Files dropped on the window from the desktop open as documents.
@@ -39,8 +40,9 @@ struct StartOptions {
 };
 
 struct StartupHooks {
-    std::function<bool()> loadSettings;    // false ends the program
-    std::function<void()> checkPartIndex;
+    std::function<bool()> loadSettings;     // false ends the program
+    std::function<void(CMainFrame&)> frameCreated;
+    std::function<bool()> checkPartIndex;   // false ends the program
 };
 
 class Shell {
@@ -52,8 +54,13 @@ public:
 
     // The document the shell works on (before start); the placeholder until one is given.
     void setDocument(DocumentHost& doc) { doc_ = &doc; }
-    // Runs the start-up; false when the program is to end.
+    // Runs the start-up; false when the program is to end, with exitCode() its exit code: 0 when
+    // a start-up step ended it as asked (no library chosen, no part index), 1 when the file on
+    // the command line could not be opened.
     bool start(const StartOptions& options, const StartupHooks& hooks = {});
+    int exitCode() const { return exitCode_; }
+    // The window title, the recent files and the commands' states follow the document.
+    void documentChanged();
 
     CMainFrame* frame() const { return frame_.get(); }
     DocumentHost& document() { return *doc_; }
@@ -63,7 +70,6 @@ public:
 
 private:
     void checkFileTypes(const StartOptions& options);
-    void documentChanged();
 
     ProfileStore& store_;
     RecentFileList recent_;
@@ -72,6 +78,7 @@ private:
     CommandChain chain_;
     std::unique_ptr<ShellCommands> shellCommands_;
     std::unique_ptr<CMainFrame> frame_;
+    int exitCode_ = 0;
 };
 
 }  // namespace talvo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <clocale>
 
 #include "talvo_app.h"
 #include "test_support.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.path() / "config").string()));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString((home.path() / "data").string()));
     talvo::TalvoApp app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

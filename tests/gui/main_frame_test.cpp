@@ -75,9 +75,8 @@ TEST(MainFrame, ModelViewsTakeTheirViewFromTheSettings) {
     CommandChain chain;
     CMainFrame w(settings.store, chain, false);
     EXPECT_EQ(w.modelView(PanePosition::LeftTop)->viewType(), 6);
-    EXPECT_EQ(w.modelView(PanePosition::LeftTop)->caption(), "3D");
     EXPECT_EQ(w.modelView(PanePosition::RightBottom)->viewType(), 6);
-    EXPECT_EQ(w.modelView(PanePosition::RightTop)->caption(), "Left");
+    EXPECT_EQ(viewTypeName(w.modelView(PanePosition::RightTop)->viewType()), "Left");
 }
 
 TEST(MainFrame, ToolbarsCarryTheirButtonsWithIconsAndTips) {

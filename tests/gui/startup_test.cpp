@@ -75,6 +75,7 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWithAnEmptyDocumentShown) {
     hooks.checkPartIndex = [&] {
         steps.push_back("index, questions " + std::to_string(f.answers.questions) +
                         (f.shell.frame()->isVisible() ? ", shown" : ", hidden"));
+        return true;
     };
     ASSERT_TRUE(f.shell.start(f.options, hooks));
     EXPECT_EQ(steps, (std::vector<std::string>{"settings", "index, questions 1, hidden"}));

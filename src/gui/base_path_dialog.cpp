@@ -1,0 +1,81 @@
+#include "base_path_dialog.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/context.h"
+#include "library/base_path.h"
+
+namespace talvo {
+
+BasePathDialog::BasePathDialog(const QString& path, QWidget* parent) : QDialog(parent) {
+    setWindowTitle("LDraw Base Path");
+    edit_ = new QLineEdit(path, this);
+    edit_->setMinimumWidth(320);
+    status_ = new QLabel(this);
+    status_->setObjectName("status");
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    browse_ = new QPushButton("Browse", this);
+    ok_ = new QPushButton("OK", this);
+    ok_->setDefault(true);
+    cancel_ = new QPushButton("Cancel", this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("Base Path:", this), 0, 0);
+    grid->addWidget(edit_, 0, 1);
+    grid->addWidget(browse_, 0, 2);
+    grid->addWidget(new QLabel("Status:", this), 1, 0);
+    grid->addWidget(status_, 1, 1, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    grid->addLayout(buttons, 2, 0, 1, 3);
+
+    firstError_ = showStatus(path) != kBasePathOk;
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (showStatus(t) != kBasePathOk) ui().beep();
+    });
+    connect(browse_, &QPushButton::clicked, this, [this] { browse(); });
+    connect(ok_, &QPushButton::clicked, this, &BasePathDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int BasePathDialog::showStatus(const QString& text) {
+    const int status = validateBasePath(text.toStdString()).status;
+    status_->setText(basePathStatusText(status));
+    return status;
+}
+
+void BasePathDialog::browse() {
+    const QString start = edit_->text();
+    const QString chosen = chooser_ ? chooser_(start)
+                                    : QFileDialog::getExistingDirectory(this, "Select export folder", start);
+    if (chosen.isEmpty()) return;
+    edit_->setText(chosen);
+    if (showStatus(chosen) != kBasePathOk) ui().beep();
+}
+
+void BasePathDialog::accept() {
+    const BasePathCheck check = validateBasePath(edit_->text().toStdString());
+    status_->setText(basePathStatusText(check.status));
+    if (check.status != kBasePathOk) {
+        ui().beep();
+        return;
+    }
+    accepted_ = QString::fromStdString(check.path);
+    QDialog::accept();
+}
+
+std::optional<std::string> BasePathDialog::ask(const std::string& storedPath, QWidget* parent) {
+    BasePathDialog dlg(QString::fromStdString(storedPath), parent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.path().toStdString();
+}
+
+}  // namespace talvo

@@ -1,0 +1,54 @@
+// "LDraw Base Path": asks for the library base folder. The status line shows the check of the
+// text as it is typed (with a warning sound when it fails); "Browse" picks a folder; "OK" takes
+// only a valid folder; "Cancel" gives nothing back.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace talvo {
+
+class BasePathDialog : public QDialog {
+public:
+    explicit BasePathDialog(const QString& path, QWidget* parent = nullptr);
+
+    // The folder confirmed with OK (validated, without trailing separators).
+    QString path() const { return accepted_; }
+    // Whether the path the dialog opened with failed the check: cancelling then ends the
+    // program, as there is no library to go on with.
+    bool firstStatusWasError() const { return firstError_; }
+    // How Browse asks for a folder; replaceable for tests.
+    void setFolderChooser(std::function<QString(const QString& start)> chooser) { chooser_ = std::move(chooser); }
+
+    QLineEdit* pathField() const { return edit_; }
+    QLabel* statusField() const { return status_; }
+    QPushButton* browseButton() const { return browse_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    void accept() override;
+
+    // Shows the dialog at start-up with the stored path: the confirmed folder, or nothing when
+    // the user cancelled.
+    static std::optional<std::string> ask(const std::string& storedPath, QWidget* parent = nullptr);
+
+private:
+    int showStatus(const QString& text);
+    void browse();
+
+    QLineEdit* edit_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QString accepted_;
+    bool firstError_ = false;
+    std::function<QString(const QString&)> chooser_;
+};
+
+}  // namespace talvo

@@ -1,0 +1,65 @@
+#include "editor.h"
+
+#include "base_path_dialog.h"
+#include "editor_document.h"
+#include "library_setup.h"
+#include "main_frame.h"
+#include "profile_store.h"
+#include "qt_ui.h"
+
+namespace talvo {
+
+Editor::Editor(ProfileStore& store, Ui& ui)
+    : store_(store), registry_(store), scope_(Context{&ui, &settings_, &colors_, &index_, &cache_}) {
+    settings_.setRegistry(&registry_);
+    prompt_ = [](const std::string& stored) { return BasePathDialog::ask(stored); };
+    doc_ = std::make_unique<CVornCADDoc>();
+    host_ = std::make_unique<EditorDocument>(*doc_);
+    shell_ = std::make_unique<Shell>(store_);
+    shell_->setDocument(*host_);
+    host_->setChangeHandler([this] { shell_->documentChanged(); });
+    if (auto* qtUi = dynamic_cast<QtUi*>(&ui))
+        qtUi->setRecentFileHandler([this](const std::string& path) {
+            shell_->recentFiles().add(QString::fromStdString(path));
+        });
+}
+
+Editor::~Editor() {
+    if (auto* qtUi = dynamic_cast<QtUi*>(&talvo::ui())) qtUi->setRecentFileHandler({});
+    host_->setChangeHandler({});
+    shell_.reset();
+    host_.reset();
+    doc_.reset();
+    saveSettings();
+    // The cached definitions go while this context is still current.
+    cache_.clearAll();
+}
+
+bool Editor::start(const StartOptions& options) {
+    if (!options.saveLayoutOnClose) {
+        store_.setReadOnly(true);
+        prompt_ = {};
+    }
+    StartupHooks hooks;
+    hooks.loadSettings = [this] { return loadSettings(); };
+    hooks.frameCreated = [this](CMainFrame& frame) { attach(frame); };
+    hooks.checkPartIndex = [] { return loadPartIndexAtStart(); };
+    return shell_->start(options, hooks);
+}
+
+bool Editor::loadSettings() {
+    presetLibraryFolder(registry_);
+    loaded_ = settings_.load(prompt_);
+    return loaded_;
+}
+
+void Editor::attach(CMainFrame& frame) {
+    frame.attachDocument(doc_.get());
+    shell_->chain().prepend(doc_.get());
+}
+
+void Editor::saveSettings() {
+    if (loaded_) settings_.save();
+}
+
+}  // namespace talvo

@@ -1,0 +1,65 @@
+// The editor a user starts: the run-long objects (settings over the QSettings store, the default
+// colours, the part index, the part cache), the document, and the shell with the main window,
+// made current as the core's context for as long as the editor lives.
+#pragma once
+
+#include <memory>
+
+#include "app/settings.h"
+#include "color/color_table.h"
+#include "common/context.h"
+#include "edit/document.h"
+#include "ldraw/part_cache.h"
+#include "library/part_index.h"
+#include "qt_registry.h"
+#include "shell.h"
+
+namespace talvo {
+
+class EditorDocument;
+class ProfileStore;
+
+class Editor {
+public:
+    // `ui` answers the core's questions; `store` keeps the settings, the layout and the recent files.
+    Editor(ProfileStore& store, Ui& ui);
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // Start-up with the settings, the library and the part index; false when the program is to
+    // end, with exitCode() its code. Without saveLayoutOnClose the run stores nothing and asks
+    // for no library: an invalid base folder is kept.
+    bool start(const StartOptions& options);
+    int exitCode() const { return shell_->exitCode(); }
+    // Writes the settings (also done when the editor goes).
+    void saveSettings();
+
+    Shell& shell() { return *shell_; }
+    CMainFrame* frame() const { return shell_->frame(); }
+    CVornCADDoc& doc() { return *doc_; }
+    AppSettings& settings() { return settings_; }
+    PartIndex& index() { return index_; }
+    QtRegistry& registry() { return registry_; }
+    // How the base folder is asked for when the stored one is not a library (tests replace it).
+    void setBasePathPrompt(BasePathPrompt prompt) { prompt_ = std::move(prompt); }
+
+private:
+    bool loadSettings();
+    void attach(CMainFrame& frame);
+
+    ProfileStore& store_;
+    QtRegistry registry_;
+    AppSettings settings_;
+    ColorTable colors_;
+    PartIndex index_;
+    PartCache cache_;
+    ScopedContext scope_;
+    BasePathPrompt prompt_;
+    std::unique_ptr<CVornCADDoc> doc_;
+    std::unique_ptr<EditorDocument> host_;
+    std::unique_ptr<Shell> shell_;
+    bool loaded_ = false;
+};
+
+}  // namespace talvo

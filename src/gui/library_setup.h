@@ -1,0 +1,31 @@
+// The part library at start-up: which base folder a first start takes, and the part index
+// with its Parts.lst.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvo {
+
+class Registry;
+
+// The folders a start looks at for a library, in order: $LDRAWDIR (when set), ~/ldraw and
+// /usr/share/ldraw. `home` and `ldrawDir` are the environment's values (empty when unset).
+std::vector<std::string> libraryCandidates(const std::string& ldrawDir, const std::string& home);
+
+// What the settings are given as the base folder before they are loaded: a valid $LDRAWDIR
+// always (it names the library of this run); otherwise, on a first start (no stored base
+// folder), the first of ~/ldraw and /usr/share/ldraw that is a valid library. Nothing when
+// the stored folder stays or no candidate validates (the settings then ask for one).
+std::optional<std::string> presetLibraryFolder(bool storedPathExists, const std::string& ldrawDir,
+                                               const std::string& home);
+// The same with the process environment, writing the folder into the store's "VornPath".
+void presetLibraryFolder(Registry& registry);
+
+// Loads the part index from Parts.lst of the base folder (the Models folder scanned into it);
+// when that fails asks whether to create Parts.lst by scanning. False when that scan failed
+// and the program has to end.
+bool loadPartIndexAtStart();
+
+}  // namespace talvo

@@ -1,0 +1,34 @@
+// The small dialogs the core asks for through the Ui: a text, the points of a primitive, a
+// sub-model's name and description, a choice among the models, and the file dialogs' filters.
+// Each is built, shown modally and gone when it returns.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "common/ui.h"
+
+class QWidget;
+
+namespace talvo {
+
+// A filter of the core ("Text (*.a)|*.a;*.b|...||") as a Qt file-dialog filter
+// ("Text (*.a *.b);;..."): Qt takes the patterns from the parentheses, so the patterns of each
+// pair replace what the text has in parentheses.
+QString qtFileFilter(const std::string& filter);
+// The patterns of the first pair of such a filter ("*.a", "*.b").
+QStringList firstFilterPatterns(const std::string& filter);
+
+// One text field under a label; true with the text on OK.
+bool askText(QWidget* parent, const QString& caption, const QString& label, std::string& text);
+// "Point 1:" to "Point 4:" with X, Y, Z fields; the rows beyond count are hidden.
+bool askPoints(QWidget* parent, const QString& caption, int count, Vec3 pts[4]);
+// "Sub model name:" and "Sub model description".
+bool askSubModel(QWidget* parent, const QString& caption, std::string& name, std::string& description);
+// The list of models with the columns "Name" and "Description": the 1-based row chosen, 0 for
+// OK without a row, -1 for Cancel.
+int askModelChoice(QWidget* parent, const QString& caption, const std::vector<ModelRow>& rows, int preselected);
+
+}  // namespace talvo

@@ -1,0 +1,84 @@
+// The Qt side of the core's dialogs: file filters in Qt's form and the small dialogs answered
+// the way a user would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "simple_dialogs.h"
+
+namespace talvo {
+namespace {
+
+// Runs `answer` on the dialog once it is shown modally.
+void whenShown(std::function<void(QDialog&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) answer(*d);
+    });
+}
+
+TEST(QtFileFilter, PatternsOfEachPairReplaceWhatTheTextSaysInParentheses) {
+    struct Case {
+        std::string core;
+        QString qt;
+    };
+    for (const Case& c : {
+             Case{"All Ldraw Files (*.dat, *.mpd)|*.mpd;*.dat|Model Files (*.dat)|*.dat|Multipart Files (*.mpd)|*.mpd|"
+                  "All Files (*.*)|*.*||",
+                  "All Ldraw Files (*.mpd *.dat);;Model Files (*.dat);;Multipart Files (*.mpd);;All Files (*)"},
+             Case{"Multipart Files (*.mpd)|*.mpd|Model Files (*.dat)|*.dat||", "Multipart Files (*.mpd);;Model Files (*.dat)"},
+             Case{"Pictures|*.bmp||", "Pictures (*.bmp)"},
+             Case{"", ""},
+         })
+        EXPECT_EQ(qtFileFilter(c.core), c.qt) << c.core;
+    EXPECT_EQ(firstFilterPatterns("Model Files (*.dat)|*.dat;*.ldr||"), (QStringList{"*.dat", "*.ldr"}));
+}
+
+TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
+    std::string name = "old.dat", description = "Old";
+    whenShown([](QDialog& d) {
+        d.findChild<QLineEdit*>("name")->setText("wing.dat");
+        d.findChild<QLineEdit*>("description")->setText("Left wing");
+        d.accept();
+    });
+    ASSERT_TRUE(askSubModel(nullptr, "New Sub-Model", name, description));
+    EXPECT_EQ(name, "wing.dat");
+    EXPECT_EQ(description, "Left wing");
+
+    whenShown([](QDialog& d) {
+        d.findChild<QLineEdit*>("name")->setText("other.dat");
+        d.reject();
+    });
+    EXPECT_FALSE(askSubModel(nullptr, "New Sub-Model", name, description));
+    EXPECT_EQ(name, "wing.dat");
+
+    Vec3 pts[4] = {Vec3(1, 2, 3), Vec3(4, 5, 6), Vec3(), Vec3()};
+    whenShown([](QDialog& d) {
+        EXPECT_FALSE(d.findChild<QLineEdit*>("point3X")->isVisibleTo(&d));
+        d.findChild<QLineEdit*>("point2Y")->setText("-7.5");
+        d.accept();
+    });
+    ASSERT_TRUE(askPoints(nullptr, "Line", 2, pts));
+    EXPECT_EQ(pts[1].y, -7.5);
+    EXPECT_EQ(pts[0].x, 1);
+}
+
+TEST(SimpleDialogs, ModelChoiceStartsOnThePreselectedRow) {
+    const std::vector<ModelRow> rows = {{"main.ldr", "Main"}, {"wing.ldr", "Wing"}, {"gun.ldr", "Gun"}};
+    whenShown([](QDialog& d) { d.accept(); });
+    EXPECT_EQ(askModelChoice(nullptr, "Select model to work on", rows, 1), 2);
+    whenShown([](QDialog& d) {
+        d.findChild<QTreeWidget*>("models")->clearSelection();
+        d.accept();
+    });
+    EXPECT_EQ(askModelChoice(nullptr, "Select model to work on", rows, 2), 0);
+    whenShown([](QDialog& d) { d.reject(); });
+    EXPECT_EQ(askModelChoice(nullptr, "Select model to delete", rows, 0), -1);
+}
+
+}  // namespace
+}  // namespace talvo
