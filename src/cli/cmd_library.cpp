@@ -5,6 +5,7 @@
 #include "library/base_path.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
+#include "library/scan.h"
 #include "library_option.h"
 
 namespace talvo::cli {
@@ -28,6 +29,7 @@ int runLibrary(const std::vector<std::string>& argv) {
         return kExitFailed;
     }
     PartIndex index;
+    installModelScan(index);
     index.loadFrom(choice.path);
     const LibraryFiles files(choice.path);
     std::cout << "index: " << partsListStatusText(index.status()) << "\n"

@@ -48,6 +48,8 @@ public:
     // Names that were not found, in the order first met (for reports).
     const std::vector<std::string>& missingNames() const { return missing_; }
     void clearMissingNames() { missing_.clear(); }
+    // Whether a name was looked for and not found (its definition, if kept, is empty).
+    bool wasMissing(std::string_view name) const { return missingSeen_.count(lowerAscii(name)) != 0; }
 
     // While a model file is read, names that the library does not hold are looked for relative
     // to its folder. Scopes nest; the innermost folder wins.
