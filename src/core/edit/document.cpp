@@ -35,6 +35,7 @@ bool hasMpdExtension(const std::string& path) { return equalsNoCase(fs::path(pat
 
 CVornCADDoc::CVornCADDoc() {
     registerCommands();
+    registerEditingCommands();
     resetToNewModel(kUntitled);
 }
 
