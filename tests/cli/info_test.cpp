@@ -71,6 +71,34 @@ TEST(CliInfoTest, UnreadableFilesAreReportedAndTheOthersStillListed) {
     EXPECT_NE(r.out.find("ok.ldr"), std::string::npos);
 }
 
+TEST(CliInfoTest, MultiPartFileThroughTheLibrary) {
+    TempDir dir;
+    makeMiniLibrary(dir / "lib");
+    const std::string set = (dir / "set.mpd").string();
+    writeFile(set,
+              "0 FILE main.ldr\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 sub.ldr\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 nothere.dat\r\n"
+              "1 4 0 -5 0 1 0 0 0 1 0 0 0 1 parts\\3001.dat\r\n0 FILE sub.ldr\r\n2 24 0 0 0 10 0 0\r\n");
+    writeFile(dir / "lib" / "parts" / "3001.dat", "0 Brick\n2 24 0 0 0 0 0 4\n");
+    const CliResult r = runCli(dir, "info --library " + shellQuote((dir / "lib").string()) + " " + shellQuote(set));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "file: " + set +
+                         "\n"
+                         "model: main.ldr\n"
+                         "  elements: 3\n"
+                         "  types: PART 3\n"
+                         "  steps: 1\n"
+                         "  size: 10 5 4\n"
+                         "  centre: 5 -2.5 2\n"
+                         "model: sub.ldr\n"
+                         "  elements: 1\n"
+                         "  types: Line 1\n"
+                         "  steps: 1\n"
+                         "  size: 10 0 0\n"
+                         "  centre: 5 0 0\n"
+                         "unreadable: none\n"
+                         "missing: nothere.dat\n");
+}
+
 TEST(CliInfoTest, UsageErrors) {
     TempDir dir;
     const char* const cases[] = {"info", "info --bogus x.ldr", "info --library", "info --library /no/such/folder x.ldr"};

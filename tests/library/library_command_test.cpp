@@ -35,7 +35,7 @@ TEST(LibraryCommand, ShowsTheFolderItsStatusAndTheIndex) {
     const CliRun r = library("--library '" + lib.string() + "/'");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out, "base: " + lib.string() +
-                         "\nsource: --library\nstatus: OK!\nindex: OK!\nparts: 2\nmodels: 0\n"
+                         "\nsource: --library\nstatus: OK!\nindex: OK!\nparts: 2\nmodels: 2\n"
                          "document: 0\nother: 0\nfiles: 10\n");
 
     fs::remove(lib / "Parts.lst");
