@@ -293,6 +293,11 @@ TEST_F(ElementCommands, AddingPastingAndModifyingKeepAMultiPartFileFreeOfRecursi
     EXPECT_EQ(lib.ui.messages, 2);
     EXPECT_FALSE(doc.models().hasRecursion());
     EXPECT_EQ(part(2).definition, doc.models().modelAt(1));
+
+    // The wing's buffer still holds the main model's copy; closing the file must not reach it
+    // after the main model went.
+    doc.markModified(false);
+    ASSERT_TRUE(doc.newDocument());
 }
 
 TEST_F(ElementCommands, ABufferedCopyOfARemovedModelPastesUnresolved) {
