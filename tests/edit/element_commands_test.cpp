@@ -55,6 +55,25 @@ TEST_F(ElementCommands, AddedPartInAnEmptyModelLandsAtTheOriginOrCentred) {
     EXPECT_TRUE(lib.cache.wasMissing("nosuchpart.dat"));
 }
 
+TEST_F(ElementCommands, DroppedPartsAreCentredOnThePointWithoutThePreviousPosition) {
+    lib.index.append(kCategoryParts, {{"3001.dat", "Brick 2 x 4"}});
+    const PartHandle h = makePartHandle(kCategoryParts, 1);
+    load(brick(40, 0, 0, 4, kTurnedY) + "0 STEP\n");
+    // Before the first row: nothing precedes it, so default colour and identity; the point is
+    // the origin because no part is selected, and the box centre (0, 12, 0) lands on it.
+    ASSERT_TRUE(doc.addPartByHandle(h, 0, Vec3(100, 0, 0), false));
+    EXPECT_EQ(positionOf(0), Vec3(0, -16, 0));
+    EXPECT_EQ(part(0).colour, 0);
+    EXPECT_TRUE(part(0).identityMatrix);
+    // With a part selected the drop point counts.
+    select({1});
+    ASSERT_TRUE(doc.addPartByHandle(h, -1, Vec3(100, 0, 0), false));
+    EXPECT_EQ(positionOf(2), Vec3(100, -16, 0));
+    EXPECT_EQ(part(2).matrix, part(1).matrix);
+    EXPECT_FALSE(doc.addPartByHandle(0, -1, Vec3(), false));
+    EXPECT_FALSE(doc.addPartByHandle(makePartHandle(kCategoryParts, 7), -1, Vec3(), false));
+}
+
 TEST_F(ElementCommands, AddPartGoesThroughThePartDialog) {
     lib.index.append(kCategoryParts, {{"3024.dat", "Plate 1 x 1"}});
     load(brick(0, 0, 0));
