@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -212,15 +213,11 @@ void CVornCADDoc::copySelection() {
 
 void CVornCADDoc::eraseQuietly() {
     ElementList& m = activeModel();
-    std::vector<int> positions;
-    for (const ModelElement* e : m.selection) {
-        const int p = m.positionOf(e);
-        if (p >= 0) positions.push_back(p);
-    }
-    std::sort(positions.begin(), positions.end(), std::greater<>());
-    std::vector<ElementPtr> removed;
-    for (int p : positions) removed.push_back(m.take(p));
+    const std::unordered_set<const ModelElement*> doomed(m.selection.begin(), m.selection.end());
     clearSelection();
+    std::vector<ElementPtr> removed;
+    for (int p = static_cast<int>(m.count()) - 1; p >= 0; --p)
+        if (doomed.count(m.at(p))) removed.push_back(m.take(p));
     removed.clear();  // deleted together: groups and their members unlink each other on the way
 }
 

@@ -1,5 +1,4 @@
 // Hide and Show, ghosts, selection groups and the Buffer Exchange statement.
-#include <algorithm>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -43,12 +42,8 @@ bool CVornCADDoc::createGroup() {
     auto group = std::make_unique<GroupElement>();
     group->text = kNewGroupName;
     if (!group->parseName(false)) return false;
-    int highest = -1;
-    for (ModelElement* e : m.selection) {
-        group->addMember(e);
-        highest = std::max(highest, m.positionOf(e));
-    }
-    const int at = highest + 1;
+    for (ModelElement* e : m.selection) group->addMember(e);
+    const int at = m.positionOf(m.selection.back()) + 1;  // sorted: the last is the highest
     if (at >= static_cast<int>(m.count()))
         m.append(std::move(group));
     else
