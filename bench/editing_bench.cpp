@@ -59,7 +59,7 @@ void BM_MoveSelection(benchmark::State& state) {
     talvo::CVornCADDoc doc;
     doc.readDocument(bricks(static_cast<int>(state.range(0))), "bench.ldr");
     selectAll(doc);
-    for (auto _ : state) doc.execute(talvo::cmd::MoveXPlus);
+    for (auto _ : state) doc.execute(talvo::cmd::MoveXRight);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MoveSelection)->Arg(4000)->Unit(benchmark::kMillisecond);

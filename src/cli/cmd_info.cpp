@@ -88,7 +88,10 @@ int runInfo(const std::vector<std::string>& argv) {
     const std::vector<std::string> files = args.positional();
     if (!args.error().empty()) return usageError("info", args.error());
     if (files.empty()) return usageError("info", "no FILE given");
-    if (library.source == "--library" && !library.ok()) return usageError("info", libraryProblem(library));
+    if (library.source == "--library" && !library.ok()) {
+        printError(libraryProblem(library));
+        return kExitFailed;
+    }
     int status = kExitOk;
     bool first = true;
     for (const std::string& path : files) {

@@ -42,7 +42,10 @@ int runWrite(const std::vector<std::string>& argv) {
     if (!args.error().empty()) return usageError("write", args.error());
     if (files.size() != 1) return usageError("write", files.empty() ? "no FILE given" : "more than one FILE given");
     if (!haveOutput) return usageError("write", "no output file given (-o OUT)");
-    if (library.source == "--library" && !library.ok()) return usageError("write", libraryProblem(library));
+    if (library.source == "--library" && !library.ok()) {
+        printError(libraryProblem(library));
+        return kExitFailed;
+    }
 
     const LoadedFile f = loadModelFile(files[0], !strict);
     if (!f.ok) {

@@ -101,16 +101,19 @@ TEST(CliInfoTest, MultiPartFileThroughTheLibrary) {
 
 TEST(CliInfoTest, UsageErrors) {
     TempDir dir;
-    const char* const cases[] = {"info", "info --bogus x.ldr", "info --library", "info --library /no/such/folder x.ldr"};
+    const char* const cases[] = {"info", "info --bogus x.ldr", "info --library"};
     for (const char* args : cases) {
         const CliResult r = runCli(dir, args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: talvo-cli info"), std::string::npos) << args << ": " << r.err;
     }
-    // A folder that is no library is refused; a library is taken.
+    // A folder that is no library is refused (like a file that cannot be read); a library is taken.
+    const CliResult missing = runCli(dir, "info --library /no/such/folder x.ldr");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("library folder"), std::string::npos) << missing.err;
     const CliResult notLibrary =
         runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
-    EXPECT_EQ(notLibrary.status, 2);
+    EXPECT_EQ(notLibrary.status, 1);
     EXPECT_NE(notLibrary.err.find("Invalid path"), std::string::npos) << notLibrary.err;
     makeMiniLibrary(dir / "lib");
     const CliResult ok = runCli(dir, "info --library " + shellQuote((dir / "lib").string()) + " " + shellQuote(samplePath()));

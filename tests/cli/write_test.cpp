@@ -58,6 +58,16 @@ TEST(CliWriteTest, UnreadableLinesAreSkippedOrRefused) {
     EXPECT_EQ(readFile(out), "previous");
 }
 
+TEST(CliWriteTest, MissingFilesAreListedAndTheirReferencesKept) {
+    TempDir dir;
+    const std::string in = (dir / "in.ldr").string(), out = (dir / "out.ldr").string();
+    writeFile(in, "1 4 0 0 0 1 0 0 0 1 0 0 0 1 nothere.dat\n");
+    const CliResult r = runCli(dir, "write " + shellQuote(in) + " -o " + shellQuote(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(in + ": file not found: nothere.dat"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(out), "1 4 0 0 0 1 0 0 0 1 0 0 0 1 nothere.dat\r\n0\r\n");
+}
+
 TEST(CliWriteTest, FilesThatCannotBeReadOrWritten) {
     TempDir dir;
     const std::string in = (dir / "in.ldr").string();
@@ -86,6 +96,12 @@ TEST(CliWriteTest, UsageErrors) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: talvo-cli write"), std::string::npos) << args << ": " << r.err;
     }
+    const std::string out = (dir / "out.ldr").string();
+    const CliResult refused = runCli(dir, "write --library " + shellQuote(dir.path().string()) + " " +
+                                              shellQuote(samplePath()) + " -o " + shellQuote(out));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("library folder"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

@@ -238,15 +238,15 @@ TEST_F(DocumentTest, StepNavigationInViewMode) {
     doc.setViewMode();
     EXPECT_EQ(view.hints.back(), HintMode);
     EXPECT_EQ(doc.stepCountWithFinal(), 4);  // three steps and the finished model
-    EXPECT_FALSE(enabled(cmd::NavigateFirst));
-    EXPECT_TRUE(enabled(cmd::NavigateNext));
+    EXPECT_FALSE(enabled(cmd::NavFirst));
+    EXPECT_TRUE(enabled(cmd::NavNext));
 
-    doc.execute(cmd::NavigateLast);
+    doc.execute(cmd::NavLast);
     EXPECT_EQ(doc.currentStep(), 4);
     EXPECT_EQ(doc.drawnStep(), 1);
-    EXPECT_FALSE(enabled(cmd::NavigateNext));
-    EXPECT_FALSE(enabled(cmd::NavigateLast));
-    EXPECT_TRUE(enabled(cmd::NavigatePrev));
+    EXPECT_FALSE(enabled(cmd::NavNext));
+    EXPECT_FALSE(enabled(cmd::NavLast));
+    EXPECT_TRUE(enabled(cmd::NavPrev));
 
     EXPECT_TRUE(doc.advanceStepOnClick());  // past the last step: back to the first
     EXPECT_EQ(doc.currentStep(), 1);
@@ -256,12 +256,12 @@ TEST_F(DocumentTest, StepNavigationInViewMode) {
     EXPECT_EQ(doc.currentStep(), 2);
     EXPECT_EQ(doc.drawnStep(), 1);
     EXPECT_EQ(view.hints.back(), HintRedraw | HintIncremental);
-    doc.execute(cmd::NavigatePrev);
+    doc.execute(cmd::NavPrev);
     EXPECT_EQ(doc.currentStep(), 1);
     EXPECT_EQ(doc.drawnStep(), 0);
 
     doc.enterOutputMode();
-    EXPECT_FALSE(enabled(cmd::NavigateNext));
+    EXPECT_FALSE(enabled(cmd::NavNext));
     const size_t hints = view.hints.size();
     doc.advanceStepOnClick();
     EXPECT_EQ(view.hints.size(), hints);  // nothing is sent while printing
@@ -277,18 +277,18 @@ TEST_F(DocumentTest, ElementNavigationInEditMode) {
     ASSERT_TRUE(openText("lines.dat", kThreeSteps));
     ASSERT_TRUE(doc.editMode());
     for (int p : {1, 3, 5}) doc.addToSelection(p);
-    EXPECT_TRUE(enabled(cmd::NavigatePrev));
-    doc.execute(cmd::NavigatePrev);  // several selected: asks for position -2, which clears
+    EXPECT_TRUE(enabled(cmd::NavPrev));
+    doc.execute(cmd::NavPrev);  // several selected: asks for position -2, which clears
     EXPECT_TRUE(doc.activeModel().selection.empty());
     EXPECT_EQ(view.hints.back(), HintSelection);
-    doc.execute(cmd::NavigateNext);  // none selected: the first element
+    doc.execute(cmd::NavNext);  // none selected: the first element
     EXPECT_EQ(doc.singleSelectedPosition(), 0);
-    EXPECT_FALSE(enabled(cmd::NavigateFirst));
-    EXPECT_FALSE(enabled(cmd::NavigatePrev));
-    doc.execute(cmd::NavigateLast);
+    EXPECT_FALSE(enabled(cmd::NavFirst));
+    EXPECT_FALSE(enabled(cmd::NavPrev));
+    doc.execute(cmd::NavLast);
     EXPECT_EQ(doc.singleSelectedPosition(), 5);
-    EXPECT_FALSE(enabled(cmd::NavigateNext));
-    EXPECT_TRUE(enabled(cmd::NavigateFirst));
+    EXPECT_FALSE(enabled(cmd::NavNext));
+    EXPECT_TRUE(enabled(cmd::NavFirst));
     EXPECT_EQ(doc.advanceStepOnClick(), false);
 }
 
@@ -373,10 +373,10 @@ TEST_F(DocumentTest, CommandCatalogue) {
     // A new document: not modified, one model, nothing selected, in edit mode.
     const Case cases[] = {
         {cmd::FileNew, true, true},        {cmd::FileOpen, true, true},      {cmd::FileSave, true, false},
-        {cmd::FileSaveAs, true, true},     {cmd::EditUndo, false, false},    {cmd::NewModel, true, true},
+        {cmd::FileSaveAs, true, true},     {cmd::Undo, false, false},    {cmd::NewModel, true, true},
         {cmd::ImportModel, true, true},    {cmd::SelectModel, true, false},  {cmd::RemoveModel, true, false},
         {cmd::ExportModels, true, false},  {cmd::ChangeModelInfo, true, false}, {cmd::Refresh, true, false},
-        {cmd::ScanParts, true, true},      {cmd::Zoom300, true, true},       {cmd::MoveXPlus, true, false},
+        {cmd::ScanParts, true, true},      {cmd::Zoom300, true, true},       {cmd::MoveXRight, true, false},
     };
     for (const Case& c : cases) {
         const std::optional<CommandState> s = state(c.id);
@@ -385,7 +385,7 @@ TEST_F(DocumentTest, CommandCatalogue) {
             EXPECT_EQ(s->enabled, c.enabled) << c.id;
         }
     }
-    EXPECT_FALSE(doc.execute(cmd::EditUndo));
+    EXPECT_FALSE(doc.execute(cmd::Undo));
 
     doc.markModified();
     EXPECT_TRUE(enabled(cmd::FileSave));

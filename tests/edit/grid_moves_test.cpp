@@ -17,9 +17,9 @@ TEST_F(GridMoves, ASingleBrickStepsAlongItsOwnAxesByTheGrid) {
         Vec3 straight;  // an unturned brick
         Vec3 turned;    // a brick turned a quarter about Y: its X axis is the model's -Z
     } cases[] = {
-        {cmd::MoveXPlus, {10, 0, 0}, {0, 0, -10}},  {cmd::MoveXMinus, {-10, 0, 0}, {0, 0, 10}},
-        {cmd::MoveYMinus, {0, -8, 0}, {0, -8, 0}},  {cmd::MoveYPlus, {0, 8, 0}, {0, 8, 0}},
-        {cmd::MoveZPlus, {0, 0, 10}, {10, 0, 0}},   {cmd::MoveZMinus, {0, 0, -10}, {-10, 0, 0}},
+        {cmd::MoveXRight, {10, 0, 0}, {0, 0, -10}},  {cmd::MoveXLeft, {-10, 0, 0}, {0, 0, 10}},
+        {cmd::MoveYRight, {0, -8, 0}, {0, -8, 0}},  {cmd::MoveYLeft, {0, 8, 0}, {0, 8, 0}},
+        {cmd::MoveZRight, {0, 0, 10}, {10, 0, 0}},   {cmd::MoveZLeft, {0, 0, -10}, {-10, 0, 0}},
     };
     for (const Case& c : cases) {
         load(brick(0, 0, 0) + brick(0, 0, 0, 4, kTurnedY));
@@ -39,8 +39,8 @@ TEST_F(GridMoves, SeveralElementsMoveByOneUnitInModelAxesOnEveryGrid) {
         lib.settings.gridType = grid;
         load(brick(0, 0, 0) + brick(40, 0, 0, 4, kTurnedY));
         select({0, 1});
-        run(cmd::MoveXPlus);
-        run(cmd::MoveYMinus);
+        run(cmd::MoveXRight);
+        run(cmd::MoveYRight);
         EXPECT_EQ(positionOf(0), Vec3(1, -1, 0)) << grid;
         EXPECT_EQ(positionOf(1), Vec3(41, -1, 0)) << grid;
     }
@@ -49,7 +49,7 @@ TEST_F(GridMoves, SeveralElementsMoveByOneUnitInModelAxesOnEveryGrid) {
 TEST_F(GridMoves, SeveralBricksTurnAboutTheModelOrigin) {
     load(brick(40, 0, 0) + brick(0, 0, 20));
     select({0, 1});
-    run(cmd::RotateYPlus);
+    run(cmd::RotateYRight);
     EXPECT_EQ(positionOf(0), Vec3(0, 0, -40));
     EXPECT_EQ(positionOf(1), Vec3(20, 0, 0));
     EXPECT_EQ(part(0).matrix, Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0));
@@ -61,21 +61,21 @@ TEST_F(GridMoves, ASingleBrickTurnsAboutItsCentreOrItsOrigin) {
     lib.settings.rotateViaOrigin = false;
     load(brick(10, 0, 0));
     select({0});
-    run(cmd::RotateXPlus);
+    run(cmd::RotateXLeft);
     EXPECT_EQ(positionOf(0), Vec3(10, 12, -12));
     const Vec3 centre = part(0).matrix * Vec3(0, 12, 0) + positionOf(0);
     EXPECT_EQ(centre, Vec3(10, 12, 0));
 
     // Turning back four times by the fine angle of 15 degrees keeps whole units.
     lib.settings.gridType = 2;
-    for (int i = 0; i < 4; ++i) run(cmd::RotateXMinus);
+    for (int i = 0; i < 4; ++i) run(cmd::RotateXRight);
     for (int a = 0; a < 3; ++a) EXPECT_EQ(positionOf(0)[a], std::round(positionOf(0)[a]));
 
     lib.settings.rotateViaOrigin = true;
     lib.settings.gridType = 0;
     load(brick(10, 0, 0));
     select({0});
-    run(cmd::RotateZPlus);
+    run(cmd::RotateZRight);
     EXPECT_EQ(positionOf(0), Vec3(10, 0, 0));
     EXPECT_EQ(part(0).matrix, Mat3(0, -1, 0, 1, 0, 0, 0, 0, 1));
 }
@@ -83,30 +83,30 @@ TEST_F(GridMoves, ASingleBrickTurnsAboutItsCentreOrItsOrigin) {
 TEST_F(GridMoves, PrimitivesMoveInModelCoordinates) {
     load("2 24 0 0 0 10 0 0\n" + brick(0, 0, 0, 4, kTurnedY));
     select({0});
-    run(cmd::MoveXPlus);
+    run(cmd::MoveXRight);
     EXPECT_EQ(at(0).points[0], Vec3(10, 0, 0));
     EXPECT_EQ(at(0).points[1], Vec3(20, 0, 0));
     // Together with the brick the line moves by the vector, then snaps to the grid.
     select({0, 1});
-    run(cmd::MoveXPlus);
+    run(cmd::MoveXRight);
     EXPECT_EQ(at(0).points[0], Vec3(10, 0, 0));
     EXPECT_EQ(positionOf(1), Vec3(1, 0, 0));
 }
 
 TEST_F(GridMoves, MoveNeedsContentInAnEditModeAndAClearAloneChangesNothing) {
     load(brick(0, 0, 0) + "0 CLEAR\n0 STEP\n");
-    EXPECT_FALSE(enabled(cmd::MoveXPlus));  // nothing selected
+    EXPECT_FALSE(enabled(cmd::MoveXRight));  // nothing selected
     select({2});
-    EXPECT_FALSE(enabled(cmd::RotateYPlus));  // a STEP has no content
+    EXPECT_FALSE(enabled(cmd::RotateYRight));  // a STEP has no content
     select({1});
-    run(cmd::MoveXPlus);
-    run(cmd::RotateYPlus);
+    run(cmd::MoveXRight);
+    run(cmd::RotateYRight);
     EXPECT_FALSE(doc.isModified());
     EXPECT_EQ(positionOf(0), Vec3());
     doc.setViewMode();
     select({0});
-    EXPECT_FALSE(enabled(cmd::MoveXPlus));
-    EXPECT_FALSE(enabled(cmd::EnterPosition));
+    EXPECT_FALSE(enabled(cmd::MoveXRight));
+    EXPECT_FALSE(enabled(cmd::EnterPosRot));
 }
 
 TEST_F(GridMoves, SnapToGridUsesTheGridTurnedIntoThePart) {
@@ -141,7 +141,7 @@ TEST_F(GridMoves, AGridStepOfZeroLeavesThatCoordinateAlone) {
     select({0});
     run(cmd::SnapToGrid);
     EXPECT_EQ(positionOf(0), Vec3(10, 3, 0));
-    run(cmd::MoveYMinus);  // a step of 0 moves nothing along that axis
+    run(cmd::MoveYRight);  // a step of 0 moves nothing along that axis
     EXPECT_EQ(positionOf(0), Vec3(10, 3, 0));
 }
 

@@ -92,7 +92,7 @@ TEST_F(PositionCommand, AbsolutePositionsOfASinglePartAreWholeUnits) {
         e.position = Vec3(10.4, 0, 0);
         return true;
     };
-    run(cmd::EnterPosition);
+    run(cmd::EnterPosRot);
     EXPECT_EQ(positionOf(0), Vec3(10, 0, 0));
     EXPECT_TRUE(doc.isModified());
     EXPECT_EQ(view.hints.back(), HintRows | HintIncremental);
@@ -106,7 +106,7 @@ TEST_F(PositionCommand, SeveralPartsGetTheOffsetAndTurnTogether) {
         e.position = Vec3(0, -8, 0);
         return true;
     };
-    run(cmd::EnterPosition);
+    run(cmd::EnterPosRot);
     EXPECT_EQ(positionOf(2), Vec3(40, -8, 0));
 
     // The vector box without "Vec.->Mat.": OK builds the matrix itself.
@@ -117,7 +117,7 @@ TEST_F(PositionCommand, SeveralPartsGetTheOffsetAndTurnTogether) {
         e.angle = 90;
         return true;
     };
-    run(cmd::EnterPosition);
+    run(cmd::EnterPosRot);
     EXPECT_EQ(positionOf(2), Vec3(0, -8, -40));  // about the model origin
     EXPECT_EQ(part(0).matrix, Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0));
 }
@@ -131,7 +131,7 @@ TEST_F(PositionCommand, AbsoluteRotationReplacesTheMatrixAndNothingCheckedChange
         e.matrixText = "1 0 0 0 1 0 0 0 1";
         return true;
     };
-    run(cmd::EnterPosition);
+    run(cmd::EnterPosRot);
     EXPECT_TRUE(part(0).identityMatrix);
     EXPECT_EQ(positionOf(0), Vec3(30, 0, 0));
 
@@ -140,14 +140,14 @@ TEST_F(PositionCommand, AbsoluteRotationReplacesTheMatrixAndNothingCheckedChange
         e.usePosition = false;
         return true;
     };
-    run(cmd::EnterPosition);
+    run(cmd::EnterPosRot);
     EXPECT_FALSE(doc.isModified());
     lib.ui.positionAnswer = [](PositionEntry& e) {
         e.setUseVector(true);
         e.angle = -200;
         return true;
     };
-    run(cmd::EnterPosition);
+    run(cmd::EnterPosRot);
     EXPECT_EQ(lib.ui.lastMessage, "Please enter a number between -180 and 180.");
     EXPECT_FALSE(doc.isModified());
 }

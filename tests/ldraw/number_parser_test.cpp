@@ -79,6 +79,22 @@ TEST(NumberParserTest, RandomDecimalFormsMatchStrtof) {
     }
 }
 
+// The direct conversion covers mantissas up to 2^24 with up to ten decimals; a sweep over
+// them with every decimal count.
+TEST(NumberParserTest, ShortDecimalsMatchStrtof) {
+    for (int decimals = 0; decimals <= 11; ++decimals) {
+        for (uint32_t m = 1; m <= (1u << 24) + 3; m += 997) {
+            std::string digits = std::to_string(m);
+            if (digits.size() <= static_cast<size_t>(decimals))
+                digits.insert(0, static_cast<size_t>(decimals) - digits.size() + 1, '0');
+            digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+            expectSameAsStrtof(digits);
+            expectSameAsStrtof(std::to_string(m) + "e" + std::to_string(decimals));
+            if (HasFailure()) return;
+        }
+    }
+}
+
 TEST(NumberParserTest, PrintedFloatsReadBackLikeStrtof) {
     std::mt19937 rng(7);
     const char* const formats[] = {"%g", "%.7g", "%.9g", "%.3f", "%e"};
@@ -97,7 +113,7 @@ TEST(NumberParserTest, PrintedFloatsReadBackLikeStrtof) {
 }
 
 TEST(NumberParserTest, FiniteScanRefusesInfinitiesAndNan) {
-    for (const char* text : {"inf", "-inf", "nan", "1e39", "-3.5e38"}) {
+    for (const char* text : {"inf", "-inf", " nan", "1e39", "\t-3.5e38", "  ", " +"}) {
         Scanner s{text, text + std::strlen(text)};
         float v = 1;
         EXPECT_FALSE(scanFiniteFloat(s, v)) << text;
@@ -129,6 +145,7 @@ TEST(NumberParserTest, ColourForms) {
         {"-2147483649", false, false, 0},
         {"99999999999999999999999", false, false, 0},
         {"x", false, false, 0},
+        {"  -", false, false, 0},
         {"0x2FF0000", true, true, 0x2FF0000},
         {"0X1a", true, true, 0x1a},
         {"ff", true, true, 0xff},

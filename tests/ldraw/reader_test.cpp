@@ -67,6 +67,7 @@ TEST(ReaderTest, DispatchOfOneStatement) {
         {"0 TRANSLATE 10 0 0", 0, 0},  // block commands need a model being read
         {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat", 1, TYPE_PART},
         {"1 16 0 0 0 1 0 0 0 1 0 0 0 1", 0, 0},  // no file name
+        {"1 16 0 0 0 1 0 0 0 1 0 0 0", 0, 0},
         // A NUL byte ends the statement.
         {std::string("2 24 0 0 0 10 0 0\0garbage", 25), 1, TYPE_LINE},
         {std::string("2 24 0 0\0 0 10 0 0", 18), 0, 0},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "common/text.h"
 
 namespace talvo {
 
@@ -203,20 +204,6 @@ std::string colorName(const ColorTable& table, int32_t number) {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::vector<std::string_view> tokens(std::string_view line, size_t maxTokens) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < line.size() && out.size() < maxTokens) {
-        while (i < line.size() && isSpace(line[i])) ++i;
-        const size_t start = i;
-        while (i < line.size() && !isSpace(line[i])) ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -258,7 +245,7 @@ bool parseByteToken(std::string_view t, uint8_t& out) {
 }  // namespace
 
 bool parseColorStatement(ModelColors& colors, std::string_view line) {
-    const std::vector<std::string_view> t = tokens(line, 13);
+    const std::vector<std::string_view> t = splitWords(line, 13);
     if (t.size() < 13) return false;
     uint64_t number;
     if (!parseNumberToken(t[2], 10, 10, number) || number < 64 || number > 255) return false;

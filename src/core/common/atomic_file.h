@@ -7,8 +7,8 @@
 namespace talvo {
 
 // Writes the bytes to a new temporary file in the target's folder, flushes it to disk and
-// renames it over the target. False when any step fails; the target is then as it was and no
-// temporary file is left behind.
+// renames it over the target. False when any step fails (errno tells why); the target is then
+// as it was and no temporary file is left behind.
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace talvo

@@ -424,10 +424,10 @@ void CVornCADDoc::navigate(int command) {
         const int last = static_cast<int>(activeModel().count()) - 1;
         int target = 0;
         switch (command) {
-            case cmd::NavigateFirst: target = 0; break;
-            case cmd::NavigatePrev: target = single - 1; break;
-            case cmd::NavigateNext: target = single + 1; break;
-            case cmd::NavigateLast: target = last; break;
+            case cmd::NavFirst: target = 0; break;
+            case cmd::NavPrev: target = single - 1; break;
+            case cmd::NavNext: target = single + 1; break;
+            case cmd::NavLast: target = last; break;
             default: return;
         }
         selectElement(target, false);
@@ -435,22 +435,22 @@ void CVornCADDoc::navigate(int command) {
         return;
     }
     switch (command) {
-        case cmd::NavigateFirst:
+        case cmd::NavFirst:
             currentStep_ = 1;
             drawnStep_ = 0;
             notifyViews(HintRedraw);
             break;
-        case cmd::NavigatePrev:
+        case cmd::NavPrev:
             --currentStep_;
             drawnStep_ = 0;
             notifyViews(HintRedraw);
             break;
-        case cmd::NavigateNext:
+        case cmd::NavNext:
             drawnStep_ = currentStep_;
             ++currentStep_;
             notifyViews(HintRedraw | HintIncremental);
             break;
-        case cmd::NavigateLast:
+        case cmd::NavLast:
             drawnStep_ = currentStep_;
             currentStep_ = stepCountWithFinal();
             notifyViews(HintRedraw);
@@ -460,7 +460,7 @@ void CVornCADDoc::navigate(int command) {
 }
 
 CommandState CVornCADDoc::navigationState(int command) const {
-    const bool backwards = command == cmd::NavigateFirst || command == cmd::NavigatePrev;
+    const bool backwards = command == cmd::NavFirst || command == cmd::NavPrev;
     if (editMode_) {
         const ElementList& m = activeModel();
         if (m.count() == 0) return {false, false};
@@ -589,7 +589,7 @@ void CVornCADDoc::registerCommands() {
     addCommand(cmd::ScanParts, {always, [this] { scanParts(); }});
     addCommand(cmd::ScanModels, {always, [this] { scanModels(); }});
 
-    for (int id : {cmd::NavigateFirst, cmd::NavigatePrev, cmd::NavigateNext, cmd::NavigateLast})
+    for (int id : {cmd::NavFirst, cmd::NavPrev, cmd::NavNext, cmd::NavLast})
         addCommand(id, {[this, id] { return navigationState(id); }, [this, id] { navigate(id); }});
 
     addCommand(cmd::ViewMode, {[this] { return CommandState{true, !editMode_}; }, [this] { setViewMode(); }});

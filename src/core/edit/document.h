@@ -168,7 +168,7 @@ public:
     int rotateSelection(const Mat3& R, int mode);
     // Snaps every selected part reference to the grid turned into its frame; the number snapped.
     int snapSelection();
-    // The Move commands (cmd::MoveXPlus ..) and Rotate commands (cmd::RotateXPlus ..) by number.
+    // The Move commands (cmd::MoveXRight ..) and Rotate commands (cmd::RotateXLeft ..) by number.
     void moveCommand(int id);
     void rotateCommand(int id);
     // What the model views call: Move mode drags, copy drags and Size mode vertex drags.

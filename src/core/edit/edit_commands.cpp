@@ -8,10 +8,10 @@ namespace talvo {
 
 namespace {
 
-constexpr int kMoveCommands[] = {cmd::MoveXPlus, cmd::MoveXMinus, cmd::MoveYMinus,
-                                 cmd::MoveYPlus, cmd::MoveZPlus,  cmd::MoveZMinus};
-constexpr int kRotateCommands[] = {cmd::RotateXPlus, cmd::RotateXMinus, cmd::RotateYMinus,
-                                   cmd::RotateYPlus, cmd::RotateZPlus,  cmd::RotateZMinus};
+constexpr int kMoveCommands[] = {cmd::MoveXRight, cmd::MoveXLeft, cmd::MoveYRight,
+                                 cmd::MoveYLeft, cmd::MoveZRight,  cmd::MoveZLeft};
+constexpr int kRotateCommands[] = {cmd::RotateXLeft, cmd::RotateXRight, cmd::RotateYLeft,
+                                   cmd::RotateYRight, cmd::RotateZRight,  cmd::RotateZLeft};
 constexpr int kStatementCommands[] = {cmd::AddStep,       cmd::AddComment, cmd::AddRotationStep, cmd::AddRotationEnd,
                                       cmd::AddBackground, cmd::AddClear,   cmd::AddBfc,          cmd::AddLine,
                                       cmd::AddTriangle,   cmd::AddQuad,    cmd::AddOptionalLine};
@@ -57,7 +57,7 @@ void CVornCADDoc::registerEditingCommands() {
     for (const auto& [id, level] : grids)
         addCommand(id, {[this, l = level] { return CommandState{editMode_, settings().gridType == l}; },
                         [l = level] { settings().gridType = l; }});
-    addCommand(cmd::EnterPosition, {contentInEditMode, [this] { enterPositionRotation(); }});
+    addCommand(cmd::EnterPosRot, {contentInEditMode, [this] { enterPositionRotation(); }});
 
     // Adding, changing and removing elements
     addCommand(cmd::AddPart, {placeMode, [this] { addPartCommand(); }});

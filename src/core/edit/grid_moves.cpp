@@ -20,8 +20,8 @@ struct Direction {
 };
 
 constexpr Direction kMoves[] = {
-    {cmd::MoveXPlus, {1, 0, 0}},  {cmd::MoveXMinus, {-1, 0, 0}}, {cmd::MoveYMinus, {0, -1, 0}},
-    {cmd::MoveYPlus, {0, 1, 0}},  {cmd::MoveZPlus, {0, 0, 1}},   {cmd::MoveZMinus, {0, 0, -1}},
+    {cmd::MoveXRight, {1, 0, 0}},  {cmd::MoveXLeft, {-1, 0, 0}}, {cmd::MoveYRight, {0, -1, 0}},
+    {cmd::MoveYLeft, {0, 1, 0}},  {cmd::MoveZRight, {0, 0, 1}},   {cmd::MoveZLeft, {0, 0, -1}},
 };
 
 // Axis and the sign of the grid angle.
@@ -32,8 +32,8 @@ struct Turn {
 };
 
 constexpr Turn kTurns[] = {
-    {cmd::RotateXPlus, {1, 0, 0}, 1},  {cmd::RotateXMinus, {1, 0, 0}, -1}, {cmd::RotateYMinus, {0, 1, 0}, -1},
-    {cmd::RotateYPlus, {0, 1, 0}, 1},  {cmd::RotateZMinus, {0, 0, 1}, -1}, {cmd::RotateZPlus, {0, 0, 1}, 1},
+    {cmd::RotateXLeft, {1, 0, 0}, 1},  {cmd::RotateXRight, {1, 0, 0}, -1}, {cmd::RotateYLeft, {0, 1, 0}, -1},
+    {cmd::RotateYRight, {0, 1, 0}, 1},  {cmd::RotateZLeft, {0, 0, 1}, -1}, {cmd::RotateZRight, {0, 0, 1}, 1},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "common/error.h"
+#include "common/text.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 
@@ -150,17 +151,12 @@ int ElementList::stepCount() const {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The model file extensions a name keeps as it is: ".dat", and the ".ldr" and ".mpd" that
 // model files and the sections of multi-part files are usually named with.
 bool hasModelExtension(const std::string& s) {
     const size_t dot = s.rfind('.');
     if (dot == std::string::npos) return false;
-    const std::string ext = upper(s.substr(dot));
+    const std::string ext = upperAscii(s.substr(dot));
     return ext == ".DAT" || ext == ".LDR" || ext == ".MPD";
 }
 
@@ -174,7 +170,7 @@ void ElementList::setName(const std::string& text) {
 void ElementList::updateNameHeader(const std::string& name) {
     for (const ElementPtr& e : elements_) {
         if (!e || e->type != TYPE_COMMENT) continue;
-        if (upper(e->text).rfind("NAME:", 0) == 0) {
+        if (upperAscii(e->text).rfind("NAME:", 0) == 0) {
             const size_t slash = name.find_last_of("\\/");
             e->text = "Name: " + (slash == std::string::npos ? name : name.substr(slash + 1));
             return;

@@ -5,6 +5,7 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "ldraw/number_parser.h"
+#include "output/export_context.h"
 
 namespace talvo {
 
@@ -47,6 +48,13 @@ bool CommentElement::write(std::string& out) const {
     out += text;
     out += '\n';
     return true;
+}
+
+bool CommentElement::writeFlat(ExportContext& ctx, const Vec3&, const Mat3&, int32_t) const {
+    if (ctx.mode != 1) return true;
+    std::string line;
+    write(line);
+    return ctx.put(line);
 }
 
 bool CommentElement::isEditable() const { return true; }
@@ -99,6 +107,10 @@ ClearElement::ClearElement() : ModelElement(TYPE_CLEAR) { content = 1; }
 bool ClearElement::write(std::string& out) const {
     out += "0 CLEAR\n";
     return true;
+}
+
+bool ClearElement::writeFlat(ExportContext& ctx, const Vec3&, const Mat3&, int32_t) const {
+    return ctx.openForWriting();  // closes the file and opens it again, empty
 }
 
 std::unique_ptr<ModelElement> ClearElement::clone() const { return cloneAs<ClearElement>(); }

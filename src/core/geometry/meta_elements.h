@@ -22,6 +22,8 @@ public:
 
     bool parse(LineText line) override;
     bool write(std::string& out) const override;
+    // In exports of mode 1 the comment is written as it is.
+    bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
     bool isEditable() const override;
     int edit() override;
     void collectComments(std::vector<std::string>& list, int flags) const override;
@@ -46,6 +48,8 @@ class ClearElement : public ModelElement {
 public:
     ClearElement();
     bool write(std::string& out) const override;
+    // Empties the export file: what was exported before the CLEAR is dropped.
+    bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
 };

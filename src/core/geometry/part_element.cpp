@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "color/color_table.h"
 #include "common/context.h"
+#include "common/text.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
 #include "ldraw/number_format.h"
@@ -56,18 +57,6 @@ bool readPlacement(LineText line, bool hexColour, Placement& out) {
 bool isDocumentModel(const std::string& name) {
     const PartHandle h = partIndex().find(name);
     return h != 0 && handleCategory(h) == kCategoryDocument;
-}
-
-std::vector<std::string_view> splitWords(std::string_view s) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && isWhite(s[i])) ++i;
-        const size_t start = i;
-        while (i < s.size() && !isWhite(s[i])) ++i;
-        if (i > start) words.push_back(s.substr(start, i - start));
-    }
-    return words;
 }
 
 }  // namespace

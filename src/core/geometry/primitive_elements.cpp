@@ -4,6 +4,7 @@
 #include "common/context.h"
 #include "ldraw/number_format.h"
 #include "ldraw/number_parser.h"
+#include "output/export_context.h"
 
 namespace talvo {
 
@@ -65,19 +66,34 @@ bool LineElement::parse(LineText line) {
     return readPrimitive(line, n, false, colour, points) || readPrimitive(line, n, true, colour, points);
 }
 
-bool LineElement::write(std::string& out) const {
-    if (ghost) out += "0 GHOST ";
+// "<type> <colour> x y z ..." for the held points placed by (M, t), with a line end.
+void LineElement::appendStatement(std::string& out, int32_t c, const Mat3& M, const Vec3& t) const {
     out += static_cast<char>('0' + lineType());
     out += ' ';
-    appendColour(out, colour);
+    appendColour(out, c);
     for (int k = 0; k < heldPointCount(); ++k) {
+        const Vec3 p = M * points[k] + t;
         for (int a = 0; a < 3; ++a) {
             out += ' ';
-            appendNumber(out, points[k][a]);
+            appendNumber(out, p[a]);
         }
     }
     out += '\n';
+}
+
+bool LineElement::write(std::string& out) const {
+    if (ghost) out += "0 GHOST ";
+    appendStatement(out, colour, Mat3(), Vec3());
     return true;
+}
+
+// Flat exports carry the points where the placement puts them and the colour resolved
+// against the element's own colour (24 becomes the edge colour of entry 24). The inherited
+// colour is not used. A failed write fails the export.
+bool LineElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t) const {
+    std::string line;
+    appendStatement(line, resolveColor(colour, colour, ctx.colours ? *ctx.colours : defaultColorTable()), M, t);
+    return ctx.put(line);
 }
 
 // The common fields include all four points, so a clone holds every point of its class.

@@ -15,6 +15,7 @@ public:
     int edit() override;
     bool parse(LineText line) override;
     bool write(std::string& out) const override;
+    bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
 
@@ -25,6 +26,9 @@ public:
 
 protected:
     explicit LineElement(int typeCode);
+
+private:
+    void appendStatement(std::string& out, int32_t c, const Mat3& M, const Vec3& t) const;
 };
 
 class TriangleElement : public LineElement {

@@ -10,6 +10,9 @@
 
 #include "common/context.h"
 #include "common/error.h"
+#include "common/text.h"
+#include "ldraw/number_format.h"
+#include "ldraw/number_parser.h"
 #include "geometry/element_list.h"
 #include "output/export_context.h"
 
@@ -17,44 +20,16 @@ namespace talvo {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isBlank(char c) { return isBlankChar(c); }
 
-std::string upperCopy(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-std::vector<std::string_view> splitWords(std::string_view s) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && isBlank(s[i])) ++i;
-        const size_t start = i;
-        while (i < s.size() && !isBlank(s[i])) ++i;
-        if (i > start) words.push_back(s.substr(start, i - start));
-    }
-    return words;
-}
-
-// One "%g"-style number at the front of s (after blanks), read as a single-precision value.
+// One number at the front of s (after blanks), read as a single-precision value.
 bool readFloat(std::string_view& s, double& out) {
-    size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
-    const std::string token(s.substr(i, std::min<size_t>(s.size() - i, 64)));
-    const char* begin = token.c_str();
-    char* end = nullptr;
-    const float v = std::strtof(begin, &end);
-    if (end == begin) return false;
+    Scanner sc{s.data(), s.data() + s.size()};
+    float v;
+    if (!scanFloat(sc, v)) return false;
     out = static_cast<double>(v);
-    s.remove_prefix(i + static_cast<size_t>(end - begin));
+    s.remove_prefix(static_cast<size_t>(sc.p - s.data()));
     return true;
-}
-
-void appendFormat(std::string& out, const char* format, double a, double b, double c) {
-    char buf[128];
-    const int n = std::snprintf(buf, sizeof buf, format, a, b, c);
-    if (n > 0) out.append(buf, static_cast<size_t>(std::min<int>(n, static_cast<int>(sizeof buf) - 1)));
 }
 
 }  // namespace
@@ -63,7 +38,7 @@ void appendFormat(std::string& out, const char* format, double a, double b, doub
 
 std::unique_ptr<BfcElement> BfcElement::fromText(std::string_view text, int& bfcState) {
     auto e = std::make_unique<BfcElement>();
-    const std::string upper = upperCopy(text);
+    const std::string upper = upperAscii(text);
     bool clipSeen = false, windingSeen = false, invertSeen = false;
     for (std::string_view w : splitWords(upper)) {
         if (w == "CERTIFY" && bfcState != 1) {
@@ -173,7 +148,7 @@ RotStepElement::RotStepElement(bool end, const Vec3& a, int mode)
 }
 
 std::unique_ptr<RotStepElement> RotStepElement::fromText(std::string_view text) {
-    const std::string upper = upperCopy(text);
+    const std::string upper = upperAscii(text);
     if (upper.find("END") != std::string::npos) return std::make_unique<RotStepElement>(true);
     std::string_view rest = upper;
     Vec3 a;
@@ -193,9 +168,13 @@ bool RotStepElement::write(std::string& out) const {
         out += "0 ROTSTEP END\n";
         return true;
     }
-    static const char* const formats[] = {"0 ROTSTEP %g %g %g REL\n", "0 ROTSTEP %g %g %g ABS\n",
-                                          "0 ROTSTEP %g %g %g ADD\n"};
-    appendFormat(out, formats[rotMode >= 0 && rotMode <= 2 ? rotMode : 0], angles.x, angles.y, angles.z);
+    static const char* const modes[] = {" REL\n", " ABS\n", " ADD\n"};
+    out += "0 ROTSTEP";
+    for (int a = 0; a < 3; ++a) {
+        out += ' ';
+        appendNumber(out, angles[a]);
+    }
+    out += modes[rotMode >= 0 && rotMode <= 2 ? rotMode : 0];
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ldraw/number_parser.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@ namespace talvo {
 namespace {
 
 constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double kNegPow10[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
 constexpr int kMaxFastExponent = 10;          // 10^10 = 2^10 * 5^10 is exact in a float
 constexpr uint64_t kMaxFastMantissa = 1u << 24;  // every integer up to 2^24 is exact in a float
 constexpr int kMaxMantissaDigits = 19;        // what fits a uint64_t without overflow
@@ -45,9 +47,55 @@ size_t slowFloat(const char* p, const char* end, float& value) {
     return used;
 }
 
+// mantissa * 10^exponent rounded to a float, when that can be done exactly the fast way.
+//  - 10^e for e <= 10 is an exact float, so for a mantissa up to 2^24 one float multiply
+//    rounds the exact product.
+//  - For e >= -10 the quotient is formed in double with the rounded reciprocal: its error is
+//    below 2^-52 relative, while m / 10^k with m <= 2^24 lies at least 2^-48 (relative) away
+//    from any point halfway between two floats (and is never on one), so rounding the double
+//    to float gives the float nearest the exact quotient.
+bool fastDecimal(uint64_t mantissa, int exponent, bool negative, float& value) {
+    if (mantissa == 0) {
+        value = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    while (mantissa > kMaxFastMantissa && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    if (mantissa > kMaxFastMantissa || exponent < -kMaxFastExponent || exponent > kMaxFastExponent) return false;
+    float v;
+    if (exponent >= 0) {
+        v = static_cast<float>(mantissa) * kPow10[exponent];
+    } else {
+        v = static_cast<float>(static_cast<double>(mantissa) * kNegPow10[-exponent]);
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+// strtof over [start, end); the cursor moves past what it read.
+template <bool finiteOnly>
+bool slowFloatAt(Scanner& s, const char* start, const char* end, float& value) {
+    float v = 0;
+    const size_t used = slowFloat(start, end, v);
+    if (used == 0 || (finiteOnly && !std::isfinite(v))) {
+        s.p = start;
+        return false;
+    }
+    value = v;
+    s.p = start + used;
+    return true;
+}
+
 }  // namespace
 
-bool scanFloat(Scanner& s, float& value) {
+namespace {
+
+// The float at the cursor. Values from the direct conversion are always finite; with
+// finiteOnly set, strtof's infinities and NaN are refused and the cursor stays.
+template <bool finiteOnly>
+bool scanFloatAt(Scanner& s, float& value) {
     s.skipWhite();
     const char* const start = s.p;
     const char* const end = s.end;
@@ -58,116 +106,66 @@ bool scanFloat(Scanner& s, float& value) {
         ++q;
     }
     const char* const body = q;
-    bool slow = false;
-    if (q + 1 < end && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) slow = true;  // hexadecimal float
-
-    uint64_t mantissa = 0;
-    int digits = 0;   // significant digits held in mantissa
-    int exponent = 0; // decimal exponent applied to mantissa
-    bool any = false;
-    if (!slow) {
-        for (; q < end && isDigit(*q); ++q) {
-            any = true;
-            const int d = *q - '0';
-            if (mantissa == 0 && d == 0) continue;
-            if (digits < kMaxMantissaDigits) {
-                mantissa = mantissa * 10 + static_cast<uint64_t>(d);
-                ++digits;
-            } else {
-                slow = true;
-            }
-        }
+    const bool hexForm = end - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
+    if (!hexForm) {
+        // Decimal form: digits, an optional fraction, an optional exponent with at least one digit.
+        uint64_t mantissa = 0;  // wraps beyond 19 digits; such numbers take the strtof path
+        for (; q < end && isDigit(*q); ++q) mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+        long digits = q - body;
+        int exponent = 0;
         if (q < end && *q == '.') {
-            ++q;
-            for (; q < end && isDigit(*q); ++q) {
-                any = true;
-                const int d = *q - '0';
-                if (mantissa == 0 && d == 0) {
-                    --exponent;
-                    continue;
+            const char* const fraction = ++q;
+            for (; q < end && isDigit(*q); ++q) mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+            digits += q - fraction;
+            exponent = -static_cast<int>(std::min<long>(q - fraction, kExponentClamp));
+        }
+        if (digits > 0) {
+            if (q < end && (*q == 'e' || *q == 'E')) {
+                const char* r = q + 1;
+                bool expNegative = false;
+                if (r < end && (*r == '+' || *r == '-')) {
+                    expNegative = *r == '-';
+                    ++r;
                 }
-                if (digits < kMaxMantissaDigits) {
-                    mantissa = mantissa * 10 + static_cast<uint64_t>(d);
-                    ++digits;
-                    --exponent;
-                } else {
-                    slow = true;
+                if (r < end && isDigit(*r)) {
+                    int e = 0;
+                    for (; r < end && isDigit(*r); ++r)
+                        if (e < kExponentClamp) e = e * 10 + (*r - '0');
+                    exponent += expNegative ? -e : e;
+                    q = r;
                 }
             }
+            if (digits <= kMaxMantissaDigits && fastDecimal(mantissa, exponent, negative, value)) {
+                s.p = q;
+                return true;
+            }
+            return slowFloatAt<finiteOnly>(s, start, q, value);  // the span is known: strtof reads it all
         }
-        if (!any) {
-            // inf, nan and anything else unusual; a lone sign or dot is no number.
-            if (body < end && (*body == 'i' || *body == 'I' || *body == 'n' || *body == 'N')) {
-                slow = true;
-            } else {
-                s.p = start;
-                return false;
-            }
-        } else if (q < end && (*q == 'e' || *q == 'E')) {
-            const char* r = q + 1;
-            bool expNegative = false;
-            if (r < end && (*r == '+' || *r == '-')) {
-                expNegative = *r == '-';
-                ++r;
-            }
-            if (r < end && isDigit(*r)) {
-                int e = 0;
-                for (; r < end && isDigit(*r); ++r)
-                    if (e < kExponentClamp) e = e * 10 + (*r - '0');
-                exponent += expNegative ? -e : e;
-                q = r;
-            }
-        }
+        // No digits: inf and nan go to strtof; a lone sign or dot is no number.
+        if (!(body < end && (*body == 'i' || *body == 'I' || *body == 'n' || *body == 'N'))) return false;
     }
+    return slowFloatAt<finiteOnly>(s, start, end, value);
+}
 
-    if (!slow) {
-        if (mantissa == 0) {
-            value = negative ? -0.0f : 0.0f;
-            s.p = q;
-            return true;
-        }
-        if (mantissa > kMaxFastMantissa) {
-            while (mantissa % 10 == 0) {
-                mantissa /= 10;
-                ++exponent;
-            }
-        }
-        if (mantissa <= kMaxFastMantissa && exponent >= -kMaxFastExponent && exponent <= kMaxFastExponent) {
-            // Both operands are exact floats, so one IEEE operation rounds the exact value.
-            const float m = static_cast<float>(mantissa);
-            float v = exponent >= 0 ? m * kPow10[exponent] : m / kPow10[-exponent];
-            value = negative ? -v : v;
-            s.p = q;
-            return true;
-        }
-    }
+}  // namespace
 
-    // Unusual forms: strtof decides. A decimal form's span is already known; for the
-    // hexadecimal, inf and nan forms the rest of the text is handed over.
-    const bool decimalSpan = any && !(body + 1 < end && body[0] == '0' && (body[1] == 'x' || body[1] == 'X'));
-    const size_t used = slowFloat(start, decimalSpan ? q : end, value);
-    if (used == 0) {
-        s.p = start;
-        return false;
-    }
-    s.p = start + used;
-    return true;
+bool scanFloat(Scanner& s, float& value) {
+    const char* const origin = s.p;
+    if (scanFloatAt<false>(s, value)) return true;
+    s.p = origin;
+    return false;
 }
 
 bool scanFiniteFloat(Scanner& s, float& value) {
-    const char* const start = s.p;
-    float v = 0;
-    if (!scanFloat(s, v) || !std::isfinite(v)) {
-        s.p = start;
-        return false;
-    }
-    value = v;
-    return true;
+    const char* const origin = s.p;
+    if (scanFloatAt<true>(s, value)) return true;
+    s.p = origin;
+    return false;
 }
 
 bool scanDecimal(Scanner& s, int64_t& value, int64_t min, int64_t max) {
-    s.skipWhite();
     const char* q = s.p;
+    while (q < s.end && isWhite(*q)) ++q;
     bool negative = false;
     if (q < s.end && (*q == '+' || *q == '-')) {
         negative = *q == '-';
@@ -202,8 +200,8 @@ int hexDigit(char c) {
 }  // namespace
 
 bool scanHex(Scanner& s, uint64_t& value, uint64_t max) {
-    s.skipWhite();
     const char* q = s.p;
+    while (q < s.end && isWhite(*q)) ++q;
     bool negative = false;
     if (q < s.end && (*q == '+' || *q == '-')) {
         negative = *q == '-';

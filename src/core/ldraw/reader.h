@@ -47,7 +47,9 @@ std::string readErrorQuestion(const std::string& displayName, unsigned long line
 
 // One statement into the model: 1 handled (an element appended, a command consumed or the
 // line ignored), 0 unreadable. At most 511 characters are looked at; text after a NUL byte
-// is ignored. With ghost set the element gets its ghost flag.
+// is ignored. With ghost set the element gets its ghost flag. Numbers are read in single
+// precision; a coordinate that is no finite float (nan, inf, beyond the float range) makes
+// the statement unreadable, as does a colour outside -2^31 .. 2^32 - 1.
 int parseLine(ElementList& model, std::string_view line, int ghost);
 
 // Removes leading and trailing white space in place (the text moves left); returns the length

@@ -1,5 +1,8 @@
 #include "ldraw/transform_block.h"
 
+#include "common/text.h"
+#include "ldraw/number_parser.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -30,32 +33,26 @@ bool TransformBlockStack::popTranslation() {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string upperCopy(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
+bool isBlank(char c) { return isBlankChar(c); }
 
 bool closes(const std::string& upper) { return upper.find("END") != std::string::npos; }
 
 // Reads n single-precision numbers from the front of s; false when fewer are there or one is
 // not finite.
-bool readNumbers(const char*& s, double* out, int n) {
+bool readNumbers(const char*& s, const char* end, double* out, int n) {
+    Scanner sc{s, end};
     for (int i = 0; i < n; ++i) {
-        char* end = nullptr;
-        const float v = std::strtof(s, &end);
-        if (end == s || !std::isfinite(v)) return false;
+        float v;
+        if (!scanFiniteFloat(sc, v)) return false;
         out[i] = static_cast<double>(v);
-        s = end;
     }
+    s = sc.p;
     return true;
 }
 
 bool readNumbers(const std::string& text, double* out, int n) {
-    const char* s = text.c_str();
-    return readNumbers(s, out, n);
+    const char* s = text.data();
+    return readNumbers(s, text.data() + text.size(), out, n);
 }
 
 // A name (the next run of non-blank characters) followed by n numbers.
@@ -66,14 +63,14 @@ bool readNamed(const std::string& text, std::string& name, double* out, int n) {
     while (i < text.size() && !isBlank(text[i])) ++i;
     if (i == start) return false;
     name = text.substr(start, i - start);
-    const char* s = text.c_str() + i;
-    return readNumbers(s, out, n);
+    const char* s = text.data() + i;
+    return readNumbers(s, text.data() + text.size(), out, n);
 }
 
 }  // namespace
 
 bool blockRotate(TransformBlockStack& block, std::string_view text) {
-    const std::string t = upperCopy(text);
+    const std::string t = upperAscii(text);
     if (closes(t)) return block.popMatrix();
     double v[4];
     if (!readNumbers(t, v, 4)) return false;
@@ -81,7 +78,7 @@ bool blockRotate(TransformBlockStack& block, std::string_view text) {
 }
 
 bool blockTranslate(TransformBlockStack& block, std::string_view text) {
-    const std::string t = upperCopy(text);
+    const std::string t = upperAscii(text);
     if (closes(t)) return block.popTranslation();
     double v[3];
     if (!readNumbers(t, v, 3)) return false;
@@ -89,7 +86,7 @@ bool blockTranslate(TransformBlockStack& block, std::string_view text) {
 }
 
 bool blockTransform(TransformBlockStack& block, std::string_view text) {
-    const std::string t = upperCopy(text);
+    const std::string t = upperAscii(text);
     if (closes(t)) {
         const bool m = block.popMatrix();
         const bool tr = block.popTranslation();
@@ -103,7 +100,7 @@ bool blockTransform(TransformBlockStack& block, std::string_view text) {
 }
 
 bool blockScale(TransformBlockStack& block, std::string_view text) {
-    const std::string t = upperCopy(text);
+    const std::string t = upperAscii(text);
     if (closes(t)) return block.popMatrix();
     double s;
     if (!readNumbers(t, &s, 1)) return false;
@@ -113,7 +110,7 @@ bool blockScale(TransformBlockStack& block, std::string_view text) {
 bool blockPoint(TransformBlockStack& block, std::string_view text) {
     std::string name;
     double v[3];
-    if (!readNamed(upperCopy(text), name, v, 3)) return false;
+    if (!readNamed(upperAscii(text), name, v, 3)) return false;
     block.points[name] = Vec3(v[0], v[1], v[2]);
     return true;
 }
@@ -121,7 +118,7 @@ bool blockPoint(TransformBlockStack& block, std::string_view text) {
 bool blockMatrix(TransformBlockStack& block, std::string_view text) {
     std::string name;
     double v[9];
-    if (!readNamed(upperCopy(text), name, v, 9)) return false;
+    if (!readNamed(upperAscii(text), name, v, 9)) return false;
     block.namedMatrices[name] = Mat3(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
     return true;
 }

@@ -1,0 +1,93 @@
+// View directions and the mapping of view-space points to integer pixels and depths.
+#pragma once
+
+#include "geometry/math.h"
+
+namespace talvo {
+
+// The direction a pane looks from; the values are the view codes of commands and settings.
+enum ViewType : int {
+    VIEW_TOP = 0,
+    VIEW_BELOW = 1,
+    VIEW_LEFT = 2,
+    VIEW_RIGHT = 3,
+    VIEW_FRONT = 4,
+    VIEW_BACK = 5,
+    VIEW_3D = 6,
+};
+constexpr int kViewTypeCount = 7;
+
+// Rotation angles of the 3D view in degrees (about X, then Y, then Z).
+struct ViewAngles {
+    double x = 23, y = 45, z = 0;
+};
+
+// The matrix of a view type; the 3D view is Rx(x)·Ry(y)·Rz(z) of the angles. Codes outside
+// the table give the identity.
+Mat3 viewTypeMatrix(int type, const ViewAngles& angles = {});
+
+// One matrix per view type, the 3D one rebuilt whenever its angles change.
+class ViewMatrices {
+public:
+    explicit ViewMatrices(const ViewAngles& angles = {}) { rebuild(angles); }
+    void rebuild(const ViewAngles& angles);
+    const Mat3& operator[](int type) const;
+
+private:
+    Mat3 m_[kViewTypeCount];
+    Mat3 identity_;
+};
+
+// Scale and offsets from view space to pixels: x·sx + ox, y·sy + oy, z·sz.
+struct Projection {
+    double sx = 1, sy = 1, sz = 4;
+    double ox = 0, oy = 0;
+    double rx = 0.5, ry = 0.5;  // ox + 0.5 and oy + 0.5: rounding to the nearest pixel
+
+    void setOffsets(double x, double y) {
+        ox = x;
+        oy = y;
+        rx = x + 0.5;
+        ry = y + 0.5;
+    }
+};
+
+// A projected vertex: pixel column, pixel row, depth.
+struct PixelPoint {
+    int x = 0, y = 0, z = 0;
+};
+
+// Pixel coordinates and depths are kept within this bound, so that the rasterizer's fixed-point
+// arithmetic never overflows; points farther out are pulled in (not a number becomes 0).
+constexpr int kPixelLimit = 1 << 30;
+inline int truncToPixel(double v) {
+    if (v > -static_cast<double>(kPixelLimit) && v < static_cast<double>(kPixelLimit)) return static_cast<int>(v);
+    if (v >= static_cast<double>(kPixelLimit)) return kPixelLimit;
+    return v <= -static_cast<double>(kPixelLimit) ? -kPixelLimit : 0;  // not a number: 0
+}
+
+// Triangles and lines round x and y to the nearest pixel, quadrilaterals and optional lines
+// truncate; lines are biased 2.5 depth units towards the viewer.
+inline PixelPoint projectTriangleVertex(const Projection& p, const Vec3& v) {
+    return {truncToPixel(v.x * p.sx + p.rx), truncToPixel(v.y * p.sy + p.ry), truncToPixel(v.z * p.sz + 0.5)};
+}
+inline PixelPoint projectQuadVertex(const Projection& p, const Vec3& v) {
+    return {truncToPixel(v.x * p.sx + p.ox), truncToPixel(v.y * p.sy + p.oy), truncToPixel(v.z * p.sz + 0.5)};
+}
+inline PixelPoint projectLineVertex(const Projection& p, const Vec3& v) {
+    return {truncToPixel(v.x * p.sx + p.rx), truncToPixel(v.y * p.sy + p.ry), truncToPixel(v.z * p.sz - 2.5)};
+}
+inline PixelPoint projectOptionalLineVertex(const Projection& p, const Vec3& v) {
+    return {truncToPixel(v.x * p.sx + p.ox), truncToPixel(v.y * p.sy + p.oy), truncToPixel(v.z * p.sz - 2.5)};
+}
+
+// The projection of a pane in edit mode: the camera's zoom and pan on a canvas of
+// width x height pixels.
+Projection editModeProjection(double zoom, int panX, int panY, int width, int height);
+
+// The projection that centres the view-space box [lo, hi] on the canvas and fills 95 % of it
+// along its tighter dimension, its depth spanning 8000 units. An axis without extent does not
+// limit the scale; a box without any extent is treated as one unit wide and high.
+Projection viewModeProjection(const Vec3& lo, const Vec3& hi, int width, int height);
+
+}  // namespace talvo

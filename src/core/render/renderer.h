@@ -1,0 +1,159 @@
+// The software renderer of a pane, a preview or a picture: a 24-bit image with a depth buffer
+// and an optional buffer of element identifiers, the four primitives, and the frame-level
+// operations (clear, backup, exchange slots, dimming, background picture).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "geometry/math.h"
+#include "render/dib_image.h"
+#include "render/projection.h"
+
+namespace talvo {
+
+class ColorTable;
+
+class Renderer {
+public:
+    static constexpr int32_t kEmptyDepth = 2147483647;
+    static constexpr int32_t kNoId = -1;
+    static constexpr int kSlotCount = 8;
+    // Frames larger than this many pixels are refused.
+    static constexpr int64_t kMaxPixels = int64_t{1} << 27;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts a frame: shading as given (the Shading setting), the default colour table, no
+    // backup, everything cleared. Buffers are reallocated only when the size changes. False
+    // (and no valid frame) for negative or oversized frames or when memory cannot be had.
+    bool beginFrame(int width, int height, bool shading = true);
+    // Depth empty, identifiers -1, the image filled with the background colour.
+    void clearFrame();
+    bool frameValid() const { return valid_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void setBackgroundColour(int32_t colour) { background_ = colour; }
+    int32_t backgroundColour() const { return background_; }
+    void setWireframe(bool on) { wireframe_ = on; }
+    bool wireframe() const { return wireframe_; }
+    void setOutline(bool on) { outline_ = on; }
+    bool outline() const { return outline_; }
+    void setShading(bool on) { shading_ = on; }
+    bool shading() const { return shading_; }
+    // Off frees the identifier buffer; on makes one (all -1) for the current frame.
+    void enableIds(bool on);
+    bool idsEnabled() const { return idsEnabled_; }
+
+    const ColorTable& colourTable() const { return *colours_; }
+    void setColourTable(const ColorTable& table) { colours_ = &table; }
+
+    Projection& projection() { return projection_; }
+    const Projection& projection() const { return projection_; }
+    void setProjection(const Projection& p) { projection_ = p; }
+
+    // The primitives take view-space points and colour numbers already resolved for 16 and 24.
+    void drawLine(int32_t colour, const Vec3& a, const Vec3& b, int32_t id);
+    void drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,
+                      bool expectedCw);
+    void drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id, bool cull,
+                  bool expectedCw);
+    void drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1, int32_t id);
+
+    // The identifier at a pixel; -1 without a valid frame, without identifiers or outside.
+    int32_t idAt(int x, int y) const;
+    // The depth at a pixel; kEmptyDepth outside or without a valid frame.
+    int32_t depthAt(int x, int y) const;
+    const DibImage& image() const { return image_; }
+
+    // One saved copy of the frame (depth, identifiers, image).
+    bool saveBackup();
+    bool restoreBackup();
+    void dropBackup();
+    bool hasBackup() const { return backup_.valid; }
+
+    // The exchange slots 0..7. A store needs a valid frame and replaces what the slot held; a
+    // failed store leaves the slot empty. A retrieve copies a filled slot back and empties it;
+    // a slot filled from a frame of another size is only emptied (false), nothing is copied.
+    bool storeSlot(int n);
+    bool retrieveSlot(int n);
+    bool slotFilled(int n) const;
+
+    // Dims every pixel that carries an identifier (kind 1 half brightness, 2 grey 111,
+    // 3 every second pixel at half brightness), then clears all identifiers. Needs identifiers.
+    void dim(int kind);
+
+    // Tiles a 24-bit picture from the top-left corner into every pixel not drawn yet.
+    void drawBackgroundImage(const DibImage& picture);
+
+    // The image as a BMP file; false without a valid frame or when the write fails.
+    bool writeBmp(const std::filesystem::path& path) const;
+
+    // Whether the image was replaced wholesale (new frame, restore, retrieve) since the last
+    // presentation.
+    bool presentationStale() const { return presentStale_; }
+    void markPresented() { presentStale_ = false; }
+
+    // The colour a primitive is drawn with, prepared once per primitive.
+    struct Paint {
+        uint8_t p[3] = {0, 0, 0};  // primary blue, green, red
+        uint8_t s[3] = {0, 0, 0};  // secondary blue, green, red
+        bool solid = true;         // both channels equal: every pixel primary, alpha ignored
+        bool primaryShows = true;  // alpha of the primary is not 0
+        bool secondaryShows = true;
+    };
+    // The shading factor of a projected triangle; 0 when it is seen edge-on.
+    static double shadingFactor(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c);
+
+private:
+    struct SavedFrame {
+        std::vector<int32_t> depth, ids;
+        DibImage image;
+        int width = 0, height = 0;
+        bool hasIds = false;
+        bool valid = false;
+        void clear();
+    };
+    struct EdgePoint {
+        int32_t x, z;
+    };
+
+    bool allocate(int width, int height);
+    bool saveInto(SavedFrame& f) const;
+    void restoreFrom(const SavedFrame& f);
+    Paint paintFor(int32_t colour, double factor) const;
+
+    void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
+    void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, const Paint& paint, int32_t id);
+    int edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint& to, int firstRow, int lastRow) const;
+    template <bool kIds, bool kSolid>
+    void fillRows(int firstRow, int rows, bool flat, const Paint& paint, int32_t id);
+    void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
+    template <bool kIds, bool kSolid>
+    void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
+
+    int width_ = 0, height_ = 0;
+    DibImage image_;
+    std::vector<int32_t> depth_;
+    std::vector<int32_t> ids_;
+    std::vector<EdgePoint> longEdge_, shortEdge_;
+    bool idsEnabled_ = false;
+    const ColorTable* colours_;
+    bool shading_ = true;
+    bool wireframe_ = false;
+    bool outline_ = false;
+    int32_t background_ = 15;
+    Projection projection_;
+    SavedFrame backup_;
+    std::array<SavedFrame, kSlotCount> slots_;
+    bool valid_ = false;
+    bool presentStale_ = true;
+};
+
+}  // namespace talvo

@@ -1,0 +1,13 @@
+// Writing a whole file so that a failed write keeps the file that was there.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace talvo {
+
+// Writes the bytes to a temporary file beside the target and renames it over the target.
+bool replaceFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace talvo
