@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "command.h"
+#include "edit/command_table.h"
 #include "edit/model_set.h"
 #include "edit/position_entry.h"
 #include "edit_steps.h"
@@ -153,8 +154,9 @@ private:
 
     int command(const Step& step) {
         const EditCommandInfo& c = *step.command;
-        const std::string name =
-            "command " + std::to_string(c.id) + " " + c.name + " (\"" + c.text + "\")";
+        const CommandInfo* info = findCommand(c.id);
+        const std::string name = "command " + std::to_string(c.id) + " " + c.name + " (\"" +
+                                 (info ? commandToolTip(*info) : std::string(c.name)) + "\")";
         const std::optional<CommandState> state = doc_.state(c.id);
         if (!state || !state->enabled) return fail(name + " is disabled");
         DialogAnswers answers = step.answers;

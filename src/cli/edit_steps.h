@@ -29,8 +29,7 @@ enum class ValueKind {
 
 struct EditCommandInfo {
     int id;
-    const char* name;  // readable name
-    const char* text;  // menu text, for messages
+    const char* name;  // readable name; the menu text is in the command table
     ValueKind kind;
     int points;          // for ValueKind::Points
     const char* preset;  // for ValueKind::OptionalText
