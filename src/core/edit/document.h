@@ -167,8 +167,10 @@ public:
     int moveSelection(const Vec3& v, int mode);
     int rotateSelection(const Mat3& R, int mode);
     // Snaps every selected part reference to the grid turned into its frame; the number snapped.
+    // A grid step of 0 on an axis means no grid there: that coordinate stays as it is.
     int snapSelection();
     // The Move commands (cmd::MoveXRight ..) and Rotate commands (cmd::RotateXLeft ..) by number.
+    // A command that reached no element with geometry leaves the document unmodified.
     void moveCommand(int id);
     void rotateCommand(int id);
     // What the model views call: Move mode drags, copy drags and Size mode vertex drags.
