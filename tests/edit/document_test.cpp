@@ -376,7 +376,7 @@ TEST_F(DocumentTest, CommandCatalogue) {
         {cmd::FileSaveAs, true, true},     {cmd::Undo, false, false},    {cmd::NewModel, true, true},
         {cmd::ImportModel, true, true},    {cmd::SelectModel, true, false},  {cmd::RemoveModel, true, false},
         {cmd::ExportModels, true, false},  {cmd::ChangeModelInfo, true, false}, {cmd::Refresh, true, false},
-        {cmd::ScanParts, true, true},      {cmd::Zoom300, true, true},       {32792, false, false},
+        {cmd::ScanParts, true, true},      {cmd::Zoom300, true, true},       {cmd::MoveXRight, true, false},
     };
     for (const Case& c : cases) {
         const std::optional<CommandState> s = state(c.id);

@@ -35,6 +35,7 @@ bool hasMpdExtension(const std::string& path) { return equalsNoCase(fs::path(pat
 
 CVornCADDoc::CVornCADDoc() {
     registerCommands();
+    registerEditingCommands();
     resetToNewModel(kUntitled);
 }
 
@@ -299,10 +300,17 @@ int CVornCADDoc::countSelected(int filter) const {
 
 int CVornCADDoc::countElements(int filter) const { return activeModel().countWhere(filter); }
 
+// The positions are looked up once, so that sorting a large selection stays fast.
 void CVornCADDoc::sortSelection() {
     ElementList& m = activeModel();
+    std::unordered_map<const ModelElement*, int> position;
+    for (const ModelElement* e : m.selection) position.emplace(e, -1);
+    for (int p = 0; p < static_cast<int>(m.count()); ++p) {
+        const auto it = position.find(m.at(p));
+        if (it != position.end()) it->second = p;
+    }
     std::stable_sort(m.selection.begin(), m.selection.end(),
-                     [&](const ModelElement* a, const ModelElement* b) { return m.positionOf(a) < m.positionOf(b); });
+                     [&](const ModelElement* a, const ModelElement* b) { return position[a] < position[b]; });
 }
 
 int CVornCADDoc::insertionPoint() const {

@@ -20,6 +20,7 @@
 namespace talvo {
 
 class PartElement;
+struct PositionEntry;
 
 // What the document tells the windows that show it.
 class DocumentView {
@@ -159,8 +160,79 @@ public:
     };
     void addCommand(int id, Command command);
 
+    // ---- editing: moving and turning the selection (edit/grid_moves.cpp)
+    // Every selected element with the geometric flag, in selection order, moves (turns) with the
+    // mode; with two or more elements selected, mode 0 (alone) becomes 1 (together). The number
+    // of elements asked.
+    int moveSelection(const Vec3& v, int mode);
+    int rotateSelection(const Mat3& R, int mode);
+    // Snaps every selected part reference to the grid turned into its frame; the number snapped.
+    // A grid step of 0 on an axis means no grid there: that coordinate stays as it is.
+    int snapSelection();
+    // The Move commands (cmd::MoveXRight ..) and Rotate commands (cmd::RotateXLeft ..) by number.
+    // A command that reached no element with geometry leaves the document unmodified.
+    void moveCommand(int id);
+    void rotateCommand(int id);
+    // What the model views call: Move mode drags, copy drags and Size mode vertex drags.
+    void dragMoveSelection(const Vec3& v);
+    void dragCopySelection(const Vec3& v);
+    void dragVertex(int vertex, const Vec3& v);
+
+    // ---- editing: elements and the copy buffer (edit/element_commands.cpp)
+    // Adds a part reference for a part index entry (Add Part, a part dropped on the element list
+    // or on a model view); false when nothing was added or it was cut again for a recursion.
+    bool addPartByHandle(PartHandle handle, int position, const Vec3& point, bool usePrevious);
+    // Adds a part reference for a typed file name.
+    bool addPartByName(const std::string& fileName);
+    void addPartCommand();
+    // The commands that add one statement (Step, Comment, Rotation Step, Rotation End Step,
+    // Background, Clear, BFC, Line, Triangle, Quad, Optional Line) by number.
+    void addStatementCommand(int id);
+    void copySelection();
+    // False when the pasted elements had to be cut again because of a recursion.
+    bool pasteBuffer();
+    void eraseSelection();
+    void cutSelection();
+    bool duplicateSelection();
+    void setSelectionColour(int32_t colour, bool previewShown);
+    void partColorCommand();
+    void modifySelection();
+
+    // ---- editing: visibility, ghosts, groups and buffer exchange (edit/visibility.cpp)
+    void hideSelection(bool hidden);
+    void showAll();
+    void ghostSelection(bool ghost);
+    // Create group: false on Cancel in the name dialog.
+    bool createGroup();
+    void ungroup();
+    bool addBufferExchange();
+
+    // ---- editing: Enter Position & Orientation (edit/position_command.cpp)
+    void enterPositionRotation();
+    // What the document does with the dialog's accepted values; false when nothing was applied.
+    bool applyPositionEntry(const PositionEntry& entry);
+
 private:
     void registerCommands();
+    // The editing commands of the Edit and Settings menus (edit/edit_commands.cpp).
+    void registerEditingCommands();
+    // An added element: edit mode with Place (the views are not told), inserted at the position
+    // (-1: the insertion point) with the new-element rules, and made the only selected element.
+    int insertNewElement(ElementPtr element, int position = -1);
+    // Steps of Add Part after the file name is known; recursionCheck runs the check for
+    // sub-models of this file.
+    bool addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,
+                          bool recursionCheck);
+    // Copy and Erase without notifying.
+    void cutQuietly();
+    void eraseQuietly();
+    // Pastes the copy buffer at the insertion point and selects the copies; false when they were
+    // cut again for a recursion (with the message shown).
+    bool pasteQuietly();
+    // Dissolves every selected group element: out of the selection and the model, deleted.
+    void dissolveSelectedGroups();
+    // HintIncremental, or HintAll when the DrawToSelection setting is on.
+    ViewHintSet incrementalHint() const;
     // Steps 2 to 4 of New, with the given title.
     void resetToNewModel(const std::string& title);
     bool openPath(const std::string& path, ViewHintSet hint);

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -124,15 +125,16 @@ ModelSet::ModelSet() { models_.push_back(std::make_unique<ElementList>()); }
 
 ModelSet::~ModelSet() { deleteAll(); }
 
-// References between the models are unlinked first, so that no model goes away while another
-// one still points to it.
+// References between the models are unlinked first, also those of the copies in the copy
+// buffers, so that no model goes away while another one still points to it.
 void ModelSet::deleteAll() {
     std::unordered_set<const ElementList*> own;
     for (const auto& m : models_) own.insert(m.get());
     for (const auto& m : models_)
-        for (const ElementPtr& e : m->elements())
-            if (e && e->type == TYPE_PART && own.count(e->definition))
-                static_cast<PartElement&>(*e).releaseDefinition(e->definition);
+        for (const std::vector<ElementPtr>* list : {&m->elements(), &std::as_const(m->copyBuffer)})
+            for (const ElementPtr& e : *list)
+                if (e && e->type == TYPE_PART && own.count(e->definition))
+                    static_cast<PartElement&>(*e).releaseDefinition(e->definition);
     if (models_.size() >= 2) {
         partCache().dropDocumentModels();
         partIndex().clearDocumentModels();
@@ -391,6 +393,11 @@ bool ModelSet::removeModel(int position) {
         for (size_t i = 0; i < models_.size(); ++i)
             if (i != chosen) models_[i]->releaseReferencesTo(doomed);
     }
+    // Copies in the other models' buffers must not point to it either.
+    for (size_t i = 0; i < models_.size(); ++i)
+        if (i != chosen)
+            for (const ElementPtr& e : models_[i]->copyBuffer)
+                if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition(doomed);
     partCache().dropDocumentModels();  // no entry may point to it once it is gone
     const bool wasActive = chosen == active_;
     models_.erase(models_.begin() + static_cast<long>(chosen));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "ldraw/number_format.h"
@@ -95,6 +96,16 @@ std::unique_ptr<ModelElement> BfcElement::clone() const {
     return e;
 }
 
+int BfcElement::edit() {
+    BfcChoice c{certify, clip, winding, invertNext != 0};
+    if (!ui().editBfc(c)) return 0;
+    certify = std::clamp(c.certify, 0, 2);
+    clip = std::clamp(c.clip, 0, 2);
+    winding = std::clamp(c.winding, 0, 3);
+    invertNext = c.invertNext ? 1 : 0;
+    return 2;
+}
+
 std::string BfcElement::statusText() const {
     if (certify == 1) return "UNCERTIFIED";
     std::string s = certify == 2 ? "CERTIFIED" : "";
@@ -167,6 +178,18 @@ bool RotStepElement::write(std::string& out) const {
     return true;
 }
 
+int RotStepElement::edit(const ElementList* previewModel) {
+    if (isEnd) return ModelElement::edit();
+    Vec3 a = angles;
+    int mode = rotMode;
+    if (!ui().editRotationAngles(a, mode, previewModel)) return 0;
+    angles = a;
+    rotMode = mode >= ROT_REL && mode <= ROT_ADD ? mode : ROT_REL;
+    matrix = fromAngles(a.x, a.y, a.z);
+    cleanNearZero(matrix);
+    return 1;
+}
+
 std::unique_ptr<ModelElement> RotStepElement::clone() const {
     auto e = std::make_unique<RotStepElement>(isEnd, angles, rotMode);
     copyCommonTo(*e);
@@ -236,6 +259,14 @@ void BufExchgElement::setMode(int letter, bool retrieveMode) {
     bufferLetter = letter >= 0 && letter <= 7 ? letter : 0;
     retrieve = retrieveMode ? 1 : 0;
     content = retrieve;
+}
+
+int BufExchgElement::edit() {
+    int letter = bufferLetter;
+    bool r = retrieve != 0;
+    if (!ui().editBufferExchange(letter, r)) return 0;
+    setMode(letter, r);
+    return 1;
 }
 
 std::unique_ptr<BufExchgElement> BufExchgElement::fromText(std::string_view text) {
