@@ -775,6 +775,12 @@ void CVornCADView::dragLeaveEvent(QDragLeaveEvent* e) {
 }
 
 void CVornCADView::dropEvent(QDropEvent* e) {
+    const std::optional<DragRecord> record = dragRecordFrom(e->mimeData());
+    if (record && record->kind == static_cast<std::int32_t>(DragKind::LibraryPart)) {
+        if (editMode()) dropPart(e, static_cast<PartHandle>(record->value));
+        else e->ignore();
+        return;
+    }
     frameOffset_ = QPoint();
     const int vertex = draggedVertex_;
     draggedVertex_ = 0;
@@ -789,7 +795,19 @@ void CVornCADView::dropEvent(QDropEvent* e) {
     const bool copy = (e->modifiers() & Qt::ControlModifier) && vertex == 0;
     e->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
     e->accept();
-    (void)d;
+    if (d.isZero()) return;
+    if (vertex > 0) doc_->dragVertex(vertex - 1, d.model);
+    else if (copy) doc_->dragCopySelection(d.model);
+    else doc_->dragMoveSelection(d.model);
+}
+
+void CVornCADView::dropPart(QDropEvent* e, PartHandle handle) {
+    e->acceptProposedAction();
+    int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
+    innerMouseArea(width(), height()).clamp(x, y);
+    const Vec3 point = screenToModel(camera_.type, editProjection(), x, y);
+    if (status_) status_(QString());
+    doc_->addPartByHandle(handle, -1, point, false);
 }
 
 }  // namespace talvo

@@ -151,6 +151,7 @@ private:
     void recentreOn(QPoint pixel);
     void finishBand(QPoint corner);
     void startSelectionDrag();
+    void dropPart(QDropEvent* e, PartHandle handle);
     void paintFrames(QPainter& p);
     // The selection drag offered to this pane by an event, or null.
     const SelectionDrag* acceptedSelectionDrag(const QMimeData* mime) const;

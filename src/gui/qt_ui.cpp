@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "editing_dialogs.h"
 #include "simple_dialogs.h"
 
 namespace talvo {
@@ -125,6 +126,23 @@ void QtUi::setWaitCursor(bool on) {
         --waitDepth_;
     }
 }
+
+bool QtUi::choosePart(PartChoice& choice) { return askPart(dialogParent(), choice); }
+
+bool QtUi::chooseColor(int32_t& colour, bool& previewShown) {
+    previewShown = false;
+    return askColor(dialogParent(), colour);
+}
+
+bool QtUi::editBfc(BfcChoice& choice) { return askBfc(dialogParent(), choice); }
+
+bool QtUi::editRotationAngles(Vec3& angles, int& mode, const ElementList*) {
+    return askRotationAngles(dialogParent(), angles, mode);
+}
+
+bool QtUi::editBufferExchange(int& letter, bool& retrieve) { return askBufferExchange(dialogParent(), letter, retrieve); }
+
+bool QtUi::enterPositionRotation(PositionEntry& entry) { return askPositionEntry(dialogParent(), entry); }
 
 bool UnattendedUi::askYesNo(const std::string& text) {
     std::fprintf(stderr, "talvo: %s [answered No]\n", text.c_str());

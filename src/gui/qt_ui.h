@@ -35,6 +35,13 @@ public:
     void addRecentFile(const std::string& path) override;
     void setWaitCursor(bool on) override;
 
+    bool choosePart(PartChoice& choice) override;
+    bool chooseColor(int32_t& colour, bool& previewShown) override;
+    bool editBfc(BfcChoice& choice) override;
+    bool editRotationAngles(Vec3& angles, int& mode, const ElementList* model) override;
+    bool editBufferExchange(int& letter, bool& retrieve) override;
+    bool enterPositionRotation(PositionEntry& entry) override;
+
     // Where opened and saved files are reported (the recent-file list).
     void setRecentFileHandler(std::function<void(const std::string&)> f) { recent_ = std::move(f); }
 

@@ -1,0 +1,363 @@
+#include "editing_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <charconv>
+
+#include "color/color_table.h"
+#include "common/context.h"
+#include "edit/document.h"
+#include "edit/position_entry.h"
+#include "library/part_index.h"
+
+namespace talvo {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QDialogButtonBox* okCancel(QDialog& dlg) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    return box;
+}
+
+// OK runs `check`; an empty answer closes the dialog, any other is shown and keeps it open.
+void acceptWhen(QDialog& dlg, QDialogButtonBox* box, std::function<std::string()> check) {
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&dlg, check] {
+        const std::string problem = check();
+        if (problem.empty()) {
+            dlg.accept();
+            return;
+        }
+        QMessageBox::warning(&dlg, "TALVO", qs(problem));
+    });
+}
+
+QLineEdit* numberEdit(QWidget* parent, double v, const QString& name) {
+    auto* e = new QLineEdit(QString::number(v, 'g', 10), parent);
+    e->setObjectName(name);
+    e->setMaximumWidth(90);
+    return e;
+}
+
+// The field's number, or not a number when it holds none.
+double fieldValue(const QLineEdit* e) {
+    double v = 0;
+    return readNumberField(e->text().toStdString(), v) ? v : std::nan("");
+}
+
+QIcon swatch(const ColorTable& table, int32_t number) {
+    const ColorChannels c = colorChannels(table, number);
+    QPixmap pm(16, 16);
+    pm.fill(QColor(c.primary.r, c.primary.g, c.primary.b));
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 15, 15);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+std::optional<int32_t> parseColorNumber(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        t = t.substr(2);
+    }
+    if (t.empty()) return std::nullopt;
+    uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, base);
+    if (ec != std::errc() || end != t.data() + t.size() || v > 0x7FFFFFFu) return std::nullopt;
+    return static_cast<int32_t>(v);
+}
+
+bool askPart(QWidget* parent, PartChoice& choice) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle("Select Part");
+    auto* search = new QLineEdit(&dlg);
+    search->setObjectName("search");
+    search->setPlaceholderText("Search");
+    auto* list = new QListWidget(&dlg);
+    list->setObjectName("parts");
+    const PartIndex& index = partIndex();
+    for (int category : {kCategoryDocument, kCategoryParts, kCategoryModels}) {
+        const size_t n = index.count(category);
+        for (size_t k = 1; k <= n; ++k) {
+            const PartHandle h = makePartHandle(category, static_cast<uint32_t>(k));
+            const PartIndexEntry* e = index.entry(h);
+            if (!e) continue;
+            auto* item = new QListWidgetItem(qs(e->name) + "\t" + qs(e->description), list);
+            item->setData(Qt::UserRole, static_cast<qulonglong>(h));
+            if (h == choice.handle) list->setCurrentItem(item);
+        }
+    }
+    QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& t) {
+        for (int k = 0; k < list->count(); ++k)
+            list->item(k)->setHidden(!t.isEmpty() && !list->item(k)->text().contains(t, Qt::CaseInsensitive));
+    });
+    auto* custom = new QCheckBox("Custom Part", &dlg);
+    custom->setObjectName("custom");
+    custom->setChecked(choice.custom);
+    auto* name = new QLineEdit(qs(choice.name), &dlg);
+    name->setObjectName("name");
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(search);
+    layout->addWidget(list, 1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(custom);
+    row->addWidget(name, 1);
+    layout->addLayout(row);
+    auto* box = okCancel(dlg);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+    layout->addWidget(box);
+    dlg.resize(480, 520);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    choice.custom = custom->isChecked();
+    choice.name = name->text().toStdString();
+    const QListWidgetItem* current = list->currentItem();
+    choice.handle = current && current->isSelected() ? static_cast<PartHandle>(current->data(Qt::UserRole).toULongLong()) : 0;
+    return true;
+}
+
+bool askColor(QWidget* parent, int32_t& colour) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle("Select color");
+    const ColorTable& table = defaultColorTable();
+    auto* list = new QListWidget(&dlg);
+    list->setObjectName("colors");
+    for (int k = 0; k < kColorCount; ++k) {
+        auto* item = new QListWidgetItem(swatch(table, k), QString("%1  %2").arg(k).arg(qs(colorName(table, k))), list);
+        item->setData(Qt::UserRole, k);
+    }
+    auto* number = new QLineEdit(&dlg);
+    number->setObjectName("number");
+    auto show = [number](int32_t c) {
+        number->setText(c >= 0 && c <= 255 ? QString::number(c) : QString::asprintf("0x%08X", static_cast<unsigned>(c)));
+    };
+    show(colour);
+    if (colour >= 0 && colour < kColorCount) list->setCurrentRow(colour);
+    QObject::connect(list, &QListWidget::currentRowChanged, number, [show](int row) {
+        if (row >= 0) show(row);
+    });
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(list, 1);
+    auto* form = new QFormLayout;
+    form->addRow("Color number", number);
+    layout->addLayout(form);
+    auto* box = okCancel(dlg);
+    int32_t chosen = colour;
+    acceptWhen(dlg, box, [&] {
+        const auto n = parseColorNumber(number->text().toStdString());
+        if (!n) return std::string("Please enter a color number from 0 to 0x7FFFFFF.");
+        chosen = *n;
+        return std::string();
+    });
+    layout->addWidget(box);
+    dlg.resize(320, 480);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    colour = chosen;
+    return true;
+}
+
+bool askBfc(QWidget* parent, BfcChoice& choice) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle("BFC Statement Data");
+    auto* spec = new QComboBox(&dlg);
+    spec->addItems({"NOT SET", "UNCERTIFIED", "CERTIFIED"});
+    auto* clip = new QComboBox(&dlg);
+    clip->addItems({"NOT SET", "NO CLIP", "CLIP"});
+    auto* winding = new QComboBox(&dlg);
+    winding->addItems({"NOT SET", "CCW", "CW", "NOWIND"});
+    auto* invert = new QCheckBox("Invert next", &dlg);
+    spec->setCurrentIndex(std::clamp(choice.certify, 0, 2));
+    clip->setCurrentIndex(std::clamp(choice.clip, 0, 2));
+    winding->setCurrentIndex(std::clamp(choice.winding, 0, 3));
+    invert->setChecked(choice.invertNext);
+    auto enable = [=] {
+        const bool on = spec->currentIndex() != 0;
+        clip->setEnabled(on);
+        winding->setEnabled(on);
+        invert->setEnabled(on);
+    };
+    enable();
+    QObject::connect(spec, &QComboBox::currentIndexChanged, &dlg, enable);
+    auto* form = new QFormLayout(&dlg);
+    form->addRow("Specification:", spec);
+    form->addRow("Clipping:", clip);
+    form->addRow("Winding:", winding);
+    form->addRow(invert);
+    auto* box = okCancel(dlg);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    form->addRow(box);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    choice = BfcChoice{spec->currentIndex(), clip->currentIndex(), winding->currentIndex(), invert->isChecked()};
+    return true;
+}
+
+bool askRotationAngles(QWidget* parent, Vec3& angles, int& mode) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle("Enter Rotation Angles");
+    QLineEdit* fields[3] = {numberEdit(&dlg, angles.x, "x"), numberEdit(&dlg, angles.y, "y"), numberEdit(&dlg, angles.z, "z")};
+    auto* form = new QFormLayout;
+    form->addRow("X", fields[0]);
+    form->addRow("Y", fields[1]);
+    form->addRow("Z", fields[2]);
+    QRadioButton* modes[3] = {new QRadioButton("Relative", &dlg), new QRadioButton("Absolute", &dlg),
+                              new QRadioButton("Additive", &dlg)};
+    modes[std::clamp(mode, 0, 2)]->setChecked(true);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addLayout(form);
+    for (auto* m : modes) layout->addWidget(m);
+    auto* box = okCancel(dlg);
+    Vec3 typed = angles;
+    acceptWhen(dlg, box, [&] {
+        typed = Vec3(fieldValue(fields[0]), fieldValue(fields[1]), fieldValue(fields[2]));
+        return checkRotationAngles(typed);
+    });
+    layout->addWidget(box);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    angles = typed;
+    for (int k = 0; k < 3; ++k)
+        if (modes[k]->isChecked()) mode = k;
+    return true;
+}
+
+bool askBufferExchange(QWidget* parent, int& letter, bool& retrieve) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle("Buffer Exchange");
+    auto* buffer = new QComboBox(&dlg);
+    for (char c = 'A'; c <= 'H'; ++c) buffer->addItem(QString(QChar(c)));
+    buffer->setCurrentIndex(std::clamp(letter, 0, 7));
+    auto* get = new QCheckBox("Retrieve", &dlg);
+    get->setChecked(retrieve);
+    auto* form = new QFormLayout(&dlg);
+    form->addRow("Buffer:", buffer);
+    form->addRow(get);
+    auto* box = okCancel(dlg);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    form->addRow(box);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    letter = std::max(0, buffer->currentIndex());
+    retrieve = get->isChecked();
+    return true;
+}
+
+bool askPositionEntry(QWidget* parent, PositionEntry& entry) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle("Enter Position & Orientation");
+    PositionEntry work = entry;
+    auto* usePos = new QCheckBox("Use position values", &dlg);
+    auto* useVec = new QCheckBox("Use rotation vector values", &dlg);
+    auto* useMat = new QCheckBox("Use rotation matrix values", &dlg);
+    auto* absolute = new QCheckBox("Absolute", &dlg);
+    QLineEdit* pos[3] = {numberEdit(&dlg, work.position.x, "px"), numberEdit(&dlg, work.position.y, "py"),
+                         numberEdit(&dlg, work.position.z, "pz")};
+    QLineEdit* vec[3] = {numberEdit(&dlg, work.vector.x, "vx"), numberEdit(&dlg, work.vector.y, "vy"),
+                         numberEdit(&dlg, work.vector.z, "vz")};
+    QLineEdit* angle = numberEdit(&dlg, work.angle, "angle");
+    auto* matrix = new QLineEdit(qs(work.matrixText), &dlg);
+    matrix->setObjectName("matrix");
+    auto* toMat = new QPushButton("Vec.->Mat.", &dlg);
+    auto* toVec = new QPushButton("Mat.->Vec.", &dlg);
+    usePos->setChecked(work.usePosition);
+    useVec->setChecked(work.useVector);
+    useMat->setChecked(work.useMatrix);
+    absolute->setChecked(work.absolute);
+    absolute->setEnabled(work.absoluteEnabled);
+
+    auto read = [&] {
+        work.position = Vec3(fieldValue(pos[0]), fieldValue(pos[1]), fieldValue(pos[2]));
+        work.vector = Vec3(fieldValue(vec[0]), fieldValue(vec[1]), fieldValue(vec[2]));
+        work.angle = fieldValue(angle);
+        work.matrixText = matrix->text().toStdString();
+        work.usePosition = usePos->isChecked();
+        work.absolute = absolute->isChecked();
+    };
+    auto showRotation = [&] {
+        for (int k = 0; k < 3; ++k) vec[k]->setText(QString::number(work.vector[k], 'g', 10));
+        angle->setText(QString::number(work.angle, 'g', 10));
+        matrix->setText(qs(work.matrixText));
+    };
+    auto enable = [&] {
+        for (auto* e : pos) e->setEnabled(usePos->isChecked());
+        for (auto* e : vec) e->setEnabled(useVec->isChecked());
+        angle->setEnabled(useVec->isChecked());
+        matrix->setEnabled(useMat->isChecked());
+    };
+    QObject::connect(usePos, &QCheckBox::toggled, &dlg, enable);
+    QObject::connect(useVec, &QCheckBox::clicked, &dlg, [&](bool on) {
+        work.setUseVector(on);
+        useMat->setChecked(work.useMatrix);
+        enable();
+    });
+    QObject::connect(useMat, &QCheckBox::clicked, &dlg, [&](bool on) {
+        work.setUseMatrix(on);
+        useVec->setChecked(work.useVector);
+        enable();
+    });
+    QObject::connect(toMat, &QPushButton::clicked, &dlg, [&] {
+        read();
+        work.vectorToMatrix();
+        showRotation();
+    });
+    QObject::connect(toVec, &QPushButton::clicked, &dlg, [&] {
+        read();
+        work.matrixToVector();
+        showRotation();
+    });
+    enable();
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(usePos, 0, 0, 1, 4);
+    grid->addWidget(new QLabel("Position", &dlg), 1, 0);
+    grid->addWidget(useVec, 2, 0, 1, 4);
+    grid->addWidget(new QLabel("Rotation Vector", &dlg), 3, 0);
+    grid->addWidget(new QLabel("Angle", &dlg), 4, 0);
+    grid->addWidget(angle, 4, 1);
+    for (int k = 0; k < 3; ++k) {
+        grid->addWidget(pos[k], 1, k + 1);
+        grid->addWidget(vec[k], 3, k + 1);
+    }
+    grid->addWidget(useMat, 5, 0, 1, 4);
+    grid->addWidget(new QLabel("Rotation Matrix", &dlg), 6, 0);
+    grid->addWidget(matrix, 6, 1, 1, 3);
+    auto* convert = new QHBoxLayout;
+    convert->addWidget(toMat);
+    convert->addWidget(toVec);
+    convert->addStretch(1);
+    convert->addWidget(absolute);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addLayout(grid);
+    layout->addLayout(convert);
+    auto* box = okCancel(dlg);
+    acceptWhen(dlg, box, [&] {
+        read();
+        return work.accept();
+    });
+    layout->addWidget(box);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    entry = work;
+    return true;
+}
+
+}  // namespace talvo

@@ -1,0 +1,29 @@
+// The dialogs of the editing commands, kept small: choosing a part from the part index or
+// typing a file name, choosing a colour, the BFC statement data, rotation angles, the buffer
+// exchange and the position and orientation entry. Each shows the values it is given and
+// stores the entered ones back on OK only.
+#pragma once
+
+#include <cstdint>
+
+#include "common/ui.h"
+
+class QWidget;
+
+namespace talvo {
+
+struct PositionEntry;
+
+bool askPart(QWidget* parent, PartChoice& choice);
+// Colours 0 to 255 of the active model's table, or a number typed as decimal or "0x" hex.
+bool askColor(QWidget* parent, int32_t& colour);
+bool askBfc(QWidget* parent, BfcChoice& choice);
+bool askRotationAngles(QWidget* parent, Vec3& angles, int& mode);
+bool askBufferExchange(QWidget* parent, int& letter, bool& retrieve);
+bool askPositionEntry(QWidget* parent, PositionEntry& entry);
+
+// A colour number as the colour dialog reads it: "0x" and hex digits, or decimal digits; at
+// most 0x7FFFFFF. Nothing for other text.
+std::optional<int32_t> parseColorNumber(const std::string& text);
+
+}  // namespace talvo
