@@ -16,6 +16,7 @@ PaneDrawing::PaneDrawing() : state_(std::make_unique<State>()) {}
 PaneDrawing::~PaneDrawing() = default;
 
 bool PaneDrawing::draw(Renderer& r, const CVornCADDoc&, const PaneRedraw& request) {
+    if (!request.full && r.frameValid()) return false;
     const int w = canvasSize(request.clientWidth), h = canvasSize(request.clientHeight);
     int bg = settings().backgroundColor;
     r.setBackgroundColour(bg >= 0 && bg <= 31 ? bg : 15);

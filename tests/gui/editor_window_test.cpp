@@ -1,0 +1,216 @@
+// The editor's main window driven as a user drives it: open a model, step through it with
+// keys and clicks, switch to edit mode, select, move with the arrow keys, save, close, and
+// start again with the layout that was saved.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+
+#include "cvc_splitter_wnd.h"
+#include "geometry/element.h"
+#include "geometry/element_list.h"
+#include "geometry/part_element.h"
+#include "gui_editor_fixture.h"
+
+namespace talvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EditorFixture;
+using test::TempDir;
+
+std::string starterLibrary() { return TALVO_STARTER_LIBRARY; }
+fs::path sampleFile() { return fs::path(TALVO_FIXTURES_DIR).parent_path().parent_path() / "samples" / "gatehouse.ldr"; }
+
+// Shows the window at a known size and makes it the active one, as a user's window is.
+void showActive(CMainFrame& frame) {
+    frame.resize(1200, 800);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    test::settle();
+}
+
+void key(CMainFrame& frame, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = frame.activeView() ? static_cast<QWidget*>(frame.activeView()) : &frame;
+    QTest::keyClick(target, k, mods);
+    test::settle();
+}
+
+void clickPane(CVornCADView* v, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::mouseClick(v, Qt::LeftButton, mods, at);
+    test::settle();
+}
+
+// The position of the first part reference of the active model.
+int firstPart(CVornCADDoc& doc) {
+    const ElementList& m = doc.activeModel();
+    for (size_t k = 0; k < m.count(); ++k)
+        if (m.at(static_cast<int>(k))->type == TYPE_PART) return static_cast<int>(k);
+    return -1;
+}
+
+struct WindowFixture : EditorFixture {
+    TempDir files;
+    fs::path model;
+    explicit WindowFixture(const fs::path& source, std::shared_ptr<test::TempStore> store = {})
+        : EditorFixture(starterLibrary(), std::move(store)) {
+        model = files.path() / source.filename();
+        fs::copy_file(source, model);
+        options.file = QString::fromStdString(model.string());
+    }
+};
+
+TEST(EditorWindow, StepsThroughTheSampleWithKeysAndClicks) {
+    WindowFixture f(sampleFile());
+    ASSERT_TRUE(f.start());
+    showActive(f.frame());
+    EXPECT_EQ(f.frame().windowTitle(), "gatehouse.ldr - TALVO");
+    ASSERT_FALSE(f.doc().editMode());
+    const int steps = f.doc().stepCountWithFinal();
+    ASSERT_GE(steps, 4);
+    EXPECT_EQ(f.doc().currentStep(), 1);
+
+    for (PanePosition p : {PanePosition::LeftTop, PanePosition::RightTop, PanePosition::LeftBottom,
+                           PanePosition::RightBottom}) {
+        CVornCADView* v = f.frame().modelView(p);
+        EXPECT_FALSE(v->tooSmall());
+        EXPECT_GT(v->redrawCount(), 0) << static_cast<int>(p);
+        EXPECT_TRUE(v->renderer().frameValid());
+        EXPECT_EQ(v->renderer().width(), canvasSize(v->width()));
+    }
+
+    key(f.frame(), Qt::Key_PageDown);
+    EXPECT_EQ(f.doc().currentStep(), 2);
+    CVornCADView* front = f.frame().modelView(PanePosition::LeftTop);
+    clickPane(front, QPoint(40, 40));
+    EXPECT_EQ(f.doc().currentStep(), 3);
+    EXPECT_FALSE(front->lastRedrawFull()) << "stepping forward adds the step to the picture";
+    key(f.frame(), Qt::Key_PageUp);
+    EXPECT_EQ(f.doc().currentStep(), 2);
+    key(f.frame(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(f.doc().currentStep(), steps);
+    EXPECT_FALSE(f.frame().commands().action(cmd::NavNext)->isEnabled());
+    clickPane(front, QPoint(40, 40));
+    EXPECT_EQ(f.doc().currentStep(), 1) << "a click after the last step starts again";
+}
+
+TEST(EditorWindow, EditModeSelectsMovesOnTheGridAndSaves) {
+    WindowFixture f(sampleFile());
+    ASSERT_TRUE(f.start());
+    showActive(f.frame());
+    key(f.frame(), Qt::Key_F3);
+    ASSERT_TRUE(f.doc().editMode());
+    CVornCADView* top = f.frame().modelView(PanePosition::LeftBottom);
+    ASSERT_EQ(top->viewType(), VIEW_TOP);
+    EXPECT_NE(top->camera().zoom, 1.0) << "edit mode fits the model into the pane";
+
+    // Next selects element by element; stop at the first part.
+    const int part = firstPart(f.doc());
+    ASSERT_GE(part, 0);
+    for (int k = 0; k <= part; ++k) key(f.frame(), Qt::Key_PageDown);
+    ASSERT_EQ(f.doc().singleSelectedPosition(), part);
+    top->repaint();
+    ASSERT_TRUE(top->frames().any());
+    EXPECT_FALSE(top->frames().vertexMode);
+
+    auto* moved = dynamic_cast<PartElement*>(f.doc().activeModel().at(part));
+    ASSERT_NE(moved, nullptr);
+    const Vec3 before = moved->position;
+    const int redraws = top->redrawCount();
+    key(f.frame(), Qt::Key_Right);
+    EXPECT_EQ(moved->position.x, before.x + 10);
+    EXPECT_TRUE(f.doc().isModified());
+    EXPECT_GT(top->redrawCount(), redraws);
+    EXPECT_TRUE(top->lastRedrawFull()) << "the first redraw after a new selection saves the rest";
+    key(f.frame(), Qt::Key_Right);
+    key(f.frame(), Qt::Key_Left);
+    EXPECT_EQ(moved->position.x, before.x + 10);
+    EXPECT_FALSE(top->lastRedrawFull()) << "later moves draw only the selection on the saved picture";
+
+    key(f.frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(f.doc().isModified());
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front().text;
+    std::string out;
+    ASSERT_EQ(test::runCommand("'" + test::cliPath().string() + "' info --library '" + starterLibrary() + "' '" +
+                                   f.model.string() + "'",
+                               &out),
+              0);
+    std::string original;
+    ASSERT_EQ(test::runCommand("'" + test::cliPath().string() + "' info --library '" + starterLibrary() + "' '" +
+                                   sampleFile().string() + "'",
+                               &original),
+              0);
+    EXPECT_NE(out.substr(out.find("centre:")), original.substr(original.find("centre:")))
+        << "the saved file has the part moved";
+    const std::string text = test::readFile(f.model);
+    EXPECT_NE(text.find("1 2 10 0 0 1 0 0 0 1 0 0 0 1 3811.dat\r\n"), std::string::npos);
+}
+
+TEST(EditorWindow, AClickOnEmptySpaceClearsTheSelection) {
+    WindowFixture f(sampleFile());
+    ASSERT_TRUE(f.start());
+    showActive(f.frame());
+    key(f.frame(), Qt::Key_F3);
+    key(f.frame(), Qt::Key_PageDown);
+    ASSERT_EQ(f.doc().activeModel().selection.size(), 1u);
+    CVornCADView* top = f.frame().modelView(PanePosition::LeftBottom);
+    clickPane(top, QPoint(3, 3));
+    EXPECT_TRUE(f.doc().activeModel().selection.empty());
+}
+
+TEST(EditorWindow, ClosingKeepsTheLayoutForTheNextStart) {
+    auto store = std::make_shared<test::TempStore>();
+    SplitterPositions saved{};
+    QRect placed;
+    {
+        WindowFixture f(sampleFile(), store);
+        ASSERT_TRUE(f.start());
+        showActive(f.frame());
+        f.frame().viewsSplitter()->setColumnInfo(0, 300, 50);
+        f.frame().viewsSplitter()->recalcLayout();
+        f.frame().modelView(PanePosition::LeftTop)->setFocus();
+        f.frame().setActiveView(f.frame().modelView(PanePosition::LeftTop));
+        EXPECT_TRUE(f.editor->shell().chain().execute(cmd::View3D));
+        test::settle();
+        saved = f.frame().splitterPositions();
+        placed = f.frame().normalGeometry();
+        EXPECT_TRUE(f.frame().close());
+    }
+    EXPECT_EQ(store->store.getInt(kSettingsSection, "ViewLT", -1), 6);
+    WindowFixture again(sampleFile(), store);
+    again.options.file.clear();
+    ASSERT_TRUE(again.start());
+    test::settle();
+    EXPECT_EQ(again.frame().splitterPositions(), saved);
+    EXPECT_EQ(again.frame().geometry().size(), placed.size());
+    EXPECT_EQ(again.frame().modelView(PanePosition::LeftTop)->viewType(), VIEW_3D);
+}
+
+TEST(EditorWindow, OpensSharedModelsStepsSelectsAndMoves) {
+    TALVO_REQUIRE_SHARED();
+    EditorFixture f(test::sharedLibrary().string());
+    f.options.file = QString::fromStdString((test::sharedModels() / "7140-1-X-wingFighter.mpd").string());
+    ASSERT_TRUE(f.start());
+    showActive(f.frame());
+    EXPECT_EQ(f.frame().windowTitle(), "7140-1-X-wingFighter.mpd - TALVO");
+    EXPECT_TRUE(f.doc().models().isMultiPart());
+    key(f.frame(), Qt::Key_PageDown);
+    EXPECT_EQ(f.doc().currentStep(), 2);
+    key(f.frame(), Qt::Key_F3);
+    const int part = firstPart(f.doc());
+    ASSERT_GE(part, 0);
+    for (int k = 0; k <= part; ++k) key(f.frame(), Qt::Key_PageDown);
+    auto* moved = dynamic_cast<PartElement*>(f.doc().activeModel().at(part));
+    ASSERT_NE(moved, nullptr);
+    const Vec3 before = moved->position;
+    key(f.frame(), Qt::Key_Up);
+    EXPECT_EQ(moved->position.z, before.z + 10);
+    EXPECT_TRUE(f.doc().isModified());
+    f.ui.yesNoCancel = {Answer::No};
+    EXPECT_TRUE(f.frame().close());
+    EXPECT_TRUE(f.ui.asked("The document has been modified!\nSave changes?"));
+}
+
+}  // namespace
+}  // namespace talvo
