@@ -1,0 +1,114 @@
+// The editor's windows off screen: from the start of the program to the four model panes
+// painted with 7140-1-X-wingFighter.mpd, and the redraws of a move of the selection in edit
+// mode (the selection drawn on the saved picture of the rest).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <clocale>
+#include <filesystem>
+#include <memory>
+
+#include "common/ui.h"
+#include "geometry/element.h"
+#include "geometry/element_list.h"
+#include "editor.h"
+#include "main_frame.h"
+#include "profile_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShared = fs::path(TALVO_SHARED_DIR);
+const char* kModel = "7140-1-X-wingFighter.mpd";
+
+// An editor with its own settings file on the shared library; nothing is asked.
+struct Session {
+    QTemporaryDir dir;
+    talvo::ScriptedUi ui{false};
+    std::unique_ptr<talvo::ProfileStore> store;
+    std::unique_ptr<talvo::Editor> editor;
+    bool start(const fs::path& file) {
+        store = std::make_unique<talvo::ProfileStore>(dir.filePath("talvo.ini"));
+        store->setString("Settings", "VornPath", QString::fromStdString((kShared / "ldraw").string()));
+        store->setInt("Settings", "AutoPartUpgrade", 0);
+        editor = std::make_unique<talvo::Editor>(*store, ui);
+        talvo::StartOptions options;
+        options.showSplash = false;
+        options.checkFileTypes = false;
+        options.saveLayoutOnClose = false;
+        options.size = QSize(1280, 800);
+        options.file = QString::fromStdString(file.string());
+        if (!editor->start(options)) return false;
+        QCoreApplication::processEvents();
+        editor->frame()->repaint();
+        return true;
+    }
+    ~Session() {
+        if (editor && editor->frame()) editor->frame()->setCloseGuard({});
+    }
+};
+
+bool sharedPresent() { return fs::exists(kShared / "models" / kModel); }
+
+// Start-up, the file read with its parts loaded, the four panes drawn and painted.
+void BM_StartToFourPanesPainted(benchmark::State& state) {
+    if (!sharedPresent()) {
+        state.SkipWithError("shared models are absent");
+        return;
+    }
+    for (auto _ : state) {
+        Session s;
+        if (!s.start(kShared / "models" / kModel)) {
+            state.SkipWithError("the model did not open");
+            return;
+        }
+        benchmark::DoNotOptimize(s.editor->frame()->modelView(talvo::PanePosition::LeftTop)->redrawCount());
+    }
+}
+BENCHMARK(BM_StartToFourPanesPainted)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One grid move of a selected part, as a drag in Move mode ends: every pane redraws only the
+// selection over its saved picture, then paints.
+void BM_MoveSelectionRedraw(benchmark::State& state) {
+    if (!sharedPresent()) {
+        state.SkipWithError("shared models are absent");
+        return;
+    }
+    Session s;
+    if (!s.start(kShared / "models" / kModel)) {
+        state.SkipWithError("the model did not open");
+        return;
+    }
+    talvo::CVornCADDoc& doc = s.editor->doc();
+    doc.setEditMode(talvo::kMoveMode);
+    const talvo::ElementList& model = doc.activeModel();
+    int part = -1;
+    for (size_t k = 0; k < model.count() && part < 0; ++k)
+        if (model.at(static_cast<int>(k))->type == talvo::TYPE_PART) part = static_cast<int>(k);
+    doc.selectElement(part, true);
+    doc.dragMoveSelection(talvo::Vec3(10, 0, 0));  // the first redraw saves the rest
+    double sign = 1;
+    for (auto _ : state) {
+        sign = -sign;
+        doc.dragMoveSelection(talvo::Vec3(10 * sign, 0, 0));
+        s.editor->frame()->repaint();
+    }
+    state.counters["full redraws"] =
+        s.editor->frame()->modelView(talvo::PanePosition::LeftTop)->lastRedrawFull() ? 1 : 0;
+}
+BENCHMARK(BM_MoveSelectionRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
