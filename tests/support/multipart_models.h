@@ -23,7 +23,7 @@ struct MultipartModels {
 };
 
 // Needs a context with a part index and part cache of its own (LibraryContext). A file without
-// "0 FILE" lines gives one model.
+// "0 FILE" lines gives one model. The result must go before the part cache does.
 inline MultipartModels readMultipartFile(const std::filesystem::path& path, PartIndex& index, PartCache& cache) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream all;
@@ -58,7 +58,9 @@ inline MultipartModels readMultipartFile(const std::filesystem::path& path, Part
     }
     PartCache::ReadFolderScope folder(cache, path.parent_path());
     for (size_t i = 0; i < sections.size(); ++i) readModel(*out.models[i], sections[i].text, path.string());
-    for (auto& m : out.models) m->computeBounds();
+    // A model that reaches a loop of references keeps no bounds (they would never end).
+    for (auto& m : out.models)
+        if (!m->hasCycle()) m->computeBounds();
     return out;
 }
 
