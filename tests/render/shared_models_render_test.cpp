@@ -88,6 +88,21 @@ TEST_P(SharedModelsRender, EveryViewIsCentredAndFitted) {
     }
 }
 
+TEST_P(SharedModelsRender, FastViewBoxEqualsTheFullWalkToTheLastBit) {
+    TALVO_REQUIRE_SHARED();
+    test::LibraryContext lib(test::sharedLibrary());
+    test::MultipartModels models = test::readMultipartFile(test::sharedModels() / GetParam(), lib.index, lib.cache);
+    ASSERT_NE(models.main(), nullptr);
+    for (int view = 0; view < kViewTypeCount; ++view) {
+        SCOPED_TRACE(kViewNames[view]);
+        for (const Mat3& m : {viewTypeMatrix(view), fromAngles(17 * view, 31, 7)}) {
+            const ViewBox fast = modelViewBox(*models.main(), m), full = viewSpaceBox(*models.main(), m);
+            EXPECT_EQ(fast.lo, full.lo);
+            EXPECT_EQ(fast.hi, full.hi);
+        }
+    }
+}
+
 std::vector<std::string> sharedModelNames() {
     std::vector<std::string> names;
     std::error_code ec;

@@ -1,6 +1,7 @@
 #include "render/model_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -13,7 +14,9 @@
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
 #include "library/library_files.h"
+#include "library/part_handle.h"
 #include "render/dib_image.h"
+#include "render/element_drawing.h"
 #include "render/renderer.h"
 #include "render/view_camera.h"
 
@@ -198,6 +201,65 @@ const DibImage* loadBackgroundPicture(ElementList& model, const std::string& nam
     return model.backgroundPicture.get();
 }
 
+// ---- the view-space box ---------------------------------------------------------------------
+
+namespace {
+
+bool trustedBox(const ElementList& model) {
+    return isValidHandle(model.handle) && handleCategory(model.handle) != kCategoryDocument;
+}
+
+// Whether every vertex of the definition placed by (M, t) lies inside the box, with a margin far
+// above the rounding by which the placed vertices can differ from the placed corners of the
+// definition's own box.
+bool wellInside(const ElementList& def, const Mat3& M, const Vec3& t, const ViewBox& box) {
+    const Vec3 size = def.size();
+    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return false;
+    Vec3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (const Vec3& c : def.corners()) {
+        const Vec3 v = M * c + t;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], v[a]);
+            hi[a] = std::max(hi[a], v[a]);
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        const double margin = 1e-6 * (1 + std::fabs(lo[a]) + std::fabs(hi[a]));
+        if (!(lo[a] - margin > box.lo[a] && hi[a] + margin < box.hi[a])) return false;
+    }
+    return true;
+}
+
+// The walk of extendBounds (element.cpp), with the same arithmetic, skipping what cannot count.
+void extendViewBox(const ModelElement& e, const Mat3& M, const Vec3& t, ViewBox& box, int depth) {
+    if (e.hidden) return;
+    if (e.type == TYPE_PART) {
+        if (!e.definition || depth > kMaxDrawDepth) return;
+        const Vec3 t2 = M * e.position + t;
+        const Mat3 M2 = e.identityMatrix ? M : M * e.matrix;
+        if (trustedBox(*e.definition) && wellInside(*e.definition, M2, t2, box)) return;
+        for (const ElementPtr& child : e.definition->elements())
+            if (child) extendViewBox(*child, M2, t2, box, depth + 1);
+        return;
+    }
+    for (int k = 0; k < e.boxPointCount(); ++k) {
+        const Vec3 p = M * e.points[k] + t;
+        for (int a = 0; a < 3; ++a) {
+            box.lo[a] = std::min(box.lo[a], p[a]);
+            box.hi[a] = std::max(box.hi[a], p[a]);
+        }
+    }
+}
+
+}  // namespace
+
+ViewBox modelViewBox(const ElementList& model, const Mat3& view) {
+    ViewBox box;
+    for (const ElementPtr& e : model.elements())
+        if (e) extendViewBox(*e, view, Vec3(), box, 0);
+    return box;
+}
+
 // ---- the active model in a pane ---------------------------------------------------------------
 
 namespace {
@@ -246,7 +308,7 @@ bool drawActiveModel(Renderer& r, PaneDrawState& st, const ActiveModelView& doc,
         if (doc.editMode) {
             r.setProjection(editModeProjection(pane.zoom, pane.panX, pane.panY, width, height));
         } else {
-            const ViewBox box = viewSpaceBox(model, matrix);
+            const ViewBox box = modelViewBox(model, matrix);
             r.setProjection(viewModeProjection(box.lo, box.hi, width, height));
         }
         st.drawnStep = 0;

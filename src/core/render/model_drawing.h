@@ -101,6 +101,12 @@ struct PaneDrawState {
 bool drawActiveModel(Renderer& r, PaneDrawState& state, const ActiveModelView& doc, const PaneView& pane,
                      bool fullRedraw, const DrawSettings& settings);
 
+// The view-space box of a model's visible geometry, the same to the last bit as
+// viewSpaceBox (view_camera.h) but faster: a library part whose box lies well inside the box
+// found so far cannot move it and is not walked.
+struct ViewBox;
+ViewBox modelViewBox(const ElementList& model, const Mat3& view);
+
 // The view orientation of a model at a step (its ROTSTEP statements applied to the pane's).
 Mat3 viewMatrixAtStep(const ElementList& model, const Mat3& pane, int step);
 

@@ -62,6 +62,7 @@ bool Renderer::allocate(int width, int height) {
 bool Renderer::beginFrame(int width, int height, bool shading) {
     shading_ = shading;
     colours_ = &defaultColorTable();
+    cachedTable_ = nullptr;
     dropBackup();
     presentStale_ = true;
     const bool sizeOk = width >= 0 && height >= 0 && int64_t{width} * height <= kMaxPixels;
@@ -136,8 +137,18 @@ int32_t Renderer::depthAt(int x, int y) const {
 
 // ---- colours ------------------------------------------------------------------------------
 
-Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const {
-    const ColorChannels ch = colorChannels(*colours_, colour);
+const ColorChannels& Renderer::channelsFor(int32_t colour) const {
+    if (cachedTable_ != colours_ || cachedColour_ != colour) {
+        cachedChannels_ = colorChannels(*colours_, colour);
+        cachedTable_ = colours_;
+        cachedColour_ = colour;
+    }
+    return cachedChannels_;
+}
+
+Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const { return scaled(channelsFor(colour), factor); }
+
+Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     Paint paint;
     paint.solid = ch.primary == ch.secondary;
     paint.primaryShows = ch.primary.a != 0;
@@ -151,6 +162,21 @@ Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const {
     paint.s[2] = scale(ch.secondary.r);
     return paint;
 }
+
+void Renderer::FacePaint::finish() {
+    paint = scaled(channels, shade ? shadingFactor(a, b, c) : 1);
+    ready = true;
+}
+
+namespace {
+
+// The z of the face normal, as the shading factor computes it: 0 for a face seen edge-on.
+double shadingNormalZ(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c) {
+    const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
+    return x0 * (y1 - y2) + x1 * (y2 - y0) + x2 * (y0 - y1);
+}
+
+}  // namespace
 
 double Renderer::shadingFactor(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c) {
     const double x0 = a.x, y0 = a.y, z0 = a.z, x1 = b.x, y1 = b.y, z1 = b.z, x2 = c.x, y2 = c.y, z2 = c.z;
@@ -209,8 +235,9 @@ int Renderer::edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint
 }
 
 template <bool kIds, bool kSolid>
-void Renderer::fillRows(int firstRow, int rows, bool flat, const Paint& shared, int32_t id) {
-    const Paint paint = shared;  // a local copy stays in registers while the pixels are written
+void Renderer::fillRows(int firstRow, int rows, bool flat, FacePaint& face, int32_t id) {
+    Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
+    bool ready = face.ready;
     const size_t w = static_cast<size_t>(width_);
     for (int r = firstRow; r < firstRow + rows; ++r) {
         EdgePoint left = longEdge_[static_cast<size_t>(r)], right = shortEdge_[static_cast<size_t>(r)];
@@ -231,12 +258,19 @@ void Renderer::fillRows(int firstRow, int rows, bool flat, const Paint& shared, 
         uint8_t* px = image_.row(r);
         for (; x <= xEnd; ++x, z += dz) {
             const int32_t zi = static_cast<int32_t>(z >> 8);
-            if (zi < depth[x]) putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
+            if (zi < depth[x]) {
+                if (!ready) {
+                    face.finish();
+                    paint = face.paint;
+                    ready = true;
+                }
+                putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
+            }
         }
     }
 }
 
-void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, const Paint& paint, int32_t id) {
+void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id) {
     if (width_ == 0 || height_ == 0) return;
     if (a.y > b.y) std::swap(a, b);
     if (b.y > c.y) std::swap(b, c);
@@ -254,22 +288,29 @@ void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, const Pain
         shortRows += edgeRows(shortEdge_.data(), mid, bottom, std::max(mid.y, 0), std::min(bottom.y, height_ - 1));
     const int rows = std::min(longRows, shortRows);
     const bool flat = a.z == b.z && b.z == c.z;
+    const bool solid = paint.paint.solid;
     if (idsEnabled_) {
-        if (paint.solid) fillRows<true, true>(firstRow, rows, flat, paint, id);
+        if (solid) fillRows<true, true>(firstRow, rows, flat, paint, id);
         else fillRows<true, false>(firstRow, rows, flat, paint, id);
     } else {
-        if (paint.solid) fillRows<false, true>(firstRow, rows, flat, paint, id);
+        if (solid) fillRows<false, true>(firstRow, rows, flat, paint, id);
         else fillRows<false, false>(firstRow, rows, flat, paint, id);
     }
 }
 
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id) {
-    double factor = 1;
-    if (shading_) {
-        factor = shadingFactor(a, b, c);
-        if (factor == 0) return;  // seen edge-on
-    }
-    fillTriangle(a, b, c, paintFor(colour, factor), id);
+    if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
+    FacePaint face;
+    face.channels = channelsFor(colour);
+    const ColorChannels& ch = face.channels;
+    face.paint.solid = ch.primary == ch.secondary;
+    face.paint.primaryShows = ch.primary.a != 0;
+    face.paint.secondaryShows = ch.secondary.a != 0;
+    face.shade = shading_;
+    face.a = a;
+    face.b = b;
+    face.c = c;
+    fillTriangle(a, b, c, face, id);
 }
 
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "color/color_table.h"
 #include "geometry/math.h"
 #include "render/dib_image.h"
 #include "render/projection.h"
@@ -124,16 +125,29 @@ private:
         int32_t x, z;
     };
 
+    // The paint of a face: its flags at once, its shaded bytes only when the first pixel passes
+    // the depth test (most faces of a model are hidden behind others and never need them).
+    struct FacePaint {
+        Paint paint;
+        bool ready = false;
+        ColorChannels channels;
+        bool shade = false;
+        PixelPoint a, b, c;  // in the order given, for the shading factor
+        void finish();
+    };
+
     bool allocate(int width, int height);
     bool saveInto(SavedFrame& f) const;
     void restoreFrom(const SavedFrame& f);
+    const ColorChannels& channelsFor(int32_t colour) const;
     Paint paintFor(int32_t colour, double factor) const;
+    static Paint scaled(const ColorChannels& ch, double factor);
 
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
-    void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, const Paint& paint, int32_t id);
+    void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id);
     int edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint& to, int firstRow, int lastRow) const;
     template <bool kIds, bool kSolid>
-    void fillRows(int firstRow, int rows, bool flat, const Paint& paint, int32_t id);
+    void fillRows(int firstRow, int rows, bool flat, FacePaint& paint, int32_t id);
     void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
     template <bool kIds, bool kSolid>
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
@@ -145,6 +159,11 @@ private:
     std::vector<EdgePoint> longEdge_, shortEdge_;
     bool idsEnabled_ = false;
     const ColorTable* colours_;
+    // The channels of the colour drawn last, from the table it was looked up in; forgotten at
+    // each frame start, since a table may change between frames.
+    mutable const ColorTable* cachedTable_ = nullptr;
+    mutable int32_t cachedColour_ = 0;
+    mutable ColorChannels cachedChannels_;
     bool shading_ = true;
     bool wireframe_ = false;
     bool outline_ = false;
