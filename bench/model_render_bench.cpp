@@ -2,10 +2,14 @@
 // new frame, fitted projection (with the bounding box of the model under the view), every
 // element walked down to the primitives. Each iteration is one frame: the reported time is the
 // time per frame, items per second the triangles per second (a quadrilateral counts as two).
-// The zoomed cases draw the model in edit mode at four times the fitted zoom, where most parts
-// lie outside the frame, once skipping them by their boxes and once walking them.
+// The argument of the full redraws is the number of threads the filling is split over (the
+// picture is the same). The zoomed cases draw the model in edit mode at four times the fitted
+// zoom, where most parts lie outside the frame, once skipping them by their boxes and once
+// walking them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -53,6 +57,11 @@ LoadedModel& model(const char* file) {
     return *m;
 }
 
+// Milliseconds per frame as a counter of its own (the time column says the same).
+void reportFrames(benchmark::State& state, double seconds) {
+    state.counters["ms_per_frame"] = 1e3 * seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
 void fullRedraw(benchmark::State& state, const char* file) {
     LoadedModel& lm = model(file);
     ElementList* m = lm.models.main();
@@ -63,18 +72,21 @@ void fullRedraw(benchmark::State& state, const char* file) {
     DrawSettings settings = DrawSettings::from(lm.lib.settings);
     settings.apvt = 0;
     Renderer r;
+    r.setThreads(static_cast<int>(state.range(0)));
     PaneDrawState pane;
     const ActiveModelView doc{m, false, m->stepCount(), m->stepCount()};
     const PaneView view{kWidth, kHeight, viewTypeMatrix(VIEW_3D), 1, 0, 0};
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         drawActiveModel(r, pane, doc, view, true, settings);
         benchmark::DoNotOptimize(r.image().pixels());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const int64_t triangles = countTriangles(*m);
     state.SetItemsProcessed(state.iterations() * triangles);
     state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(1e-3 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportFrames(state, seconds);
 }
 
 void zoomedEdit(benchmark::State& state, const char* file, bool skipOffscreen) {
@@ -92,20 +104,23 @@ void zoomedEdit(benchmark::State& state, const char* file, bool skipOffscreen) {
     ModelDrawOptions o;
     o.editDrawing = true;
     o.studMode = 3;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         r.beginFrame(kWidth, kHeight, true);
         r.setProjection(camera.projection(kWidth, kHeight));
         DrawContext top = topContext(*m, camera.matrix, 7);
         top.skipOffscreenParts = skipOffscreen;
         drawModel(r, *m, top, o);
         benchmark::DoNotOptimize(r.image().pixels());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(1e-3 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportFrames(state, seconds);
 }
 
-BENCHMARK_CAPTURE(fullRedraw, xwing, "7140-1-X-wingFighter.mpd")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fullRedraw, pyramid20, "pyramid20.ldr")->Unit(benchmark::kMillisecond);
+// The argument is the number of threads the filling is split over (1: drawn at once).
+BENCHMARK_CAPTURE(fullRedraw, xwing, "7140-1-X-wingFighter.mpd")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fullRedraw, pyramid20, "pyramid20.ldr")->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(zoomedEdit, xwing_skip_offscreen, "7140-1-X-wingFighter.mpd", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(zoomedEdit, xwing_walk_all, "7140-1-X-wingFighter.mpd", false)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // talvo-cli render: draws a model as a pane of the editor shows it and writes the picture.
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "app/settings.h"
 #include "command.h"
@@ -20,6 +22,7 @@ namespace talvo::cli {
 namespace {
 
 constexpr const char* kName = "render";
+constexpr unsigned kMaxThreads = 8;
 
 struct ViewName {
     const char* name;
@@ -228,6 +231,8 @@ int runRender(const std::vector<std::string>& argv) {
     pane.panY = camera.panY;
 
     Renderer r;
+    // Split over threads the picture is the same; it is only had sooner.
+    r.setThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
     r.setWireframe(q.wireframe);
     r.setOutline(q.outline);
     // Identifiers as the pane keeps them: for dimming in view mode, for picking in edit mode.

@@ -251,6 +251,39 @@ TEST(ModelDrawing, ModelWithNothingToDrawFillsThePaneWithTheBackground) {
     }
 }
 
+TEST(ModelDrawing, SplitOverThreadsTheFramesAreTheSame) {
+    // Clear, buffers and dimming between the primitives; faces cut by the bands of rows.
+    DrawingScene s(test::SceneFiles{{"parts/tall.dat", "3 16 -20 -30 0 25 60 3 -15 55 9\n2 24 -20 -30 0 25 60 3\n"
+                                                       "5 24 -20 -30 0 25 60 3 30 0 0 30 10 0\n"}});
+    ElementList& m = s.model(face(0) + partLine(4, "tall.dat", 30, 20) + "0 BUFEXCHG B STORE\n0 STEP\n" + face(1) +
+                             partLine(36, "tall.dat", 20, 10) + "0 STEP\n0 BUFEXCHG B RETRIEVE\n0 CLEAR\n" +
+                             face(2) + "1 2 40 20 0 0 1 0 1 0 0 0 0 1 tall.dat\n0 STEP\n" + face(3));
+    for (int apvt : {0, 3}) {
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE(std::to_string(apvt) + " at step " + std::to_string(step));
+            ViewPane one, split;
+            one.r.enableIds(true);
+            split.r.enableIds(true);
+            split.r.setThreads(3);
+            one.draw(m, step, plainSettings(apvt));
+            split.draw(m, step, plainSettings(apvt));
+            EXPECT_EQ(one.r.image().block(), split.r.image().block());
+        }
+        // Stepping forward: the slot stored at step 1 is retrieved two redraws later.
+        ViewPane one, split;
+        one.r.enableIds(true);
+        split.r.enableIds(true);
+        split.r.setThreads(4);
+        for (int step = 1; step <= 4; ++step) {
+            one.draw(m, step, plainSettings(apvt), step == 1);
+            split.draw(m, step, plainSettings(apvt), step == 1);
+            EXPECT_EQ(one.r.image().block(), split.r.image().block()) << apvt << " stepping to " << step;
+            for (int slot = 0; slot < Renderer::kSlotCount; ++slot)
+                EXPECT_EQ(one.r.slotFilled(slot), split.r.slotFilled(slot)) << slot;
+        }
+    }
+}
+
 // ---- edit mode -----------------------------------------------------------------------------
 
 ModelDrawOptions editWithSelection(bool toSelection = false) {
@@ -266,8 +299,11 @@ void select(ElementList& m, int position) {
     m.selection.push_back(m.at(position));
 }
 
-TEST(ModelDrawing, SelectionIsDrawnOnTheSavedRestAndMovesWithoutAFullRedraw) {
+class EditDrawing : public ::testing::TestWithParam<int> {};  // the number of threads
+
+TEST_P(EditDrawing, SelectionIsDrawnOnTheSavedRestAndMovesWithoutAFullRedraw) {
     DrawingScene s;
+    s.r.setThreads(GetParam());
     ElementList& m = s.model(face(0) + face(1) + face(2));
     select(m, 1);
     s.begin();
@@ -284,8 +320,9 @@ TEST(ModelDrawing, SelectionIsDrawnOnTheSavedRestAndMovesWithoutAFullRedraw) {
     EXPECT_EQ(moved.block(), s.r.image().block());
 }
 
-TEST(ModelDrawing, SelectionIsDrawnInSelectionOrder) {
+TEST_P(EditDrawing, SelectionIsDrawnInSelectionOrder) {
     DrawingScene s;
+    s.r.setThreads(GetParam());
     // Two faces at the same depth over one another: of equal depths the first drawn stays.
     ElementList& m = s.model(frontQuad(4, 10, 10, 50, 50) + frontQuad(2, 20, 20, 60, 60));
     select(m, 1);
@@ -300,8 +337,9 @@ TEST(ModelDrawing, SelectionIsDrawnInSelectionOrder) {
     EXPECT_EQ(s.at(30, 30), DrawingScene::colour(4));
 }
 
-TEST(ModelDrawing, DrawToSelectionEndsTheWalkAtTheFirstSelectedElement) {
+TEST_P(EditDrawing, DrawToSelectionEndsTheWalkAtTheFirstSelectedElement) {
     DrawingScene s;
+    s.r.setThreads(GetParam());
     ElementList& m = s.model(face(0) + face(1) + face(2) + face(3));
     select(m, 1);
     s.begin();
@@ -312,6 +350,8 @@ TEST(ModelDrawing, DrawToSelectionEndsTheWalkAtTheFirstSelectedElement) {
     s.draw(m, editWithSelection(true));
     EXPECT_EQ(drawnRegions(s.r), "xx.x");
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, EditDrawing, ::testing::Values(1, 3));
 
 TEST(ModelDrawing, HiddenElementsAreNotDrawnEvenWhenSelected) {
     DrawingScene s;

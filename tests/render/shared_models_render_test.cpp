@@ -1,5 +1,5 @@
 // Every model of ../shared/models drawn in every view: the picture is centred and fills 95 % of
-// its tighter dimension. With TALVO_RENDER_OUT set to a folder, the pictures are written there
+// its tighter dimension, and drawing it split over threads gives the same picture. With TALVO_RENDER_OUT set to a folder, the pictures are written there
 // as PNG files to be looked at.
 #include <gtest/gtest.h>
 
@@ -69,6 +69,12 @@ TEST_P(SharedModelsRender, EveryViewIsCentredAndFitted) {
         settings.previewColour = 7;
         drawActiveModel(r, state, doc, pane, true, settings);
         ASSERT_TRUE(r.frameValid());
+        // Split over threads, the picture is the same to the last bit.
+        Renderer split;
+        split.setThreads(3 + view % 3);
+        PaneDrawState splitState;
+        drawActiveModel(split, splitState, doc, pane, true, settings);
+        EXPECT_EQ(split.image().block(), r.image().block());
         if (out) r.image().draw(sheet, view % 4 * kW, view / 4 * kH, kW, kH, 0, 0);
 
         // White background (colour 15): the drawing fills 95 % of the tighter dimension, centred.

@@ -167,7 +167,9 @@ bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext
     // Every primitive of the model lands within its vertices' pixels, each at most one pixel
     // from x·sx + ox (rounding or truncation); two pixels of margin leave room for that.
     constexpr double kMargin = 2;
-    return maxX < -kMargin || maxY < -kMargin || minX > r.width() + kMargin || minY > r.height() + kMargin;
+    // Only the rows of the band being drawn count (the whole frame unless the drawing is split).
+    return maxX < -kMargin || maxY < r.bandTop() - kMargin || minX > r.width() + kMargin ||
+           minY > r.bandBottom() + kMargin;
 }
 
 // ---- the elements ---------------------------------------------------------------------------

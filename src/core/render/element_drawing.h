@@ -31,8 +31,8 @@ void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContex
 // without geometry.
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id);
 
-// Whether the model's bounding box under the context lies wholly outside the frame, with a
-// margin that covers the rounding of every primitive.
+// Whether the model's bounding box under the context lies wholly outside the frame (or the band
+// of rows the renderer draws), with a margin that covers the rounding of every primitive.
 bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext& ctx);
 
 }  // namespace talvo

@@ -62,9 +62,11 @@ void finish(DrawContext& ctx, const ModelElement& e) {
     if (e.type != TYPE_BFC) ctx.invertNext = false;
 }
 
-void drawSteps(Renderer& r, ElementList& model, DrawContext ctx, const ModelDrawOptions& o, bool translated) {
+// Calls fn(position, element, inRange) for every element that is not hidden, up to the
+// boundary that ends the last step; inRange tells whether it lies in the steps drawn.
+template <class Fn>
+void forEachInSteps(const ElementList& model, const ModelDrawOptions& o, Fn fn) {
     if (o.lastStep == 0) return;
-    const std::string* background = nullptr;
     int boundaries = 0;
     bool contentSeen = false;
     const auto& elements = model.elements();
@@ -78,16 +80,30 @@ void drawSteps(Renderer& r, ElementList& model, DrawContext ctx, const ModelDraw
             ++boundaries;
             if (o.lastStep > 0 && boundaries >= o.lastStep) break;
         }
-        if (e->hidden) continue;
-        if (e->type == TYPE_BACKGROUND) {
-            background = &e->text;
-            continue;
-        }
-        const bool inRange = boundaries >= o.firstStep - 1;
-        prepare(ctx, *e, o.enableBfc);
-        if (inRange || e->type == TYPE_BFC) drawElement(r, *e, static_cast<int32_t>(i), ctx, translated);
-        finish(ctx, *e);
+        if (!e->hidden) fn(static_cast<int32_t>(i), *e, boundaries >= o.firstStep - 1);
     }
+}
+
+void drawSteps(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& o, bool translated) {
+    // The picture of the last BACKGROUND statement passed, and the slots a STORE may fill.
+    const std::string* background = nullptr;
+    unsigned stores = 0;
+    forEachInSteps(model, o, [&](int32_t, const ModelElement& e, bool inRange) {
+        if (e.type == TYPE_BACKGROUND) background = &e.text;
+        if (inRange && e.type == TYPE_BUFEXCHG && !static_cast<const BufExchgElement&>(e).retrieve)
+            stores |= 1u << (static_cast<const BufExchgElement&>(e).bufferLetter & 7);
+    });
+    r.drawSplit(
+        [&](Renderer& band) {
+            DrawContext ctx = top;
+            forEachInSteps(model, o, [&](int32_t id, const ModelElement& e, bool inRange) {
+                if (e.type == TYPE_BACKGROUND) return;
+                prepare(ctx, e, o.enableBfc);
+                if (inRange || e.type == TYPE_BFC) drawElement(band, e, id, ctx, translated);
+                finish(ctx, e);
+            });
+        },
+        stores);
     if (!background) return;
     if (const DibImage* picture = loadBackgroundPicture(model, *background, settings().vornPath))
         r.drawBackgroundImage(*picture);
@@ -98,14 +114,14 @@ struct PendingSelected {
     const ModelElement* element;
     int32_t id;
     DrawContext ctx;
-    bool drawn = false;
 };
 
-void drawEdit(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& o, bool translated) {
-    const bool selection = o.withSelection && !model.selection.empty();
-    const bool restored = selection && r.hasBackup() && r.restoreBackup();
-    bool walking = !restored;
-    std::vector<PendingSelected> pending;
+// Walks the edit drawing: the context through every element that is not hidden (CLEAR and
+// BUFEXCHG are ignored), drawing with `draw` set the elements before the end of the walk that
+// are not drawn with the selection; the selected ones are added to `pending` when given.
+void walkEdit(Renderer& r, const ElementList& model, const DrawContext& top, const ModelDrawOptions& o,
+              bool translated, bool draw, std::vector<PendingSelected>* pending) {
+    bool walking = draw;
     DrawContext ctx = top;
     const auto& elements = model.elements();
     for (size_t i = 0; i < elements.size(); ++i) {
@@ -113,31 +129,48 @@ void drawEdit(Renderer& r, ElementList& model, const DrawContext& top, const Mod
         if (!e || e->hidden || e->type == TYPE_CLEAR || e->type == TYPE_BUFEXCHG) continue;
         const auto id = static_cast<int32_t>(i);
         prepare(ctx, *e, o.enableBfc);
-        if (o.withSelection && e->selected) {
-            if (selection) pending.push_back({e, id, ctx});
+        const bool selected = o.withSelection && e->selected;
+        if (selected) {
+            if (pending) pending->push_back({e, id, ctx});
             if (o.drawToSelection) walking = false;
         }
         // BFC statements only change the context: they are followed everywhere, so that every
         // element keeps the culling state it has in the model.
         if (e->type == TYPE_BFC) e->draw(r, id, ctx);
-        else if (walking && !(o.withSelection && e->selected)) drawElement(r, *e, id, ctx, translated);
+        else if (walking && !selected) drawElement(r, *e, id, ctx, translated);
         finish(ctx, *e);
     }
+}
+
+void drawEdit(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& o, bool translated) {
+    const bool selection = o.withSelection && !model.selection.empty();
+    const bool restored = selection && r.hasBackup() && r.restoreBackup();
+    if (!restored) r.drawSplit([&](Renderer& band) { walkEdit(band, model, top, o, translated, true, nullptr); });
     if (!selection) return;
     if (!restored && !r.saveBackup()) throw CVCError(kMemoryProblems);
 
+    // The selected elements in selection order, then those flagged but not listed.
+    std::vector<PendingSelected> pending;
+    walkEdit(r, model, top, o, translated, false, &pending);
     std::unordered_map<const ModelElement*, size_t> byElement;
     for (size_t k = 0; k < pending.size(); ++k) byElement.emplace(pending[k].element, k);
-    auto drawPending = [&](PendingSelected& p) {
-        if (p.drawn) return;
-        p.drawn = true;
-        drawElement(r, *p.element, p.id, p.ctx, translated);
-    };
+    std::vector<size_t> order;
+    std::vector<bool> taken(pending.size(), false);
     for (const ModelElement* s : model.selection) {
         const auto it = byElement.find(s);
-        if (it != byElement.end()) drawPending(pending[it->second]);
+        if (it != byElement.end() && !taken[it->second]) {
+            taken[it->second] = true;
+            order.push_back(it->second);
+        }
     }
-    for (PendingSelected& p : pending) drawPending(p);  // flagged but not listed
+    for (size_t k = 0; k < pending.size(); ++k)
+        if (!taken[k]) order.push_back(k);
+    r.drawSplit([&](Renderer& band) {
+        for (size_t k : order) {
+            DrawContext ctx = pending[k].ctx;
+            drawElement(band, *pending[k].element, pending[k].id, ctx, translated);
+        }
+    });
 }
 
 }  // namespace
