@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/element_list.h"
+#include "geometry/part_element.h"
 #include "ldraw/part_cache.h"
 #include "ldraw/reader.h"
 #include "library/part_index.h"
@@ -18,6 +19,15 @@
 namespace talvo::test {
 
 struct MultipartModels {
+    MultipartModels() = default;
+    MultipartModels(MultipartModels&&) = default;
+    MultipartModels& operator=(MultipartModels&&) = delete;
+    // The models refer to each other: every reference to one of them lets go of it first.
+    ~MultipartModels() {
+        for (auto& m : models)
+            for (const ElementPtr& e : m->elements())
+                if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition();
+    }
     std::vector<std::unique_ptr<ElementList>> models;  // the main model first
     ElementList* main() const { return models.empty() ? nullptr : models.front().get(); }
 };
