@@ -39,7 +39,7 @@ std::string vec(const Vec3& v, const char* sep) {
 
 void printText(const LoadedFile& f, std::ostream& out) {
     out << "file: " << f.path << "\n";
-    for (const auto& m : f.models) {
+    for (const auto& m : f.models()) {
         out << "model: " << m->name() << "\n";
         out << "  elements: " << m->count() << "\n";
         out << "  types:";
@@ -55,15 +55,15 @@ void printText(const LoadedFile& f, std::ostream& out) {
     if (f.report.unreadableLines.empty()) out << " none";
     for (unsigned long line : f.report.unreadableLines) out << " " << f.path << ":" << line;
     out << "\nmissing:";
-    if (f.report.missingFiles.empty()) out << " none";
-    for (const std::string& name : f.report.missingFiles) out << " " << name;
+    if (f.missing.empty()) out << " none";
+    for (const std::string& name : f.missing) out << " " << name;
     out << "\n";
 }
 
 void printJson(const LoadedFile& f, std::ostream& out) {
     out << "{\"file\": " << jsonString(f.path) << ", \"models\": [";
-    for (size_t i = 0; i < f.models.size(); ++i) {
-        const ElementList& m = *f.models[i];
+    for (size_t i = 0; i < f.models().size(); ++i) {
+        const ElementList& m = *f.models()[i];
         out << (i ? ", " : "") << "{\"name\": " << jsonString(m.name()) << ", \"elements\": " << m.count()
             << ", \"types\": {";
         const auto counts = countTypes(m);
@@ -77,14 +77,12 @@ void printJson(const LoadedFile& f, std::ostream& out) {
         out << (i ? ", " : "") << "{\"file\": " << jsonString(f.path) << ", \"line\": " << f.report.unreadableLines[i]
             << "}";
     out << "], \"missing\": [";
-    for (size_t i = 0; i < f.report.missingFiles.size(); ++i)
-        out << (i ? ", " : "") << jsonString(f.report.missingFiles[i]);
+    for (size_t i = 0; i < f.missing.size(); ++i) out << (i ? ", " : "") << jsonString(f.missing[i]);
     out << "]}\n";
 }
 
 int runInfo(const std::vector<std::string>& argv) {
     Args args(argv);
-    // Part references do not need the library yet: only a --library that is refused fails.
     const LibraryChoice library = libraryOption(args);
     const bool json = args.flag("json");
     const std::vector<std::string> files = args.positional();
@@ -103,6 +101,7 @@ int runInfo(const std::vector<std::string>& argv) {
             status = kExitFailed;
             continue;
         }
+        for (const std::string& m : f.messages) printError(path + ": " + m);
         if (json) {
             printJson(f, std::cout);
         } else {
@@ -117,8 +116,8 @@ int runInfo(const std::vector<std::string>& argv) {
 }  // namespace
 
 TALVO_CLI_COMMAND("info", "info FILE... [--library DIR] [--json]",
-                   "Reports each file's models: element counts by type, steps, bounding box, unreadable lines "
-                   "and missing files.",
+                   "Reports each file's models in file order: element counts by type, steps, bounding box through "
+                   "the parts, unreadable lines and missing files.",
                    runInfo);
 
 }  // namespace talvo::cli

@@ -144,13 +144,13 @@ std::string parseRequest(Args& args, RenderRequest& q) {
 }
 
 ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& name, std::string& error) {
-    if (f.models.empty()) {
+    if (f.models().empty()) {
         error = f.path + ": no model in the file";
         return nullptr;
     }
-    if (!name) return f.models.front().get();
+    if (!name) return f.models().front().get();
     std::string names;
-    for (const auto& m : f.models) {
+    for (const auto& m : f.models()) {
         if (equalsNoCase(m->name(), *name)) return m.get();
         names += (names.empty() ? "" : ", ") + m->name();
     }
@@ -198,7 +198,8 @@ int runRender(const std::vector<std::string>& argv) {
     }
     for (unsigned long line : f.report.unreadableLines)
         printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
-    for (const std::string& name : f.report.missingFiles) printError(f.path + ": file not found: " + name);
+    for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
+    for (const std::string& m : f.messages) printError(f.path + ": " + m);
     ElementList* model = chooseModel(f, q.model, error);
     if (!model) {
         printError(error);

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "command.h"
-#include "ldraw/writer.h"
+#include "edit/model_set.h"
 #include "library_option.h"
 #include "model_loading.h"
 
@@ -36,7 +36,6 @@ int runWrite(const std::vector<std::string>& argv) {
     bool haveOutput = false;
     if (!takeOutput(rest, output, haveOutput, error)) return usageError("write", error);
     Args args(rest);
-    // Part references do not need the library yet: only a --library that is refused fails.
     const LibraryChoice library = libraryOption(args);
     const bool strict = args.flag("strict");
     const std::vector<std::string> files = args.positional();
@@ -55,8 +54,10 @@ int runWrite(const std::vector<std::string>& argv) {
     }
     for (unsigned long line : f.report.unreadableLines)
         printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
-    for (const std::string& name : f.report.missingFiles) printError(f.path + ": file not found: " + name);
-    if (!saveModelFile(*f.models.front(), output, &error)) {
+    for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
+    for (const std::string& m : f.messages) printError(f.path + ": " + m);
+    WriteFailure failure = WriteFailure::None;
+    if (!saveModelSet(f.doc->models(), output, error, failure)) {
         printError(error);
         return kExitFailed;
     }
@@ -66,8 +67,8 @@ int runWrite(const std::vector<std::string>& argv) {
 }  // namespace
 
 TALVO_CLI_COMMAND("write", "write FILE -o OUT [--library DIR] [--strict]",
-                   "Reads FILE and writes it to OUT (CR LF line ends, replaced only when fully written); "
-                   "--strict refuses a file with unreadable lines.",
+                   "Reads FILE and writes it to OUT with its models and part references unchanged (CR LF line "
+                   "ends, replaced only when fully written); --strict refuses a file with unreadable lines.",
                    runWrite);
 
 }  // namespace talvo::cli

@@ -3,24 +3,54 @@
 #include <cmath>
 #include <filesystem>
 
-#include "common/context.h"
-#include "common/ui.h"
+#include "common/text_file.h"
 #include "ldraw/number_format.h"
 
 namespace talvo::cli {
 
-LoadedFile loadModelFile(const std::string& path, bool continueOnError) {
+ReadSession::ReadSession(bool continueOnError, int autoPartUpgrade)
+    : ui(continueOnError), settings(talvo::settings()), scope_(Context{&ui, &settings, nullptr, &index, &cache}) {
+    settings.autoPartUpgrade = autoPartUpgrade;
+}
+
+// The cached definitions go while this context is still current.
+ReadSession::~ReadSession() { cache.clearAll(); }
+
+namespace {
+
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade) {
     LoadedFile f;
     f.path = path;
-    ScriptedUi answers(continueOnError);
-    ScopedContext ctx({&answers});
-    auto model = std::make_unique<ElementList>();
-    model->setNameRaw(std::filesystem::path(path).filename().string());
-    f.ok = readModelFile(*model, path, path, &f.report, &f.error);
-    if (!f.ok && f.report.refused && !f.report.unreadableLines.empty())
-        f.error = path + ":" + std::to_string(f.report.unreadableLines.back()) + ": unreadable line";
-    model->computeBounds();
-    f.models.push_back(std::move(model));
+    std::string text;
+    if (!readTextFile(path, text, f.error)) return f;
+    f.session = std::make_unique<ReadSession>(continueOnError, autoPartUpgrade);
+    f.doc = std::make_unique<CVornCADDoc>();
+    f.session->ui.shown.clear();
+    f.ok = f.doc->readDocument(text, path);
+    f.report = f.doc->lastReadReport();
+    if (!f.ok) {
+        f.error = f.report.refused && !f.report.unreadableLines.empty()
+                      ? path + ":" + std::to_string(f.report.unreadableLines.back()) + ": unreadable line"
+                      : path + ": not read";
+        return f;
+    }
+    f.missing = f.session->cache.missingNames();
+    for (const std::string& m : f.session->ui.shown) f.messages.push_back(oneLine(m));
+    // A single model is shown under the file's name; unlike Open, its Name: comment is left as
+    // it is, so that writing a file elsewhere keeps its text.
+    if (!f.doc->models().isMultiPart()) {
+        ElementList& m = f.doc->activeModel();
+        if (m.name().empty()) m.setNameRaw(std::filesystem::path(path).filename().string());
+        m.computeBounds();
+    }
     return f;
 }
 

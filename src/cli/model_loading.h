@@ -1,26 +1,65 @@
-// Reading model files for the commands, with the reader's question answered from the
-// command line instead of a dialog.
+// Reading model files for the commands through the document's own reading path, with the
+// reader's questions answered from the command line instead of a dialog.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "geometry/element_list.h"
-#include "ldraw/reader.h"
+#include "app/settings.h"
+#include "common/context.h"
+#include "common/ui.h"
+#include "edit/document.h"
+#include "ldraw/part_cache.h"
+#include "library/part_index.h"
 
 namespace talvo::cli {
 
-struct LoadedFile {
-    std::string path;
-    std::vector<std::unique_ptr<ElementList>> models;  // one per model in the file
-    ReadReport report;
-    bool ok = false;    // read to the end (unreadable lines skipped)
-    std::string error;  // why not, naming the file
+// Answers every question with one answer and keeps the messages it was shown.
+class CliUi : public ScriptedUi {
+public:
+    explicit CliUi(bool answer) : ScriptedUi(answer) {}
+    void message(const std::string& text, MessageIcon icon) override {
+        ScriptedUi::message(text, icon);
+        shown.push_back(text);
+    }
+    std::vector<std::string> shown;
 };
 
-// Reads the file; the "continue loading?" question is answered with continueOnError.
-LoadedFile loadModelFile(const std::string& path, bool continueOnError);
+// A run-long context of one file's reading: its own answers, settings, part index and part
+// cache, current while it lives.
+class ReadSession {
+public:
+    ReadSession(bool continueOnError, int autoPartUpgrade);
+    ~ReadSession();
+    ReadSession(const ReadSession&) = delete;
+    ReadSession& operator=(const ReadSession&) = delete;
+
+    CliUi ui;
+    AppSettings settings;
+    PartIndex index;
+    PartCache cache;
+
+private:
+    ScopedContext scope_;
+};
+
+struct LoadedFile {
+    std::string path;
+    std::unique_ptr<ReadSession> session;  // declared before the document, which goes first
+    std::unique_ptr<CVornCADDoc> doc;
+    ReadReport report;
+    std::vector<std::string> missing;   // referenced files that were not found, in the order met
+    std::vector<std::string> messages;  // what the reading showed (recursion, upgrade), one line each
+    bool ok = false;                    // read to the end (unreadable lines skipped)
+    std::string error;                  // why not, naming the file
+
+    const std::vector<std::unique_ptr<ElementList>>& models() const { return doc->models().models(); }
+};
+
+// Reads the file as the editor opens it. The "continue loading?" and "not found" questions are
+// answered with continueOnError; moved parts are upgraded as autoPartUpgrade says (0 Off, 2 On).
+LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade = 0);
 
 // JSON text of a string, quotes included. Bytes that are not UTF-8 are written as \u00XX.
 std::string jsonString(const std::string& s);

@@ -71,6 +71,34 @@ TEST(CliInfoTest, UnreadableFilesAreReportedAndTheOthersStillListed) {
     EXPECT_NE(r.out.find("ok.ldr"), std::string::npos);
 }
 
+TEST(CliInfoTest, MultiPartFileThroughTheLibrary) {
+    TempDir dir;
+    makeMiniLibrary(dir / "lib");
+    const std::string set = (dir / "set.mpd").string();
+    writeFile(set,
+              "0 FILE main.ldr\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 sub.ldr\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 nothere.dat\r\n"
+              "1 4 0 -5 0 1 0 0 0 1 0 0 0 1 parts\\3001.dat\r\n0 FILE sub.ldr\r\n2 24 0 0 0 10 0 0\r\n");
+    writeFile(dir / "lib" / "parts" / "3001.dat", "0 Brick\n2 24 0 0 0 0 0 4\n");
+    const CliResult r = runCli(dir, "info --library " + shellQuote((dir / "lib").string()) + " " + shellQuote(set));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "file: " + set +
+                         "\n"
+                         "model: main.ldr\n"
+                         "  elements: 3\n"
+                         "  types: PART 3\n"
+                         "  steps: 1\n"
+                         "  size: 10 5 4\n"
+                         "  centre: 5 -2.5 2\n"
+                         "model: sub.ldr\n"
+                         "  elements: 1\n"
+                         "  types: Line 1\n"
+                         "  steps: 1\n"
+                         "  size: 10 0 0\n"
+                         "  centre: 5 0 0\n"
+                         "unreadable: none\n"
+                         "missing: nothere.dat\n");
+}
+
 TEST(CliInfoTest, UsageErrors) {
     TempDir dir;
     const char* const cases[] = {"info", "info --bogus x.ldr", "info --library"};
@@ -79,21 +107,17 @@ TEST(CliInfoTest, UsageErrors) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: talvo-cli info"), std::string::npos) << args << ": " << r.err;
     }
-}
-
-TEST(CliInfoTest, LibraryOptionIsCheckedButNotNeededYet) {
-    TempDir dir;
-    const CliResult refused = runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("library folder '" + dir.path().string() + "'"), std::string::npos) << refused.err;
-    EXPECT_EQ(refused.out, "");
-
+    // A folder that is no library is refused (like a file that cannot be read); a library is taken.
+    const CliResult missing = runCli(dir, "info --library /no/such/folder x.ldr");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("library folder"), std::string::npos) << missing.err;
+    const CliResult notLibrary =
+        runCli(dir, "info --library " + shellQuote(dir.path().string()) + " " + shellQuote(samplePath()));
+    EXPECT_EQ(notLibrary.status, 1);
+    EXPECT_NE(notLibrary.err.find("Invalid path"), std::string::npos) << notLibrary.err;
     makeMiniLibrary(dir / "lib");
     const CliResult ok = runCli(dir, "info --library " + shellQuote((dir / "lib").string()) + " " + shellQuote(samplePath()));
     EXPECT_EQ(ok.status, 0) << ok.err;
-    // Without --library files are read whether a library is found or not.
-    const CliResult none = runCli(dir, "info " + shellQuote(samplePath()));
-    EXPECT_EQ(none.status, 0) << none.err;
 }
 
 }  // namespace

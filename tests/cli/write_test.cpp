@@ -29,6 +29,18 @@ TEST(CliWriteTest, WritesCrLfAndIsIdempotent) {
     EXPECT_EQ(readFile(twice), text);
 }
 
+TEST(CliWriteTest, MultiPartFilesKeepTheirFramingAndReferences) {
+    TempDir dir;
+    const std::string in = (dir / "in.mpd").string(), out = (dir / "out.mpd").string();
+    writeFile(in, "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 B.LDR\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 missing.dat\n"
+                  "0 FILE b.ldr\n2 24 0 0 0 1 1 1\n");
+    const CliResult r = runCli(dir, "write " + shellQuote(in) + " -o " + shellQuote(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "talvo-cli: " + in + ": file not found: missing.dat\n");
+    EXPECT_EQ(readFile(out), "0 FILE a.ldr\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 B.LDR\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 "
+                             "missing.dat\r\n0\r\n0 FILE b.ldr\r\n2 24 0 0 0 1 1 1\r\n0\r\n");
+}
+
 TEST(CliWriteTest, UnreadableLinesAreSkippedOrRefused) {
     TempDir dir;
     const std::string in = (dir / "in.ldr").string(), out = (dir / "out.ldr").string();
@@ -44,6 +56,16 @@ TEST(CliWriteTest, UnreadableLinesAreSkippedOrRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "talvo-cli: " + in + ":2: unreadable line; not written (--strict)\n");
     EXPECT_EQ(readFile(out), "previous");
+}
+
+TEST(CliWriteTest, MissingFilesAreListedAndTheirReferencesKept) {
+    TempDir dir;
+    const std::string in = (dir / "in.ldr").string(), out = (dir / "out.ldr").string();
+    writeFile(in, "1 4 0 0 0 1 0 0 0 1 0 0 0 1 nothere.dat\n");
+    const CliResult r = runCli(dir, "write " + shellQuote(in) + " -o " + shellQuote(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(in + ": file not found: nothere.dat"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(out), "1 4 0 0 0 1 0 0 0 1 0 0 0 1 nothere.dat\r\n0\r\n");
 }
 
 TEST(CliWriteTest, FilesThatCannotBeReadOrWritten) {

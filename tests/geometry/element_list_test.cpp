@@ -6,6 +6,7 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "geometry/element_list.h"
+#include "geometry/meta_elements.h"
 
 namespace talvo {
 namespace {
@@ -132,14 +133,27 @@ TEST(ElementListTest, InsertPositionsAndAdoptedColour) {
     EXPECT_EQ(list.at(2)->colour, 7);
 }
 
-TEST(ElementListTest, SetNameAddsDatUnlessPresent) {
+TEST(ElementListTest, SetNameAddsDatUnlessAModelExtensionIsPresent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"house", "house.dat"}, {"HOUSE.DAT", "HOUSE.DAT"}, {"a.b", "a.b.dat"},
+        {"car.ldr", "car.ldr"}, {"Set.MPD", "Set.MPD"},     {"ldr", "ldr.dat"},
+    };
+    for (const auto& [given, stored] : cases) {
+        ElementList list;
+        list.setName(given);
+        EXPECT_EQ(list.name(), stored) << given;
+    }
+}
+
+TEST(ElementListTest, NameHeaderTakesTheLastPartOfTheName) {
     ElementList list;
-    list.setName("house");
-    EXPECT_EQ(list.name(), "house.dat");
-    list.setName("HOUSE.DAT");
-    EXPECT_EQ(list.name(), "HOUSE.DAT");
-    list.setName("a.b");
-    EXPECT_EQ(list.name(), "a.b.dat");
+    auto c = std::make_unique<CommentElement>();
+    c->setText("name: old");
+    list.append(std::move(c));
+    for (const char* name : {"/home/ann/car.dat", "models\\car.dat", "car.dat"}) {
+        list.setName(name);
+        EXPECT_EQ(list.at(0)->text, "Name: car.dat") << name;
+    }
 }
 
 TEST(ElementListTest, CycleDetectionClearsBusyFlags) {

@@ -27,22 +27,29 @@ CliRun library(const std::string& args, const std::string& env = "", const std::
     return r;
 }
 
-TEST(LibraryCommand, ShowsTheFolderItsStatusAndTheIndex) {
+TEST(LibraryCommand, LoadsEveryListedPartAndNamesTheFailures) {
     TempDir dir;
     const fs::path lib = dir / "lib";
     test::makeMiniLibrary(lib);
     test::writeFile(lib / "Parts.lst", "3001.dat Brick 2 x 4\n3002.dat Brick 2 x 3\n");
     const CliRun r = library("--library '" + lib.string() + "/'");
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(r.out, "base: " + lib.string() +
-                         "\nsource: --library\nstatus: OK!\nindex: OK!\nparts: 2\nmodels: 0\n"
-                         "document: 0\nother: 0\nfiles: 10\n");
+    EXPECT_EQ(r.code, 1) << r.out;  // 3002.dat is listed but not there
+    EXPECT_EQ(r.out.substr(0, r.out.find("other:")), "base: " + lib.string() +
+                                                         "\nsource: --library\nstatus: 0 OK!\nparts: 2\nmodels: 2\n"
+                                                         "document: 0\n");
+    EXPECT_NE(r.out.find("failed: 3002.dat\n"), std::string::npos) << r.out;
 
+    const CliRun json = library("--json --library '" + lib.string() + "'");
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1),
+              "{\"status\": 0, \"text\": \"OK!\", \"categories\": [2, 2, 0, 0], \"failed\": [\"3002.dat\"]}\n");
+
+    // Without Parts.lst the parts folder is scanned, and nothing is written.
     fs::remove(lib / "Parts.lst");
-    const CliRun relative = library("--library=lib", "", dir.path().string());
-    EXPECT_EQ(relative.code, 0) << relative.out;
-    EXPECT_NE(relative.out.find("base: " + lib.string() + "\n"), std::string::npos) << relative.out;
-    EXPECT_NE(relative.out.find("index: 'Parts.lst' missing!\nparts: 0\n"), std::string::npos) << relative.out;
+    const CliRun scanned = library("--json --library=lib", "", dir.path().string());
+    EXPECT_EQ(scanned.code, 0) << scanned.out;
+    EXPECT_NE(scanned.out.find("\"failed\": []"), std::string::npos) << scanned.out;
+    EXPECT_EQ(scanned.out.find("\"categories\": [0,"), std::string::npos) << scanned.out;
+    EXPECT_FALSE(fs::exists(lib / "Parts.lst"));
 }
 
 TEST(LibraryCommand, AFolderGivenThatIsNoLibraryIsRefused) {
@@ -50,8 +57,10 @@ TEST(LibraryCommand, AFolderGivenThatIsNoLibraryIsRefused) {
     test::makeMiniLibrary(dir / "good");
     const CliRun r = library("--library '" + dir.path().string() + "'", "LDRAWDIR='" + (dir / "good").string() + "'");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("status: Invalid path (no Parts and/or P dir found)!\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("index:"), std::string::npos) << "no fallback to LDRAWDIR";
+    EXPECT_NE(r.out.find("status: 2 Invalid path (no Parts and/or P dir found)!\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("parts: 0\n"), std::string::npos) << "no fallback to LDRAWDIR";
+    const CliRun json = library("--json --library '" + dir.path().string() + "'");
+    EXPECT_NE(json.out.find("{\"status\": 2, "), std::string::npos) << json.out;
 }
 
 TEST(LibraryCommand, TheEnvironmentThenTheHomeFolderThenTheSystemFolder) {
@@ -86,7 +95,7 @@ TEST(LibraryCommand, ArgumentErrors) {
     for (const char* args : {"--library", "extra", "--bogus"}) {
         const CliRun r = library(args);
         EXPECT_EQ(r.code, 2) << args;
-        EXPECT_NE(r.out.find("usage: talvo-cli library [--library DIR]"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("usage: talvo-cli library [--library DIR] [--json]"), std::string::npos) << r.out;
     }
 }
 
@@ -94,7 +103,8 @@ TEST(LibraryCommand, SharedLibrary) {
     TALVO_REQUIRE_SHARED();
     const CliRun r = library("--library '" + test::sharedLibrary().string() + "'");
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("status: OK!\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("status: 0 OK!\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("failed: none\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

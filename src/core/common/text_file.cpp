@@ -1,10 +1,10 @@
 #include "common/text_file.h"
 
-#include "common/atomic_file.h"
-
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +27,70 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    // Closes now and reports the result.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
 
 private:
     int fd_;
 };
+
+bool writeAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Writes text, '\n' as CR LF when asked, in large blocks.
+bool writeConverted(int fd, std::string_view text, bool crlf) {
+    if (!crlf) return writeAll(fd, text.data(), text.size());
+    std::string block;
+    block.reserve(1 << 16);
+    for (char c : text) {
+        if (c == '\n') block += '\r';
+        block += c;
+        if (block.size() >= (1 << 16) - 2) {
+            if (!writeAll(fd, block.data(), block.size())) return false;
+            block.clear();
+        }
+    }
+    return writeAll(fd, block.data(), block.size());
+}
+
+// A new, exclusively created file beside the target; its name is returned in tmp.
+int createTemporary(const fs::path& dir, const std::string& base, mode_t mode, fs::path& tmp) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = dir / ("." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                     std::to_string(rd() % 100000));
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void syncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // best effort: the rename is already done
+    ::close(fd);
+}
 
 }  // namespace
 
@@ -74,7 +134,11 @@ bool readTextFile(const fs::path& path, std::string& text, std::string& error) {
     return true;
 }
 
-bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf, std::string& error) {
+bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf, std::string& error,
+                         WriteFailure* failedStep) {
+    WriteFailure unused;
+    WriteFailure& stage = failedStep ? *failedStep : unused;
+    stage = WriteFailure::Create;
     fs::path target = path;
     std::error_code ec;
     if (fs::is_symlink(target, ec)) {
@@ -85,24 +149,46 @@ bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf,
         error = failure(path, "is not a file name");
         return false;
     }
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
         error = failure(path, "is a folder, not a file");
         return false;
     }
-    std::string converted;
-    if (crlf) {
-        converted.reserve(text.size() + text.size() / 16);
-        for (char c : text) {
-            if (c == '\n') converted += '\r';
-            converted += c;
-        }
-        text = converted;
-    }
-    if (!replaceFileAtomically(target, text)) {
+
+    fs::path tmp;
+    FileDescriptor fd(createTemporary(dir, target.filename().string(), 0666, tmp));
+    if (fd.get() < 0) {
         error = failure(path, "cannot be written: " + systemError(errno));
         return false;
     }
+    stage = WriteFailure::Write;
+    bool ok = true;
+    int err = 0;
+    if (exists && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+        // Keeping the old permissions is a courtesy; the save goes on without it.
+    }
+    if (!writeConverted(fd.get(), text, crlf) || ::fsync(fd.get()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!fd.close() && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        error = failure(path, "cannot be written: " + systemError(err));
+        return false;
+    }
+    syncFolder(dir);
+    stage = WriteFailure::None;
     return true;
 }
 

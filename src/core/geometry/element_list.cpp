@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "geometry/meta_elements.h"
+#include "geometry/part_element.h"
 
 namespace talvo {
 
@@ -150,15 +151,19 @@ int ElementList::stepCount() const {
 
 namespace {
 
-bool endsWithDatIgnoringCase(const std::string& s) {
+// The model file extensions a name keeps as it is: ".dat", and the ".ldr" and ".mpd" that
+// model files and the sections of multi-part files are usually named with.
+bool hasModelExtension(const std::string& s) {
     const size_t dot = s.rfind('.');
-    return dot != std::string::npos && upperAscii(s.substr(dot)) == ".DAT";
+    if (dot == std::string::npos) return false;
+    const std::string ext = upperAscii(s.substr(dot));
+    return ext == ".DAT" || ext == ".LDR" || ext == ".MPD";
 }
 
 }  // namespace
 
 void ElementList::setName(const std::string& text) {
-    name_ = endsWithDatIgnoringCase(text) ? text : text + ".dat";
+    name_ = hasModelExtension(text) ? text : text + ".dat";
     updateNameHeader(name_);
 }
 
@@ -166,7 +171,7 @@ void ElementList::updateNameHeader(const std::string& name) {
     for (const ElementPtr& e : elements_) {
         if (!e || e->type != TYPE_COMMENT) continue;
         if (upperAscii(e->text).rfind("NAME:", 0) == 0) {
-            const size_t slash = name.rfind('\\');
+            const size_t slash = name.find_last_of("\\/");
             e->text = "Name: " + (slash == std::string::npos ? name : name.substr(slash + 1));
             return;
         }
@@ -214,6 +219,24 @@ bool ElementList::hasCycle() {
     }
     busy = 0;
     return cycle;
+}
+
+void ElementList::releaseReferencesTo(const ElementList* definition) {
+    for (const ElementPtr& e : elements_)
+        if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition(definition);
+}
+
+bool ElementList::hasMovedParts() const {
+    for (const ElementPtr& e : elements_)
+        if (e && e->type == TYPE_PART && static_cast<PartElement&>(*e).upgradeMoved(true)) return true;
+    return false;
+}
+
+bool ElementList::upgradeMovedParts() {
+    bool ok = true;
+    for (const ElementPtr& e : elements_)
+        if (e && e->type == TYPE_PART && !static_cast<PartElement&>(*e).upgradeMoved(false)) ok = false;
+    return ok;
 }
 
 bool ElementList::refersTo(const ElementList* definition) const {

@@ -56,6 +56,8 @@ public:
 
     int stepCount() const;
 
+    // The name is the text, with ".dat" appended unless it ends in ".dat", ".ldr" or ".mpd"
+    // (any case); then the "Name:" comment follows it.
     void setName(const std::string& text);
     void updateNameHeader(const std::string& name);
     const std::string& name() const { return name_; }
@@ -64,10 +66,17 @@ public:
     void setDescription(const std::string& text);
 
     bool hasCycle();
+    // Every part reference whose definition is the given one releases it and becomes unresolved;
+    // with none, every reference to a sub-model of the open document does.
     void releaseReferencesTo(const ElementList* definition);
     bool refersTo(const ElementList* definition) const;
     int countWhere(int filter) const;
     Vec3 lastPartPlacementBefore(int position) const;
+    // Whether a part reference of this model (not nested) uses a part the library marks as moved.
+    bool hasMovedParts() const;
+    // Points every such reference to the part it moved to; false when any of them could not be
+    // upgraded (those keep their old file). Every reference is tried.
+    bool upgradeMovedParts();
 
     // Fields shared with the reader, the part cache, the renderer and the document.
     int bfcState = 0;

@@ -244,6 +244,11 @@ bool PartElement::upgradeStep(bool checkOnly, int hopsLeft) {
     const std::string newName = std::string(words[2]) + ".dat";
     ElementList* next = partCache().acquire(newName);
     if (!next) return false;
+    if (partCache().wasMissing(newName)) {
+        // Kept as an empty definition after "not found": no part to upgrade to.
+        partCache().release(next->handle);
+        return false;
+    }
     dropDefinition();
     definition = next;
     text = newName;

@@ -92,7 +92,7 @@ bool LineElement::write(std::string& out) const {
 // colour is not used. A failed write fails the export.
 bool LineElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t) const {
     std::string line;
-    appendStatement(line, resolveColor(colour, colour, defaultColorTable()), M, t);
+    appendStatement(line, resolveColor(colour, colour, ctx.colours ? *ctx.colours : defaultColorTable()), M, t);
     return ctx.put(line);
 }
 

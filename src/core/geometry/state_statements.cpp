@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/context.h"
 #include "common/error.h"
 #include "common/text.h"
+#include "ldraw/number_format.h"
+#include "ldraw/number_parser.h"
 #include "geometry/element_list.h"
 #include "output/export_context.h"
 
@@ -19,24 +22,14 @@ namespace {
 
 bool isBlank(char c) { return isBlankChar(c); }
 
-// One "%g"-style number at the front of s (after blanks), read as a single-precision value.
+// One number at the front of s (after blanks), read as a single-precision value.
 bool readFloat(std::string_view& s, double& out) {
-    size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
-    const std::string token(s.substr(i, std::min<size_t>(s.size() - i, 64)));
-    const char* begin = token.c_str();
-    char* end = nullptr;
-    const float v = std::strtof(begin, &end);
-    if (end == begin) return false;
+    Scanner sc{s.data(), s.data() + s.size()};
+    float v;
+    if (!scanFloat(sc, v)) return false;
     out = static_cast<double>(v);
-    s.remove_prefix(i + static_cast<size_t>(end - begin));
+    s.remove_prefix(static_cast<size_t>(sc.p - s.data()));
     return true;
-}
-
-void appendFormat(std::string& out, const char* format, double a, double b, double c) {
-    char buf[128];
-    const int n = std::snprintf(buf, sizeof buf, format, a, b, c);
-    if (n > 0) out.append(buf, static_cast<size_t>(std::min<int>(n, static_cast<int>(sizeof buf) - 1)));
 }
 
 }  // namespace
@@ -103,6 +96,16 @@ std::unique_ptr<ModelElement> BfcElement::clone() const {
     return e;
 }
 
+int BfcElement::edit() {
+    BfcChoice c{certify, clip, winding, invertNext != 0};
+    if (!ui().editBfc(c)) return 0;
+    certify = std::clamp(c.certify, 0, 2);
+    clip = std::clamp(c.clip, 0, 2);
+    winding = std::clamp(c.winding, 0, 3);
+    invertNext = c.invertNext ? 1 : 0;
+    return 2;
+}
+
 std::string BfcElement::statusText() const {
     if (certify == 1) return "UNCERTIFIED";
     std::string s = certify == 2 ? "CERTIFIED" : "";
@@ -165,10 +168,26 @@ bool RotStepElement::write(std::string& out) const {
         out += "0 ROTSTEP END\n";
         return true;
     }
-    static const char* const formats[] = {"0 ROTSTEP %g %g %g REL\n", "0 ROTSTEP %g %g %g ABS\n",
-                                          "0 ROTSTEP %g %g %g ADD\n"};
-    appendFormat(out, formats[rotMode >= 0 && rotMode <= 2 ? rotMode : 0], angles.x, angles.y, angles.z);
+    static const char* const modes[] = {" REL\n", " ABS\n", " ADD\n"};
+    out += "0 ROTSTEP";
+    for (int a = 0; a < 3; ++a) {
+        out += ' ';
+        appendNumber(out, angles[a]);
+    }
+    out += modes[rotMode >= 0 && rotMode <= 2 ? rotMode : 0];
     return true;
+}
+
+int RotStepElement::edit(const ElementList* previewModel) {
+    if (isEnd) return ModelElement::edit();
+    Vec3 a = angles;
+    int mode = rotMode;
+    if (!ui().editRotationAngles(a, mode, previewModel)) return 0;
+    angles = a;
+    rotMode = mode >= ROT_REL && mode <= ROT_ADD ? mode : ROT_REL;
+    matrix = fromAngles(a.x, a.y, a.z);
+    cleanNearZero(matrix);
+    return 1;
 }
 
 std::unique_ptr<ModelElement> RotStepElement::clone() const {
@@ -240,6 +259,14 @@ void BufExchgElement::setMode(int letter, bool retrieveMode) {
     bufferLetter = letter >= 0 && letter <= 7 ? letter : 0;
     retrieve = retrieveMode ? 1 : 0;
     content = retrieve;
+}
+
+int BufExchgElement::edit() {
+    int letter = bufferLetter;
+    bool r = retrieve != 0;
+    if (!ui().editBufferExchange(letter, r)) return 0;
+    setMode(letter, r);
+    return 1;
 }
 
 std::unique_ptr<BufExchgElement> BufExchgElement::fromText(std::string_view text) {

@@ -8,6 +8,8 @@
 
 namespace talvo {
 
+class ElementList;
+
 class BfcElement : public ModelElement {
 public:
     BfcElement() : ModelElement(TYPE_BFC) {}
@@ -17,6 +19,9 @@ public:
 
     bool write(std::string& out) const override;
     bool isEditable() const override { return true; }
+    // The BFC Statement Data dialog with the four fields; OK stores them and answers 2. The
+    // model's certification state stays as it is.
+    int edit() override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
     // A certified statement changes the drawing context: clip, winding, INVERTNEXT.
@@ -43,6 +48,10 @@ public:
 
     bool write(std::string& out) const override;
     bool isEditable() const override { return !isEnd; }
+    // The Enter Rotation Angles dialog with the angles and mode (the model, when given, in its
+    // preview); OK stores them, rebuilds the matrix and answers 1. An END statement only beeps.
+    int edit() override { return edit(nullptr); }
+    int edit(const ElementList* previewModel);
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
 
@@ -64,6 +73,8 @@ public:
     bool write(std::string& out) const override;
     bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
     bool isEditable() const override { return true; }
+    // The Buffer Exchange dialog with the letter and operation; OK stores them and answers 1.
+    int edit() override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
     // Stores the picture drawn so far into the buffer, or retrieves it, unless hidden.
@@ -76,8 +87,6 @@ public:
     int bufferLetter = 0;  // 0..7 for A..H
     int retrieve = 0;      // 0 STORE, 1 RETRIEVE
 };
-
-class ElementList;
 
 // The view orientation in force for step n (or after the whole model for n = -1).
 Mat3 rotStepViewMatrix(const ElementList& model, const Mat3& base, int step);

@@ -55,8 +55,19 @@ ElementList* PartCache::find(PartHandle h) const {
     return it == byHandle_.end() ? nullptr : entries_[it->second].definition;
 }
 
+// Names met inside a file read from disk (depth_ > 0) never resolve to a sub-model of the
+// open document: the cache outlives the document, so a cached definition must not point into
+// it, and a library file could otherwise close a loop with the model that uses it.
+PartHandle PartCache::lookUp(std::string_view name) const {
+    const PartIndex& index = partIndex();
+    if (depth_ == 0) return index.find(name);
+    for (int c : {kCategoryOther, kCategoryParts, kCategoryModels})
+        if (PartHandle h = index.find(name, c)) return h;
+    return 0;
+}
+
 ElementList* PartCache::acquire(std::string_view name) {
-    const PartHandle h = partIndex().find(name);
+    const PartHandle h = lookUp(name);
     if (h != 0) return acquire(h);
     return load(name, 0);
 }

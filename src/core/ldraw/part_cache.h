@@ -26,7 +26,8 @@ public:
     PartCache& operator=(const PartCache&) = delete;
 
     // The definition for a reference name (found through the part index, else loaded and entered
-    // as an "other" file), with its count raised by one; null when it cannot be had.
+    // as an "other" file), with its count raised by one; null when it cannot be had. Names inside
+    // library files being loaded are not resolved to the document's sub-models.
     ElementList* acquire(std::string_view name);
     ElementList* acquire(PartHandle h);
     // Lowers the count, not below 0; the definition stays cached.
@@ -47,6 +48,8 @@ public:
     // Names that were not found, in the order first met (for reports).
     const std::vector<std::string>& missingNames() const { return missing_; }
     void clearMissingNames() { missing_.clear(); }
+    // Whether a name was looked for and not found (its definition, if kept, is empty).
+    bool wasMissing(std::string_view name) const { return missingSeen_.count(lowerAscii(name)) != 0; }
 
     // While a model file is read, names that the library does not hold are looked for relative
     // to its folder. Scopes nest; the innermost folder wins.
@@ -75,6 +78,7 @@ private:
         bool owned;
     };
 
+    PartHandle lookUp(std::string_view name) const;
     ElementList* load(std::string_view name, PartHandle h);
     bool findAndLoad(ElementList& def, std::string_view name);
     std::filesystem::path locate(std::string_view name);

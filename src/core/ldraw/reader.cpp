@@ -171,9 +171,13 @@ int readPrimitive(const Statement& st, char lineType) {
     }
 }
 
-std::string errorQuestion(const std::string& displayName, unsigned long line) {
+}  // namespace
+
+std::string readErrorQuestion(const std::string& displayName, unsigned long line) {
     return "Error in " + displayName + " at line " + std::to_string(line) + "!\nContinue loading?";
 }
+
+namespace {
 
 // Clears the busy flag and the block stack however the read ends.
 class ReadingScope {
@@ -242,13 +246,7 @@ int parseLine(ElementList& model, std::string_view line, int ghost) {
     }
 }
 
-bool readModel(ElementList& model, std::string_view text, const std::string& displayName, ReadReport* report) {
-    if (model.busy) {
-        model.busy = 0;
-        return false;
-    }
-    ReadingScope scope(model);
-    bool errorAccepted = false;
+void forEachLine(std::string_view text, const std::function<bool(std::string_view, unsigned long)>& fn) {
     unsigned long lineNumber = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -263,18 +261,33 @@ bool readModel(ElementList& model, std::string_view text, const std::string& dis
             const std::string_view piece = trimmedView(std::string_view(p, n));
             p += n;
             ++lineNumber;
-            if (piece.empty() || parseLine(model, piece, 0) == kHandled) continue;
-            if (report) report->unreadableLines.push_back(lineNumber);
-            if (errorAccepted) continue;
-            if (!ui().askYesNo(errorQuestion(displayName, lineNumber))) {
-                if (report) report->refused = true;
-                return false;
-            }
-            errorAccepted = true;
+            if (!piece.empty() && !fn(piece, lineNumber)) return;
         } while (p < lineEnd);
         p = next;
     }
-    return true;
+}
+
+bool readModel(ElementList& model, std::string_view text, const std::string& displayName, ReadReport* report) {
+    if (model.busy) {
+        model.busy = 0;
+        return false;
+    }
+    ReadingScope scope(model);
+    bool errorAccepted = false;
+    bool refused = false;
+    forEachLine(text, [&](std::string_view line, unsigned long number) {
+        if (parseLine(model, line, 0) == kHandled) return true;
+        if (report) report->unreadableLines.push_back(number);
+        if (errorAccepted) return true;
+        if (!ui().askYesNo(readErrorQuestion(displayName, number))) {
+            refused = true;
+            return false;
+        }
+        errorAccepted = true;
+        return true;
+    });
+    if (refused && report) report->refused = true;
+    return !refused;
 }
 
 bool readModelFile(ElementList& model, const std::filesystem::path& path, const std::string& displayName,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,20 @@ bool readModel(ElementList& model, std::string_view text, const std::string& dis
 bool readModelFile(ElementList& model, const std::filesystem::path& path, const std::string& displayName,
                    ReadReport* report = nullptr, std::string* error = nullptr);
 
+// The lines of an LDraw text as every reader of it sees them: split at LF (a CR before it is
+// dropped), a line longer than kMaxLineLength cut into pieces of that length, each piece
+// counted as a line of its own (from 1, blank lines included) and trimmed. fn gets every piece
+// that is not empty after trimming, with its number; returning false stops the walk.
+void forEachLine(std::string_view text, const std::function<bool(std::string_view line, unsigned long number)>& fn);
+
+// "Error in <displayName> at line <line>!\nContinue loading?"
+std::string readErrorQuestion(const std::string& displayName, unsigned long line);
+
 // One statement into the model: 1 handled (an element appended, a command consumed or the
 // line ignored), 0 unreadable. At most 511 characters are looked at; text after a NUL byte
-// is ignored. With ghost set the element gets its ghost flag.
+// is ignored. With ghost set the element gets its ghost flag. Numbers are read in single
+// precision; a coordinate that is no finite float (nan, inf, beyond the float range) makes
+// the statement unreadable, as does a colour outside -2^31 .. 2^32 - 1.
 int parseLine(ElementList& model, std::string_view line, int ghost);
 
 // Removes leading and trailing white space in place (the text moves left); returns the length

@@ -1,6 +1,7 @@
 #include "ldraw/transform_block.h"
 
 #include "common/text.h"
+#include "ldraw/number_parser.h"
 
 #include <cctype>
 #include <cmath>
@@ -38,20 +39,20 @@ bool closes(const std::string& upper) { return upper.find("END") != std::string:
 
 // Reads n single-precision numbers from the front of s; false when fewer are there or one is
 // not finite.
-bool readNumbers(const char*& s, double* out, int n) {
+bool readNumbers(const char*& s, const char* end, double* out, int n) {
+    Scanner sc{s, end};
     for (int i = 0; i < n; ++i) {
-        char* end = nullptr;
-        const float v = std::strtof(s, &end);
-        if (end == s || !std::isfinite(v)) return false;
+        float v;
+        if (!scanFiniteFloat(sc, v)) return false;
         out[i] = static_cast<double>(v);
-        s = end;
     }
+    s = sc.p;
     return true;
 }
 
 bool readNumbers(const std::string& text, double* out, int n) {
-    const char* s = text.c_str();
-    return readNumbers(s, out, n);
+    const char* s = text.data();
+    return readNumbers(s, text.data() + text.size(), out, n);
 }
 
 // A name (the next run of non-blank characters) followed by n numbers.
@@ -62,8 +63,8 @@ bool readNamed(const std::string& text, std::string& name, double* out, int n) {
     while (i < text.size() && !isBlank(text[i])) ++i;
     if (i == start) return false;
     name = text.substr(start, i - start);
-    const char* s = text.c_str() + i;
-    return readNumbers(s, out, n);
+    const char* s = text.data() + i;
+    return readNumbers(s, text.data() + text.size(), out, n);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// talvo-cli scan: finds part and model files the index does not know, as the scan commands
+// of the editor do, and with --write rewrites Parts.lst with its backup Parts.old.
+#include <iostream>
+
+#include "command.h"
+#include "library/scan.h"
+#include "library_option.h"
+#include "model_loading.h"
+
+namespace talvo::cli {
+
+namespace {
+
+void printAdded(const char* label, const ScanResult& r) {
+    std::cout << label << ": " << r.added.size() << "\n";
+    for (const PartIndexEntry& e : r.added) std::cout << "  " << e.name << "\t" << e.description << "\n";
+}
+
+int runScan(const std::vector<std::string>& argv) {
+    Args args(argv);
+    const LibraryChoice library = libraryOption(args);
+    const bool modelsOnly = args.flag("models-only");
+    const bool write = args.flag("write");
+    const std::vector<std::string> rest = args.positional();
+    if (!args.error().empty()) return usageError("scan", args.error());
+    if (!rest.empty()) return usageError("scan", "unexpected argument '" + rest.front() + "'");
+    if (library.source == "--library" && !library.ok()) return usageError("scan", libraryProblem(library));
+    if (!library.ok()) {
+        printError(libraryProblem(library));
+        return kExitFailed;
+    }
+
+    // The index as the editor loads it, without the models: every model counts as new.
+    ReadSession session(true, 0);
+    const bool listRead = session.index.loadFrom(library.path);
+    std::cout << "base: " << library.path << "\n"
+              << "index: " << partsListStatusText(session.index.status()) << "\n"
+              << "parts: " << session.index.count(kCategoryParts) << "\n";
+
+    ScanResult parts;
+    if (!modelsOnly) {
+        parts = scanFolder(kCategoryParts);
+        if (!parts.ok) {
+            printError(library.path + ": " + kErrorScanningParts);
+            return kExitFailed;
+        }
+        printAdded("new parts", parts);
+    }
+    const ScanResult models = scanFolder(kCategoryModels);
+    if (models.ok)
+        printAdded("new models", models);
+    else if (modelsOnly) {
+        printError(library.path + ": " + kErrorScanningModels);
+        return kExitFailed;
+    } else {
+        std::cout << "new models: 0\n";
+    }
+
+    // As the Scan Parts command (new parts) and start-up without a readable Parts.lst (anything new).
+    const bool due = !modelsOnly && (parts.found || (!listRead && models.found));
+    if (!write || !due) {
+        std::cout << "Parts.lst: unchanged\n";
+        return kExitOk;
+    }
+    if (!writePartsList()) {
+        for (const std::string& m : session.ui.shown) printError(library.path + ": " + m);
+        std::cout << "Parts.lst: not written\n";
+        return kExitFailed;
+    }
+    std::cout << "Parts.lst: written (backup " << kPartsBackupName << ")\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+TALVO_CLI_COMMAND("scan", "scan [--library DIR] [--models-only] [--write]",
+                  "Lists the part and model files of the library that Parts.lst does not hold; --write rewrites "
+                  "Parts.lst (the old one kept as Parts.old).",
+                  runScan);
+
+}  // namespace talvo::cli

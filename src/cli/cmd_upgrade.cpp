@@ -1,0 +1,106 @@
+// talvo-cli upgrade: the automatic upgrade of moved parts, answered "On", then the file written.
+#include <iostream>
+#include <map>
+
+#include "command.h"
+#include "edit/model_set.h"
+#include "geometry/part_element.h"
+#include "library/scan.h"
+#include "library_option.h"
+#include "model_loading.h"
+
+namespace talvo::cli {
+
+namespace {
+
+// The file names of every part reference, in file order.
+std::vector<std::string> referenceNames(const ModelSet& set) {
+    std::vector<std::string> names;
+    for (const auto& m : set.models())
+        for (const ElementPtr& e : m->elements())
+            if (e && e->type == TYPE_PART) names.push_back(e->text);
+    return names;
+}
+
+std::vector<PartElement*> references(const ModelSet& set) {
+    std::vector<PartElement*> refs;
+    for (const auto& m : set.models())
+        for (const ElementPtr& e : m->elements())
+            if (e && e->type == TYPE_PART) refs.push_back(static_cast<PartElement*>(e.get()));
+    return refs;
+}
+
+// Takes "-o OUT" out of the arguments.
+bool takeOutput(std::vector<std::string>& argv, std::string& out, std::string& error) {
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] != "-o") continue;
+        if (i + 1 >= argv.size() || !out.empty()) {
+            error = i + 1 >= argv.size() ? "option -o needs a value" : "option -o given twice";
+            return false;
+        }
+        out = argv[i + 1];
+        argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
+        --i;
+    }
+    return true;
+}
+
+int runUpgrade(const std::vector<std::string>& argv) {
+    std::vector<std::string> rest = argv;
+    std::string output, error;
+    if (!takeOutput(rest, output, error)) return usageError("upgrade", error);
+    Args args(rest);
+    const LibraryChoice library = libraryOption(args);
+    const std::vector<std::string> files = args.positional();
+    if (!args.error().empty()) return usageError("upgrade", args.error());
+    if (files.size() != 1) return usageError("upgrade", files.empty() ? "no FILE given" : "more than one FILE given");
+    if (output.empty()) return usageError("upgrade", "no output file given (-o OUT)");
+    if (library.source == "--library" && !library.ok()) return usageError("upgrade", libraryProblem(library));
+    if (!library.ok()) {
+        printError(libraryProblem(library));
+        return kExitFailed;
+    }
+
+    LoadedFile f = loadModelFile(files[0], true);
+    if (!f.ok) {
+        printError(f.error);
+        return kExitFailed;
+    }
+    for (const std::string& m : f.messages) printError(f.path + ": " + m);
+
+    // The upgrade the editor runs after reading, with the setting On.
+    const std::vector<std::string> before = referenceNames(f.doc->models());
+    std::vector<ElementList*> models;
+    for (const auto& m : f.doc->models().models()) models.push_back(m.get());
+    const UpgradeOutcome outcome = upgradeMovedParts(models, 2);
+
+    const std::vector<PartElement*> after = references(f.doc->models());
+    std::map<std::pair<std::string, std::string>, int> upgraded;
+    std::map<std::string, int> failed;
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
+        if (after[i]->text != before[i]) ++upgraded[{before[i], after[i]->text}];
+        if (after[i]->upgradeMoved(true)) ++failed[after[i]->text];
+    }
+    for (const auto& [names, n] : upgraded) std::cout << "upgraded: " << names.first << " -> " << names.second << " (" << n << ")\n";
+    for (const auto& [name, n] : failed) std::cout << "failed: " << name << " (" << n << ")\n";
+
+    WriteFailure failure = WriteFailure::None;
+    if (!saveModelSet(f.doc->models(), output, error, failure)) {
+        printError(error);
+        return kExitFailed;
+    }
+    if (outcome == UpgradeOutcome::Failed) {
+        printError(f.path + ": " + kUpgradeFailed);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+TALVO_CLI_COMMAND("upgrade", "upgrade FILE -o OUT [--library DIR]",
+                  "Points references to parts the library marks as moved to their new parts and writes the result "
+                  "to OUT.",
+                  runUpgrade);
+
+}  // namespace talvo::cli

@@ -1,0 +1,267 @@
+// The single open document: one file with its models, the modified flag, the display state
+// (view mode with a current building step, or one of four edit modes), the selection of the
+// active model, and the commands of the File, Navigate and Multipart menus. Every change is
+// announced to the registered views with ViewHint flags. Dialogs and message boxes go
+// through the Ui.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "edit/commands.h"
+#include "edit/model_set.h"
+#include "edit/view_hint.h"
+#include "ldraw/reader.h"
+
+namespace talvo {
+
+class PartElement;
+struct PositionEntry;
+
+// What the document tells the windows that show it.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    // A change, with the ViewHint flags.
+    virtual void onUpdate(ViewHintSet hint) = 0;
+    // The colour bar shows the active model's colours anew.
+    virtual void onColorBarRefresh() {}
+    // The library was rescanned: the part tree is built anew.
+    virtual void onPartTreeRebuild() {}
+};
+
+// Edit sub-modes.
+inline constexpr int kPlaceMode = 0;
+inline constexpr int kMoveMode = 1;
+inline constexpr int kRotateMode = 2;
+inline constexpr int kSizeMode = 3;
+
+// Messages of the document.
+inline constexpr const char* kModifiedQuestion = "The document has been modified!\nSave changes?";
+inline constexpr const char* kOpenFailed = "Failed to open the file!";
+inline constexpr const char* kCreateFailed = "Failed to create the file!";
+inline constexpr const char* kReadFailed = "Error in Vorn-File!";
+inline constexpr const char* kSaveFailed = "Error saving the file!";
+inline constexpr const char* kExtensionWarning =
+    "Changing the extension might cause problems with other programs reading this file!\nContinue?";
+
+// The keys held while the views call the selection (set by the views).
+struct KeyState {
+    bool ctrlOrShift = false;
+    bool tab = false;
+};
+
+class CVornCADDoc : public CommandTarget {
+public:
+    static constexpr const char* kUntitled = "Untitled";
+
+    // A new document, as after the New command.
+    CVornCADDoc();
+    ~CVornCADDoc() override;
+    CVornCADDoc(const CVornCADDoc&) = delete;
+    CVornCADDoc& operator=(const CVornCADDoc&) = delete;
+
+    // ---- views
+    void addView(DocumentView* view);
+    void removeView(DocumentView* view);
+    void notifyViews(ViewHintSet hint);
+
+    // ---- contents and state
+    ModelSet& models() { return models_; }
+    const ModelSet& models() const { return models_; }
+    ElementList& activeModel() const { return models_.activeModel(); }
+    const std::string& title() const { return title_; }
+    const std::string& path() const { return path_; }
+    bool isModified() const { return modified_; }
+    void markModified(bool modified = true) { modified_ = modified; }
+    bool lastSavedMultiPart() const { return lastSavedMultiPart_; }
+    bool editMode() const { return editMode_; }
+    int editSubMode() const { return editSubMode_; }
+    int currentStep() const { return currentStep_; }
+    int drawnStep() const { return drawnStep_; }
+    bool outputMode() const { return outputMode_; }
+    bool pendingRedraw() const { return pendingRedraw_; }
+    // What the last read met: unreadable lines, and whether the question was answered No.
+    const ReadReport& lastReadReport() const { return lastReport_; }
+
+    // ---- File
+    // New: asks to save a modified document first; false on Cancel.
+    bool newDocument();
+    // Open with the file dialog; false when nothing was read.
+    bool open();
+    // Opens a file without a dialog (recent files, command line); the caller asks saveModified
+    // before. After a failed read the document has no path, so Save asks for a name.
+    bool openFile(const std::string& path);
+    // The same for a file's text that was read already.
+    bool openText(std::string_view text, const std::string& path, ViewHintSet hint = HintNewContent | HintSkipNext);
+    // Save (askName false) and Save As (true).
+    bool save(bool askName);
+    // Asks whether to save a modified document: false for Cancel or a failed save.
+    bool saveModified();
+    // Replaces the contents by the file's text, then upgrades moved parts as AutoPartUpgrade says.
+    bool readDocument(std::string_view text, const std::string& path);
+    // Writes the file; the previous file is replaced only by a completely written one.
+    bool writeDocument(const std::string& path);
+
+    // ---- selection of the active model
+    KeyState keys;
+    bool selectElement(int position, bool highlightOnly);
+    bool selectOnly(int position);
+    bool addToSelection(int position);
+    bool deselectElement(int position, bool highlightOnly);
+    void clearSelection();
+    int countSelected(int filter) const;
+    int countElements(int filter) const;
+    void sortSelection();
+    int insertionPoint() const;
+    // Inserts before the element at the position, or at the insertion point for -1, with the
+    // colour and orientation rules of new elements; its position. A missing element raises CVCError.
+    int insertElement(ElementPtr element, int position);
+    int indexOfElement(const ModelElement* element) const;
+    PartElement* singleSelectedPart() const;
+    // The position of the only selected element, -1 when none or several are selected.
+    int singleSelectedPosition() const;
+
+    // ---- steps and modes
+    // The active model's step count, plus the final step when APVT is on and the count is not 0.
+    int stepCountWithFinal() const;
+    bool advanceStepOnClick();
+    void setStep(int step);
+    void enterOutputMode();
+    void leaveOutputMode();
+    void keyReleased();
+    void setViewMode();
+    void setEditMode(int subMode);
+
+    // ---- commands
+    void navigate(int command);
+    bool scanParts();
+    bool scanModels();
+    bool newModel();
+    bool selectModelCommand();
+    // The element list's drop-down: a 1-based position, no dialog.
+    bool selectModel(int position);
+    bool changeModelInfo();
+    bool importModel();
+    bool removeModel();
+    void exportModels();
+
+    std::optional<CommandState> state(int id) override;
+    bool execute(int id) override;
+
+    // More commands, handled through the same catalogue.
+    struct Command {
+        std::function<CommandState()> state;
+        std::function<void()> run;
+    };
+    void addCommand(int id, Command command);
+
+    // ---- editing: moving and turning the selection (edit/grid_moves.cpp)
+    // Every selected element with the geometric flag, in selection order, moves (turns) with the
+    // mode; with two or more elements selected, mode 0 (alone) becomes 1 (together). The number
+    // of elements asked.
+    int moveSelection(const Vec3& v, int mode);
+    int rotateSelection(const Mat3& R, int mode);
+    // Snaps every selected part reference to the grid turned into its frame; the number snapped.
+    // A grid step of 0 on an axis means no grid there: that coordinate stays as it is.
+    int snapSelection();
+    // The Move commands (cmd::MoveXRight ..) and Rotate commands (cmd::RotateXLeft ..) by number.
+    // A command that reached no element with geometry leaves the document unmodified.
+    void moveCommand(int id);
+    void rotateCommand(int id);
+    // What the model views call: Move mode drags, copy drags and Size mode vertex drags.
+    void dragMoveSelection(const Vec3& v);
+    void dragCopySelection(const Vec3& v);
+    void dragVertex(int vertex, const Vec3& v);
+
+    // ---- editing: elements and the copy buffer (edit/element_commands.cpp)
+    // Adds a part reference for a part index entry (Add Part, a part dropped on the element list
+    // or on a model view); false when nothing was added or it was cut again for a recursion.
+    bool addPartByHandle(PartHandle handle, int position, const Vec3& point, bool usePrevious);
+    // Adds a part reference for a typed file name.
+    bool addPartByName(const std::string& fileName);
+    void addPartCommand();
+    // The commands that add one statement (Step, Comment, Rotation Step, Rotation End Step,
+    // Background, Clear, BFC, Line, Triangle, Quad, Optional Line) by number.
+    void addStatementCommand(int id);
+    void copySelection();
+    // False when the pasted elements had to be cut again because of a recursion.
+    bool pasteBuffer();
+    void eraseSelection();
+    void cutSelection();
+    bool duplicateSelection();
+    void setSelectionColour(int32_t colour, bool previewShown);
+    void partColorCommand();
+    void modifySelection();
+
+    // ---- editing: visibility, ghosts, groups and buffer exchange (edit/visibility.cpp)
+    void hideSelection(bool hidden);
+    void showAll();
+    void ghostSelection(bool ghost);
+    // Create group: false on Cancel in the name dialog.
+    bool createGroup();
+    void ungroup();
+    bool addBufferExchange();
+
+    // ---- editing: Enter Position & Orientation (edit/position_command.cpp)
+    void enterPositionRotation();
+    // What the document does with the dialog's accepted values; false when nothing was applied.
+    bool applyPositionEntry(const PositionEntry& entry);
+
+private:
+    void registerCommands();
+    // The editing commands of the Edit and Settings menus (edit/edit_commands.cpp).
+    void registerEditingCommands();
+    // An added element: edit mode with Place (the views are not told), inserted at the position
+    // (-1: the insertion point) with the new-element rules, and made the only selected element.
+    int insertNewElement(ElementPtr element, int position = -1);
+    // Steps of Add Part after the file name is known; recursionCheck runs the check for
+    // sub-models of this file.
+    bool addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,
+                          bool recursionCheck);
+    // Copy and Erase without notifying.
+    void cutQuietly();
+    void eraseQuietly();
+    // Pastes the copy buffer at the insertion point and selects the copies; false when they were
+    // cut again for a recursion (with the message shown).
+    bool pasteQuietly();
+    // Dissolves every selected group element: out of the selection and the model, deleted.
+    void dissolveSelectedGroups();
+    // HintIncremental, or HintAll when the DrawToSelection setting is on.
+    ViewHintSet incrementalHint() const;
+    // Steps 2 to 4 of New, with the given title.
+    void resetToNewModel(const std::string& title);
+    bool openPath(const std::string& path, ViewHintSet hint);
+    void resetDisplayAfterRead();
+    void activeModelChanged();
+    void refreshColorBar();
+    void refreshAfterScan();
+    void select(ModelElement* e);
+    void unselect(ModelElement* e);
+    CommandState navigationState(int command) const;
+
+    ModelSet models_;
+    std::string title_ = kUntitled;
+    std::string path_;
+    bool modified_ = false;
+    bool lastSavedMultiPart_ = false;
+    bool editMode_ = true;
+    int editSubMode_ = kPlaceMode;
+    int currentStep_ = -1;
+    int drawnStep_ = -1;
+    bool outputMode_ = false;
+    bool pendingRedraw_ = false;
+    struct SavedDisplay {
+        bool editMode = true;
+        int currentStep = -1, drawnStep = -1;
+    } savedDisplay_;
+    ReadReport lastReport_;
+    std::vector<DocumentView*> views_;
+    std::unordered_map<int, Command> commands_;
+};
+
+}  // namespace talvo

@@ -1,0 +1,314 @@
+// The commands that add, change and remove elements of the active model, and its copy buffer.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <unordered_set>
+
+#include "app/settings.h"
+#include "common/context.h"
+#include "edit/document.h"
+#include "edit/edit_messages.h"
+#include "geometry/meta_elements.h"
+#include "geometry/part_element.h"
+#include "geometry/primitive_elements.h"
+#include "geometry/state_statements.h"
+#include "library/part_index.h"
+
+namespace talvo {
+
+namespace {
+
+bool drawToSelection() { return settings().drawToSelection != 0; }
+
+// HintAll when DrawToSelection is on, else the given hint.
+ViewHintSet unlessDrawToSelection(ViewHintSet hint) {
+    return drawToSelection() ? static_cast<ViewHintSet>(HintAll) : hint;
+}
+
+// Whole units, halves away from zero, never -0.
+Vec3 roundedPosition(const Vec3& p) { return Vec3(std::round(p.x) + 0.0, std::round(p.y) + 0.0, std::round(p.z) + 0.0); }
+
+// The points dialog works in single precision, like the file.
+Vec3 single(const Vec3& p) {
+    return Vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+// The primitive of an add command, its point count and the caption of its points dialog.
+struct PrimitiveKind {
+    int id;
+    int points;
+    const char* caption;
+};
+
+constexpr PrimitiveKind kPrimitives[] = {
+    {cmd::AddLine, 2, "Add line"},
+    {cmd::AddTriangle, 3, "Add triangle"},
+    {cmd::AddQuad, 4, "Add quad"},
+    {cmd::AddOptionalLine, 4, "Add optional line"},
+};
+
+ElementPtr makePrimitive(int id) {
+    switch (id) {
+        case cmd::AddLine: return std::make_unique<LineElement>();
+        case cmd::AddTriangle: return std::make_unique<TriangleElement>();
+        case cmd::AddQuad: return std::make_unique<QuadElement>();
+        case cmd::AddOptionalLine: return std::make_unique<OptionalLineElement>();
+        default: return nullptr;
+    }
+}
+
+// Asks for the points of a new primitive; none on Cancel.
+ElementPtr askPrimitive(const PrimitiveKind& kind) {
+    Vec3 pts[4];
+    if (!ui().editPoints(kind.caption, kind.points, pts)) return nullptr;
+    ElementPtr e = makePrimitive(kind.id);
+    for (int k = 0; k < kind.points; ++k) e->points[k] = single(pts[k]);
+    return e;
+}
+
+ElementPtr askBfc() {
+    BfcChoice c;
+    if (!ui().editBfc(c)) return nullptr;
+    auto e = std::make_unique<BfcElement>();
+    e->certify = std::clamp(c.certify, 0, 2);
+    e->clip = std::clamp(c.clip, 0, 2);
+    e->winding = std::clamp(c.winding, 0, 3);
+    e->invertNext = c.invertNext ? 1 : 0;
+    return e;
+}
+
+ElementPtr askRotationStep(const ElementList& model) {
+    Vec3 angles;
+    int mode = ROT_ABS;
+    if (!ui().editRotationAngles(angles, mode, &model)) return nullptr;
+    return std::make_unique<RotStepElement>(false, angles, mode >= ROT_REL && mode <= ROT_ADD ? mode : ROT_ABS);
+}
+
+ElementPtr askComment() {
+    std::string text = kNewCommentText;
+    if (!ui().editComment("New comment", text)) return nullptr;
+    return std::make_unique<CommentElement>(text);
+}
+
+ElementPtr askBackground() {
+    std::string name;
+    if (!ui().editBackground(name)) return nullptr;
+    auto e = std::make_unique<BackgroundElement>();
+    e->setName(name);
+    return e;
+}
+
+// Inserts at the position, at the end when the position is the count or beyond.
+void insertAt(ElementList& m, ElementPtr e, int position) {
+    if (position >= static_cast<int>(m.count()))
+        m.append(std::move(e));
+    else
+        m.insert(std::move(e), position, false);
+}
+
+}  // namespace
+
+// ---- adding
+
+int CVornCADDoc::insertNewElement(ElementPtr element, int position) {
+    editMode_ = true;
+    editSubMode_ = kPlaceMode;
+    const int at = insertElement(std::move(element), position);
+    clearSelection();
+    addToSelection(at);
+    return at;
+}
+
+bool CVornCADDoc::addPartByHandle(PartHandle handle, int position, const Vec3& point, bool usePrevious) {
+    if (!editMode_ || handle == 0) return false;
+    const std::string* name = partIndex().name(handle);
+    if (!name) return false;
+    return addPartReference(*name, position, point, usePrevious, handleCategory(handle) == kCategoryDocument);
+}
+
+bool CVornCADDoc::addPartByName(const std::string& fileName) {
+    if (!editMode_ || fileName.empty()) return false;
+    return addPartReference(fileName, -1, Vec3(), true, true);
+}
+
+bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,
+                                   bool recursionCheck) {
+    std::unique_ptr<PartElement> part;
+    try {
+        part = std::make_unique<PartElement>();
+    } catch (const std::bad_alloc&) {
+        ui().message(kOutOfMemoryMessage, MessageIcon::Error);
+        return false;
+    }
+    if (countSelected(COUNT_PARTS) == 0) point = Vec3();
+    part->assignFile(fileName, point, true);
+    PartElement* added = part.get();
+    if (!drawToSelection()) notifyViews(HintSnapshot);
+    const int at = insertElement(std::move(part), position);
+    markModified();
+    if (usePrevious && settings().usePrevPos == 0)
+        added->position = roundedPosition(activeModel().lastPartPlacementBefore(at));
+    clearSelection();
+    addToSelection(at);
+    if (recursionCheck && models_.hasRecursion()) {
+        ui().message(kIncludeRecursionMessage, MessageIcon::Error);
+        cutQuietly();
+        notifyViews(HintAll);
+        return false;
+    }
+    notifyViews(incrementalHint());
+    return true;
+}
+
+// The part dialog: a typed name is added by name, a chosen row by its handle. The document is
+// marked modified by what is added; a dialog that chose nothing leaves it as it was.
+void CVornCADDoc::addPartCommand() {
+    PartChoice choice;
+    if (!ui().choosePart(choice)) return;
+    if (choice.custom)
+        addPartByName(choice.name);
+    else
+        addPartByHandle(choice.handle, -1, Vec3(), true);
+}
+
+void CVornCADDoc::addStatementCommand(int id) {
+    ElementPtr e;
+    ViewHintSet hint = unlessDrawToSelection(HintNames);
+    bool snapshot = false;
+    switch (id) {
+        case cmd::AddStep: e = std::make_unique<StepElement>(); break;
+        case cmd::AddComment: e = askComment(); break;
+        case cmd::AddRotationStep: e = askRotationStep(activeModel()); break;
+        case cmd::AddRotationEnd: e = std::make_unique<RotStepElement>(true); break;
+        case cmd::AddBackground: e = askBackground(); break;
+        case cmd::AddClear: e = std::make_unique<ClearElement>(); break;
+        case cmd::AddBfc:
+            e = askBfc();
+            hint = unlessDrawToSelection(HintIncremental);
+            break;
+        default:
+            for (const PrimitiveKind& kind : kPrimitives)
+                if (kind.id == id) e = askPrimitive(kind);
+            hint = unlessDrawToSelection(HintIncremental);
+            snapshot = true;
+            break;
+    }
+    if (!e) return;  // Cancel, or no such command
+    if (snapshot && !drawToSelection()) notifyViews(HintSnapshot);
+    insertNewElement(std::move(e));
+    notifyViews(hint);
+    markModified();
+}
+
+// ---- copy buffer
+
+void CVornCADDoc::copySelection() {
+    ElementList& m = activeModel();
+    if (m.selection.empty()) return;
+    m.copyBuffer.clear();
+    sortSelection();
+    for (const ModelElement* e : m.selection)
+        if (ElementPtr copy = e->clone()) m.copyBuffer.push_back(std::move(copy));  // groups give none
+}
+
+void CVornCADDoc::eraseQuietly() {
+    ElementList& m = activeModel();
+    const std::unordered_set<const ModelElement*> doomed(m.selection.begin(), m.selection.end());
+    clearSelection();
+    std::vector<ElementPtr> removed;
+    for (int p = static_cast<int>(m.count()) - 1; p >= 0; --p)
+        if (doomed.count(m.at(p))) removed.push_back(m.take(p));
+    removed.clear();  // deleted together: groups and their members unlink each other on the way
+}
+
+void CVornCADDoc::cutQuietly() {
+    copySelection();
+    eraseQuietly();
+}
+
+void CVornCADDoc::eraseSelection() {
+    eraseQuietly();
+    notifyViews(HintAll);
+    markModified();
+}
+
+void CVornCADDoc::cutSelection() {
+    cutQuietly();
+    notifyViews(HintAll);
+    markModified();
+}
+
+bool CVornCADDoc::pasteQuietly() {
+    ElementList& m = activeModel();
+    if (!drawToSelection()) notifyViews(HintSnapshot);
+    int at = insertionPoint();
+    clearSelection();
+    for (const ElementPtr& copy : m.copyBuffer) {
+        ElementPtr e = copy ? copy->clone() : nullptr;
+        if (!e) continue;
+        insertAt(m, std::move(e), at);
+        addToSelection(at);
+        ++at;
+    }
+    markModified();
+    if (models_.hasRecursion()) {
+        ui().message(kPasteRecursionMessage, MessageIcon::Error);
+        cutQuietly();
+        return false;
+    }
+    return true;
+}
+
+bool CVornCADDoc::pasteBuffer() {
+    const bool ok = pasteQuietly();
+    notifyViews(ok ? unlessDrawToSelection(HintIncremental) : static_cast<ViewHintSet>(HintAll));
+    return ok;
+}
+
+bool CVornCADDoc::duplicateSelection() {
+    if (activeModel().selection.empty()) return false;
+    copySelection();
+    return pasteBuffer();
+}
+
+// ---- changing
+
+void CVornCADDoc::setSelectionColour(int32_t colour, bool previewShown) {
+    ElementList& m = activeModel();
+    if (m.selection.empty()) return;
+    for (ModelElement* e : m.selection) e->setColor(colour);
+    notifyViews(previewShown ? static_cast<ViewHintSet>(HintAll) : static_cast<ViewHintSet>(HintRows | HintIncremental));
+    markModified();
+}
+
+void CVornCADDoc::partColorCommand() {
+    int32_t colour = 0;
+    if (countSelected(COUNT_CONTENT) == 1)
+        for (const ModelElement* e : activeModel().selection)
+            if (e->content) colour = e->colour;
+    bool previewShown = false;
+    if (ui().chooseColor(colour, previewShown))
+        setSelectionColour(colour, previewShown);
+    else if (previewShown)
+        notifyViews(HintAll);
+}
+
+// A part given a file that includes this model again would make it draw itself without end:
+// it keeps its old file, with the message of Add Part.
+void CVornCADDoc::modifySelection() {
+    ElementList& m = activeModel();
+    if (m.selection.empty()) return;
+    ModelElement* e = m.selection.front();
+    const std::string oldFile = e->text;
+    const int changed = e->type == TYPE_ROTSTEP ? static_cast<RotStepElement*>(e)->edit(&m) : e->edit();
+    if (changed == 0) return;
+    if (e->type == TYPE_PART && models_.hasRecursion()) {
+        static_cast<PartElement*>(e)->changeFile(oldFile);
+        ui().message(kIncludeRecursionMessage, MessageIcon::Error);
+        return;
+    }
+    markModified();
+    notifyViews(HintRows | (changed == 2 ? static_cast<ViewHintSet>(HintIncremental) : 0u));
+}
+
+}  // namespace talvo

@@ -1,0 +1,134 @@
+// Moving and turning the selection on the grid: the Move and Rotate commands, Snap to grid and
+// the drags of the model views.
+#include <cmath>
+
+#include "app/settings.h"
+#include "common/context.h"
+#include "edit/document.h"
+#include "geometry/part_element.h"
+
+namespace talvo {
+
+namespace {
+
+// Two or more selected elements of any kind move together, in model coordinates.
+int effectiveMode(const ElementList& m, int mode) { return mode == 0 && m.selection.size() >= 2 ? 1 : mode; }
+
+struct Direction {
+    int id;
+    Vec3 v;
+};
+
+constexpr Direction kMoves[] = {
+    {cmd::MoveXRight, {1, 0, 0}},  {cmd::MoveXLeft, {-1, 0, 0}}, {cmd::MoveYRight, {0, -1, 0}},
+    {cmd::MoveYLeft, {0, 1, 0}},  {cmd::MoveZRight, {0, 0, 1}},   {cmd::MoveZLeft, {0, 0, -1}},
+};
+
+// Axis and the sign of the grid angle.
+struct Turn {
+    int id;
+    Vec3 axis;
+    double sign;
+};
+
+constexpr Turn kTurns[] = {
+    {cmd::RotateXLeft, {1, 0, 0}, 1},  {cmd::RotateXRight, {1, 0, 0}, -1}, {cmd::RotateYLeft, {0, 1, 0}, -1},
+    {cmd::RotateYRight, {0, 1, 0}, 1},  {cmd::RotateZLeft, {0, 0, 1}, -1}, {cmd::RotateZRight, {0, 0, 1}, 1},
+};
+
+}  // namespace
+
+int CVornCADDoc::moveSelection(const Vec3& v, int mode) {
+    ElementList& m = activeModel();
+    const int effective = effectiveMode(m, mode);
+    int asked = 0;
+    const std::vector<ModelElement*> selected = m.selection;
+    for (ModelElement* e : selected) {
+        if (!e->geometric) continue;
+        e->move(v, effective);
+        ++asked;
+    }
+    return asked;
+}
+
+int CVornCADDoc::rotateSelection(const Mat3& R, int mode) {
+    ElementList& m = activeModel();
+    const int effective = effectiveMode(m, mode);
+    int asked = 0;
+    const std::vector<ModelElement*> selected = m.selection;
+    for (ModelElement* e : selected) {
+        if (!e->geometric) continue;
+        e->rotate(R, effective);
+        ++asked;
+    }
+    return asked;
+}
+
+int CVornCADDoc::snapSelection() {
+    int snapped = 0;
+    const std::vector<ModelElement*> selected = activeModel().selection;
+    for (ModelElement* e : selected) {
+        if (e->type != TYPE_PART) continue;
+        static_cast<PartElement*>(e)->snapToRotatedGrid();
+        ++snapped;
+    }
+    return snapped;
+}
+
+// A move or turn that reached no element with geometry (only a CLEAR, say) changes nothing,
+// so the document stays as it was.
+void CVornCADDoc::moveCommand(int id) {
+    for (const Direction& d : kMoves) {
+        if (d.id != id) continue;
+        const int asked = moveSelection(d.v, 0);
+        notifyViews(HintRows | HintIncremental);
+        if (asked > 0) markModified();
+        return;
+    }
+}
+
+void CVornCADDoc::rotateCommand(int id) {
+    for (const Turn& t : kTurns) {
+        if (t.id != id) continue;
+        const Mat3 R = fromAxisAngle(t.axis, t.sign * settings().currentRotAngle());
+        const int asked = rotateSelection(R, 0);
+        notifyViews(HintRows | HintIncremental);
+        if (asked > 0) markModified();
+        return;
+    }
+}
+
+void CVornCADDoc::dragMoveSelection(const Vec3& v) {
+    if (countSelected(COUNT_GEOMETRIC) == 0) return;
+    moveSelection(v, 1);
+    notifyViews(HintRows | HintIncremental);
+    markModified();
+}
+
+void CVornCADDoc::dragCopySelection(const Vec3& v) {
+    if (activeModel().selection.empty()) return;  // else the old buffer would be pasted
+    copySelection();
+    if (!pasteQuietly()) {
+        notifyViews(HintAll);
+        return;
+    }
+    moveSelection(v, 1);
+    notifyViews(incrementalHint());
+}
+
+// Only the points a primitive holds have a meaning; a part reference has no vertices.
+void CVornCADDoc::dragVertex(int vertex, const Vec3& v) {
+    ElementList& m = activeModel();
+    if (m.selection.size() != 1 || vertex < 0 || vertex > 3) return;
+    ModelElement* e = m.selection.front();
+    if (!e->geometric || !e->isPrimitive() || vertex >= e->heldPointCount()) return;
+    e->moveVertex(vertex, v);
+    notifyViews(HintRows | HintIncremental);
+    markModified();
+}
+
+ViewHintSet CVornCADDoc::incrementalHint() const {
+    return settings().drawToSelection ? static_cast<ViewHintSet>(HintAll) : static_cast<ViewHintSet>(HintIncremental);
+}
+
+}  // namespace talvo

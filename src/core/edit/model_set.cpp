@@ -1,0 +1,451 @@
+#include "edit/model_set.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "app/settings.h"
+#include "common/context.h"
+#include "geometry/meta_elements.h"
+#include "geometry/part_element.h"
+#include "ldraw/number_parser.h"
+#include "ldraw/part_cache.h"
+#include "ldraw/transform_block.h"
+#include "ldraw/writer.h"
+#include "library/part_index.h"
+
+namespace talvo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view skipWhite(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isWhite(s[i])) ++i;
+    return s.substr(i);
+}
+
+// The state a model is read in: busy, with its transformation block stack.
+class ParseScope {
+public:
+    explicit ParseScope(ElementList& m) : model_(&m) { open(); }
+    ~ParseScope() { close(); }
+    ParseScope(const ParseScope&) = delete;
+    ParseScope& operator=(const ParseScope&) = delete;
+    void moveTo(ElementList& m) {
+        close();
+        model_ = &m;
+        open();
+    }
+
+private:
+    void open() {
+        model_->busy = 1;
+        model_->transformBlock = std::make_unique<TransformBlockStack>();
+    }
+    void close() {
+        model_->transformBlock.reset();
+        model_->busy = 0;
+    }
+    ElementList* model_;
+};
+
+std::unique_ptr<ModelElement> plainComment(const std::string& text) {
+    auto c = std::make_unique<CommentElement>();
+    c->setText(text);
+    return c;
+}
+
+// The part of a name after its last separator.
+std::string lastNamePart(const std::string& name) {
+    const size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Depth-first search for a loop through the definitions of part references. Each definition
+// is explored once and remembers the height of the tree below it. Nesting deeper than the
+// part cache follows counts as a loop too, so that no walk down the definitions (bounds,
+// drawing) can run out of stack on a crafted file.
+class LoopSearch {
+public:
+    bool startsLoop(const ElementList& m) { return height(m, 0) < 0; }
+
+private:
+    static constexpr int kOpen = -2;
+    static constexpr int kLoop = -1;
+
+    int height(const ElementList& m, int depth) {
+        if (depth > PartCache::kMaxNesting) return kLoop;
+        auto [it, fresh] = heights_.try_emplace(&m, kOpen);
+        if (!fresh) return it->second == kOpen ? kLoop : it->second;
+        int h = 0;
+        for (const ElementPtr& e : m.elements()) {
+            if (!e || e->type != TYPE_PART || !e->definition) continue;
+            const int below = height(*e->definition, depth + 1);
+            if (below < 0) return kLoop;
+            h = std::max(h, below + 1);
+        }
+        if (h > PartCache::kMaxNesting) return kLoop;
+        heights_[&m] = h;
+        return h;
+    }
+
+    std::unordered_map<const ElementList*, int> heights_;
+};
+
+// The folder names beside a file are looked for in.
+fs::path folderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+}  // namespace
+
+std::optional<std::string_view> fileLineName(std::string_view line) {
+    if (line.empty() || line[0] != '0') return std::nullopt;
+    const std::string_view rest = skipWhite(line.substr(1));
+    if (rest.substr(0, 4) != "FILE") return std::nullopt;
+    return skipWhite(rest.substr(4));
+}
+
+bool hasFileLine(std::string_view text) {
+    bool found = false;
+    forEachLine(text, [&](std::string_view line, unsigned long) {
+        found = fileLineName(line).has_value();
+        return !found;
+    });
+    return found;
+}
+
+ModelSet::ModelSet() { models_.push_back(std::make_unique<ElementList>()); }
+
+ModelSet::~ModelSet() { deleteAll(); }
+
+// References between the models are unlinked first, also those of the copies in the copy
+// buffers, so that no model goes away while another one still points to it.
+void ModelSet::deleteAll() {
+    std::unordered_set<const ElementList*> own;
+    for (const auto& m : models_) own.insert(m.get());
+    for (const auto& m : models_)
+        for (const std::vector<ElementPtr>* list : {&m->elements(), &std::as_const(m->copyBuffer)})
+            for (const ElementPtr& e : *list)
+                if (e && e->type == TYPE_PART && own.count(e->definition))
+                    static_cast<PartElement&>(*e).releaseDefinition(e->definition);
+    if (models_.size() >= 2) {
+        partCache().dropDocumentModels();
+        partIndex().clearDocumentModels();
+    }
+    models_.clear();
+    active_ = 0;
+}
+
+void ModelSet::clear() { deleteAll(); }
+
+bool ModelSet::addModel(const std::optional<std::string>& name, const std::optional<std::string>& description) {
+    try {
+        auto m = std::make_unique<ElementList>();
+        if (description) {
+            m->append(plainComment(*description));
+            m->append(plainComment("Name: " + name.value_or(std::string())));
+            m->append(plainComment("Author: " + settings().author));
+            m->append(plainComment("Unofficial Model"));
+        }
+        if (name) m->setName(*name);
+        models_.push_back(std::move(m));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    active_ = models_.size() - 1;
+    registerModels();
+    return true;
+}
+
+ElementList* ModelSet::modelAt(size_t index) const {
+    if (models_.size() < 2) return models_.empty() ? nullptr : models_[active_].get();
+    return index < models_.size() ? models_[index].get() : nullptr;
+}
+
+std::vector<ModelRow> ModelSet::rows() const {
+    std::vector<ModelRow> r;
+    for (const auto& m : models_) r.push_back({m->name(), m->description()});
+    return r;
+}
+
+void ModelSet::registerModels() {
+    PartCache& cache = partCache();
+    PartIndex& index = partIndex();
+    cache.dropDocumentModels();
+    index.clearDocumentModels();
+    for (const auto& m : models_) m->handle = 0;
+    if (models_.size() < 2 || !index.reserveDocumentModels(models_.size())) return;
+    for (size_t i = 0; i < models_.size(); ++i) {
+        ElementList& m = *models_[i];
+        const PartHandle h = index.setDocumentModel(i, m.name(), m.description());
+        if (h == 0) continue;
+        m.handle = h;
+        cache.registerDocumentModel(h, &m);
+    }
+}
+
+// ---- reading and writing
+
+bool ModelSet::readFile(std::string_view text, const std::string& path, ReadReport* report) {
+    // Names that no library folder holds are looked for beside the file.
+    PartCache::ReadFolderScope folder(partCache(), folderOf(path));
+
+    // The FILE lines name the models before any line is parsed, so that references reach
+    // sub-models whose sections come later in the file. Names are kept exactly as written:
+    // they are what the references of the file use.
+    bool named = false;
+    forEachLine(text, [&](std::string_view line, unsigned long) {
+        if (const auto name = fileLineName(line)) {
+            if (!named) {
+                models_.front()->setNameRaw(std::string(*name));
+                named = true;
+            } else {
+                models_.push_back(std::make_unique<ElementList>());
+                models_.back()->setNameRaw(std::string(*name));
+            }
+        }
+        return true;
+    });
+    active_ = 0;
+    registerModels();
+
+    size_t current = 0;
+    bool firstFileLine = true, errorAccepted = false, refused = false;
+    {
+        ParseScope scope(*models_[current]);
+        forEachLine(text, [&](std::string_view line, unsigned long number) {
+            if (fileLineName(line)) {
+                if (firstFileLine) {
+                    firstFileLine = false;
+                } else if (current + 1 < models_.size()) {
+                    scope.moveTo(*models_[++current]);
+                }
+                return true;
+            }
+            if (parseLine(*models_[current], line, 0)) return true;
+            if (report) report->unreadableLines.push_back(number);
+            if (errorAccepted) return true;
+            if (!ui().askYesNo(readErrorQuestion(path, number))) {
+                refused = true;
+                return false;
+            }
+            errorAccepted = true;
+            return true;
+        });
+    }
+    if (refused) {
+        if (report) report->refused = true;
+        return false;
+    }
+    if (hasRecursion()) breakRecursion();
+    active_ = 0;
+    registerModels();
+    return true;
+}
+
+bool ModelSet::writeFile(std::string& out) const {
+    if (models_.size() == 1) return writeModel(*models_.front(), out);
+    for (const auto& m : models_) {
+        out += "0 FILE ";
+        out += m->name();
+        out += '\n';
+        if (!writeModel(*m, out)) return false;
+    }
+    return true;
+}
+
+bool saveModelSet(const ModelSet& set, const fs::path& path, std::string& error, WriteFailure& failure) {
+    std::string text;
+    if (!set.writeFile(text)) {
+        error = path.string() + ": not written (a model holds an element without a file form)";
+        failure = WriteFailure::Write;
+        return false;
+    }
+    return writeTextFileAtomic(path, text, true, error, &failure);
+}
+
+// ---- recursion
+
+bool ModelSet::hasRecursion() {
+    if (models_.size() < 2) return false;
+    LoopSearch search;
+    for (const auto& m : models_)
+        if (search.startsLoop(*m)) return true;
+    return false;
+}
+
+void ModelSet::breakRecursion() {
+    for (const auto& m : models_) m->releaseReferencesTo(nullptr);
+    ui().message(kRecursionMessage, MessageIcon::Error);
+}
+
+int ModelSet::totalStepCount(bool roundToEven) const {
+    const bool finalStep = settings().apvt != 0;
+    int total = 0;
+    for (const auto& m : models_) {
+        int n = m->stepCount();
+        if (finalStep && n != 0) ++n;
+        if (roundToEven && n % 2 != 0) ++n;
+        total += n;
+    }
+    return total;
+}
+
+// ---- the multi-part commands
+
+bool ModelSet::selectModel(int position) {
+    if (position == 0) {
+        if (models_.size() < 2) return false;
+        position = ui().chooseModel("Select model to work on", rows(), static_cast<int>(active_));
+        if (position <= 0) return false;
+    }
+    if (position < 0) return false;
+    size_t chosen = static_cast<size_t>(position) - 1;
+    if (chosen >= models_.size()) chosen = 0;
+    if (chosen == active_) return false;
+    models_[active_]->computeBounds();  // it may be drawn as a sub-model of the next one
+    active_ = chosen;
+    return true;
+}
+
+bool ModelSet::askSubModel(const std::string& caption, std::string& name, std::string& description) {
+    const std::string opened = name;
+    std::string typedName = name, typedDescription = description;
+    for (;;) {
+        if (!ui().editSubModel(caption, typedName, typedDescription)) return false;
+        std::string chosen = typedName;
+        if (chosen != opened || chosen.empty()) {
+            if (chosen.find('.') == std::string::npos) chosen += ".dat";
+            if (partIndex().find(chosen) != 0) {
+                ui().message(kNameExistsMessage, MessageIcon::Warning);
+                continue;  // the dialog stays open with what was typed
+            }
+        }
+        name = chosen;
+        description = typedDescription;
+        return true;
+    }
+}
+
+bool ModelSet::newModel() {
+    std::string name, description = "New Model";
+    if (!askSubModel("New Sub-Model", name, description)) return false;
+    return addModel(name, description);
+}
+
+bool ModelSet::changeModelInfo() {
+    ElementList& m = activeModel();
+    std::string name = m.name(), description = m.description();
+    if (!askSubModel("Change model information", name, description)) return false;
+    m.setName(name);
+    m.setDescription(description);
+    registerModels();
+    return true;
+}
+
+bool ModelSet::importModel() {
+    FileDialogRequest request;
+    request.title = "Import Model";
+    request.filter = "Model Files (*.dat)|*.dat|Multipart Files (*.mpd)|*.mpd||";
+    const std::optional<std::string> path = ui().chooseFile(request);
+    return path && importModelFile(*path);
+}
+
+bool ModelSet::importModelFile(const std::string& path) {
+    std::string text, why;
+    if (!readTextFile(path, text, why)) return false;
+    // Multi-part files cannot be imported; they are turned away before anything is read.
+    if (hasFileLine(text)) return false;
+    auto m = std::make_unique<ElementList>();
+    m->setName(fs::path(path).filename().string());
+    {
+        PartCache::ReadFolderScope folder(partCache(), folderOf(path));
+        if (!readModel(*m, text, path)) return false;
+    }
+    models_.push_back(std::move(m));
+    if (hasRecursion()) breakRecursion();
+    active_ = models_.size() - 1;
+    registerModels();
+    return true;
+}
+
+bool ModelSet::removeModel(int position) {
+    if (models_.size() < 2) return false;
+    if (position == 0) {
+        position = ui().chooseModel("Select model to delete", rows(), static_cast<int>(active_));
+        if (position <= 0) return false;
+    }
+    if (position < 1 || static_cast<size_t>(position) > models_.size()) return false;
+    const size_t chosen = static_cast<size_t>(position) - 1;
+    const ElementList* doomed = models_[chosen].get();
+    bool referenced = false;
+    for (size_t i = 0; i < models_.size(); ++i)
+        if (i != chosen && models_[i]->refersTo(doomed)) referenced = true;
+    if (referenced) {
+        if (!ui().askQuestion(kReferencedModelQuestion)) return false;
+        for (size_t i = 0; i < models_.size(); ++i)
+            if (i != chosen) models_[i]->releaseReferencesTo(doomed);
+    }
+    // Copies in the other models' buffers must not point to it either.
+    for (size_t i = 0; i < models_.size(); ++i)
+        if (i != chosen)
+            for (const ElementPtr& e : models_[i]->copyBuffer)
+                if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition(doomed);
+    partCache().dropDocumentModels();  // no entry may point to it once it is gone
+    const bool wasActive = chosen == active_;
+    models_.erase(models_.begin() + static_cast<long>(chosen));
+    if (wasActive)
+        active_ = 0;
+    else if (chosen < active_)
+        --active_;
+    registerModels();
+    return true;
+}
+
+void ModelSet::exportModelsCommand() {
+    const std::optional<std::string> folder = ui().chooseFolder("Select export folder");
+    if (folder) exportModels(*folder);
+}
+
+void ModelSet::exportModels(const fs::path& folder) {
+    // Only the last part of a model's name is used, so that a name read from a file (with
+    // folders or "..") cannot place a file outside the chosen folder.
+    std::vector<fs::path> paths;
+    for (const auto& m : models_) {
+        const std::string file = lastNamePart(m->name());
+        paths.push_back(file.empty() || file == "." || file == ".." ? fs::path() : folder / file);
+    }
+    for (const fs::path& p : paths) {
+        std::error_code ec;
+        if (!p.empty() && fs::exists(p, ec) &&
+            !ui().askQuestion("The file '" + p.string() + "' exists!\nOverwrite this file?"))
+            return;
+    }
+    for (size_t i = 0; i < models_.size(); ++i) {
+        if (paths[i].empty()) {
+            ui().message(kExportCreateFailed, MessageIcon::Error);
+            return;
+        }
+        std::string text, error;
+        if (!writeModel(*models_[i], text)) {
+            ui().message(kExportWriteFailed, MessageIcon::Error);
+            continue;
+        }
+        WriteFailure failure = WriteFailure::None;
+        if (writeTextFileAtomic(paths[i], text, true, error, &failure)) continue;
+        if (failure == WriteFailure::Create) {
+            ui().message(kExportCreateFailed, MessageIcon::Error);
+            return;
+        }
+        ui().message(kExportWriteFailed, MessageIcon::Error);
+    }
+}
+
+}  // namespace talvo

@@ -1,0 +1,38 @@
+// Enter Position & Orientation: what the document does with the dialog's values.
+#include "common/context.h"
+#include "edit/document.h"
+#include "edit/position_entry.h"
+
+namespace talvo {
+
+// The values are accepted once more here, so that a dialog that returned OK without running
+// its own check still hands over a matrix that matches the checked box.
+void CVornCADDoc::enterPositionRotation() {
+    PositionEntry entry = PositionEntry::start(singleSelectedPart());
+    if (!ui().enterPositionRotation(entry)) return;
+    const std::string problem = entry.accept();
+    if (!problem.empty()) {
+        ui().message(problem, MessageIcon::Warning);
+        return;
+    }
+    applyPositionEntry(entry);
+}
+
+bool CVornCADDoc::applyPositionEntry(const PositionEntry& entry) {
+    const bool absolute = entry.absolute && entry.absoluteEnabled;
+    bool applied = false;
+    if (entry.usePosition) {
+        moveSelection(entry.position, absolute ? 2 : 1);
+        applied = true;
+    }
+    if (entry.usesRotation()) {
+        rotateSelection(entry.matrix, absolute ? 2 : 0);
+        applied = true;
+    }
+    if (!applied) return false;
+    notifyViews(HintRows | HintIncremental);
+    markModified();
+    return true;
+}
+
+}  // namespace talvo

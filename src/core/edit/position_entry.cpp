@@ -1,0 +1,154 @@
+#include "edit/position_entry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/settings.h"
+#include "geometry/part_element.h"
+#include "ldraw/number_format.h"
+
+namespace talvo {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// One number at the front of s (after white space); s moves past it.
+bool takeNumber(std::string_view& s, double& value) {
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i])) ++i;
+    size_t j = i;
+    while (j < s.size() && !isSpace(s[j])) ++j;
+    if (j == i || j - i > 64) return false;
+    const std::string token(s.substr(i, j - i));
+    char* end = nullptr;
+    const double v = std::strtod(token.c_str(), &end);
+    if (end != token.c_str() + token.size() || !std::isfinite(v)) return false;
+    value = v;
+    s.remove_prefix(j);
+    return true;
+}
+
+// Six decimals, halves away from zero; never -0.
+double round6(double v) {
+    const double r = std::floor(std::fabs(v) * 1e6 + 0.5) / 1e6;
+    return (v < 0 ? -r : r) + 0.0;
+}
+
+}  // namespace
+
+std::string numberRangeMessage(double lo, double hi) {
+    return "Please enter a number between " + formatNumber(lo) + " and " + formatNumber(hi) + ".";
+}
+
+bool readNumberField(std::string_view text, double& value) {
+    double v = 0;
+    if (!takeNumber(text, v)) return false;
+    for (char c : text)
+        if (!isSpace(c)) return false;
+    value = v;
+    return true;
+}
+
+std::string formatMatrixText(const Mat3& m) {
+    std::string s;
+    for (int i = 0; i < 9; ++i) {
+        if (i) s += ' ';
+        s += formatNumber(m[i]);
+    }
+    return s;
+}
+
+bool readMatrixText(std::string_view text, Mat3& m) {
+    Mat3 r;
+    for (double& v : r.m)
+        if (!takeNumber(text, v)) return false;
+    m = r;
+    return true;
+}
+
+Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees) {
+    Mat3 r = fromAxisAngle(axis, degrees);
+    for (double& v : r.m) v = round6(v);
+    return r;
+}
+
+PositionEntry PositionEntry::start(const PartElement* singlePart) {
+    PositionEntry e;
+    if (singlePart) {
+        e.position = singlePart->position;
+        e.matrix = singlePart->matrix;
+        e.absolute = e.absoluteEnabled = true;
+    }
+    e.matrixText = e.savedMatrixText = formatMatrixText(e.matrix);
+    const AxisAngle aa = toAxisAngle(e.matrix);
+    e.vector = aa.angle == 0 ? Vec3() : aa.axis;
+    e.angle = aa.angle;
+    return e;
+}
+
+void PositionEntry::setUseVector(bool on) {
+    useVector = on;
+    if (on) useMatrix = false;
+}
+
+void PositionEntry::setUseMatrix(bool on) {
+    useMatrix = on;
+    if (on) useVector = false;
+}
+
+void PositionEntry::vectorToMatrix() {
+    matrix = roundedAxisAngleMatrix(vector, angle);
+    matrixText = savedMatrixText = formatMatrixText(matrix);
+}
+
+void PositionEntry::matrixToVector() {
+    Mat3 m;
+    if (!readMatrixText(matrixText, m)) {
+        matrixText = savedMatrixText;
+        m = matrix;
+        readMatrixText(matrixText, m);
+    }
+    matrix = m;
+    const AxisAngle aa = toAxisAngle(m);
+    vector = aa.angle == 0 ? Vec3() : aa.axis;
+    angle = aa.angle;
+    savedMatrixText = matrixText;
+}
+
+std::string PositionEntry::accept() {
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(position[a]) || !std::isfinite(vector[a])) return kEnterNumber;
+    if (!std::isfinite(angle)) return kEnterNumber;
+    if (angle < kMinAngle || angle > kMaxAngle) return numberRangeMessage(kMinAngle, kMaxAngle);
+    if (!absoluteEnabled) absolute = false;
+    if (useMatrix) {
+        useVector = false;
+        matrixToVector();
+    } else if (useVector) {
+        vectorToMatrix();
+    }
+    return {};
+}
+
+std::string checkRotationAngles(const Vec3& angles) {
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(angles[a])) return kEnterNumber;
+        if (angles[a] < -kMaxRotationAngle || angles[a] > kMaxRotationAngle)
+            return numberRangeMessage(-kMaxRotationAngle, kMaxRotationAngle);
+    }
+    return {};
+}
+
+std::optional<Mat3> rotationPreviewMatrix(const Vec3& angles, int mode, const AppSettings& settings) {
+    const Mat3 turn = fromAngles(angles.x, angles.y, angles.z);
+    switch (mode) {
+        case 0: return fromAngles(settings.devRotX, settings.devRotY, settings.devRotZ) * turn;
+        case 1: return turn;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace talvo

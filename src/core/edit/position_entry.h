@@ -1,0 +1,76 @@
+// The values of the Enter Position & Orientation dialog with the conversions and checks its
+// buttons and OK run, and the checks and preview rotation of the Enter Rotation Angles dialog.
+// The dialogs themselves only show these values; the document applies the results.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "geometry/math.h"
+
+namespace talvo {
+
+class PartElement;
+struct AppSettings;
+
+// The standard messages of a number field that keeps its dialog open.
+inline constexpr const char* kEnterNumber = "Please enter a number.";
+// "Please enter a number between LO and HI."
+std::string numberRangeMessage(double lo, double hi);
+
+// A number field as typed: one number, white space around it allowed. False for anything else,
+// also for numbers that are not finite.
+bool readNumberField(std::string_view text, double& value);
+
+// "%g %g %g %g %g %g %g %g %g", row by row.
+std::string formatMatrixText(const Mat3& m);
+// Nine numbers separated by white space (anything after the ninth is ignored). False when the
+// text does not yield nine finite numbers; the matrix is then unchanged.
+bool readMatrixText(std::string_view text, Mat3& m);
+// The rotation about the axis by the angle, every entry rounded to six decimals.
+Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees);
+
+struct PositionEntry {
+    static constexpr double kMinAngle = -180, kMaxAngle = 180;
+
+    // The starting values: the position and matrix of the single selected part with Absolute
+    // checked and enabled, or the origin and the identity with Absolute off and disabled (pass
+    // none). Use position values is checked; the vector and angle come from the matrix.
+    static PositionEntry start(const PartElement* singlePart);
+
+    // Checking one rotation box clears the other.
+    void setUseVector(bool on);
+    void setUseMatrix(bool on);
+    // "Vec.->Mat.": the matrix from the vector and angle; its text becomes the saved copy.
+    void vectorToMatrix();
+    // "Mat.->Vec.": reads the matrix text (the saved copy is put back when it does not give nine
+    // numbers), derives vector and angle, and keeps the text as the saved copy.
+    void matrixToVector();
+    // OK: reads the rotation as the checked box says. Empty when the values are accepted, else
+    // the message that keeps the dialog open.
+    std::string accept();
+    bool usesRotation() const { return useVector || useMatrix; }
+
+    Vec3 position;
+    Vec3 vector;
+    double angle = 0;
+    std::string matrixText;
+    std::string savedMatrixText;
+    Mat3 matrix;  // the matrix last converted or read
+    bool usePosition = true;
+    bool useVector = false;
+    bool useMatrix = false;
+    bool absolute = false;
+    bool absoluteEnabled = false;
+};
+
+// Enter Rotation Angles: each angle must lie in -360..360. Empty when accepted, else the message.
+inline constexpr double kMaxRotationAngle = 360;
+std::string checkRotationAngles(const Vec3& angles);
+// The orientation the preview shows for the angles and mode: Relative the default view rotation
+// (DevRotX, DevRotY, DevRotZ) times the angles' rotation, Absolute the angles' rotation alone,
+// Additive none (the preview keeps its own view).
+std::optional<Mat3> rotationPreviewMatrix(const Vec3& angles, int mode, const AppSettings& settings);
+
+}  // namespace talvo

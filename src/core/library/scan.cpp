@@ -1,0 +1,212 @@
+#include "library/scan.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "app/settings.h"
+#include "common/atomic_file.h"
+#include "common/context.h"
+#include "common/text_file.h"
+#include "common/ui.h"
+#include "geometry/element_list.h"
+#include "library/library_files.h"
+
+namespace talvo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// White space as the C library's isspace sees it in the "C" locale.
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+constexpr size_t kFirstLineLimit = 1023;
+constexpr size_t kNameColumn = 14;
+constexpr size_t kDescriptionColumn = 64;
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool endsWithDatNoCase(const std::string& name) {
+    return name.size() > 4 && equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dat");
+}
+
+// The first line of a file, at most kFirstLineLimit characters, cut at a NUL byte (a binary
+// file must not put one into Parts.lst, which would then no longer read as text).
+std::optional<std::string> readFirstLine(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;  // no folders, pipes or devices
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string line;
+    char c;
+    while (line.size() < kFirstLineLimit && in.get(c) && c != '\n') line += c;
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    return line;
+}
+
+std::string describeFirstLine(std::string_view line, const std::string& fileName) {
+    size_t i = 0;
+    while (i < line.size() && isWhite(line[i])) ++i;
+    if (i >= line.size() || line[i] != '0') return fileName;
+    ++i;
+    for (;;) {
+        while (i < line.size() && isWhite(line[i])) ++i;
+        if (!startsWith(line.substr(i), "WRITE")) break;
+        i += 5;
+    }
+    size_t end = line.size();
+    while (end > i && isWhite(line[end - 1])) --end;
+    return end > i ? std::string(line.substr(i, end - i)) : fileName;
+}
+
+// Every "*.dat" file directly in the folder (the extension in any case), sorted by name so
+// that a scan does not depend on the order the file system lists them in.
+std::optional<std::vector<std::string>> listDatFiles(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return std::nullopt;
+    std::vector<std::string> names;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return std::nullopt;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string name = it->path().filename().string();
+        if (endsWithDatNoCase(name)) names.push_back(std::move(name));
+    }
+    if (ec) return std::nullopt;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file of the base folder by name in any case, else the name as given.
+fs::path baseFile(const fs::path& base, std::string_view name) {
+    if (auto found = findEntryNoCase(base, name)) return *found;
+    return base / std::string(name);
+}
+
+bool readBytes(const fs::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.clear();
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
+bool copyFile(const fs::path& from, const fs::path& to) {
+    std::string bytes;
+    return readBytes(from, bytes) && replaceFileAtomically(to, bytes);
+}
+
+std::string padOrCut(std::string_view s, size_t width) {
+    std::string out(s.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> readFileDescription(const fs::path& folder, const std::string& fileName) {
+    const std::optional<std::string> line = readFirstLine(folder / fileName);
+    if (!line) return std::nullopt;
+    return describeFirstLine(*line, fileName);
+}
+
+ScanResult scanFolder(PartIndex& index, const fs::path& base, int category) {
+    ScanResult result;
+    if (category != kCategoryParts && category != kCategoryModels) return result;
+    WaitCursor wait(ui());
+    const std::optional<fs::path> folder = findEntryNoCase(base, category == kCategoryParts ? "Parts" : "Models");
+    if (!folder) return result;
+    const std::optional<std::vector<std::string>> names = listDatFiles(*folder);
+    if (!names) return result;
+    result.ok = true;
+    for (const std::string& name : *names) {
+        if (index.find(name, category) != 0) continue;
+        std::optional<std::string> description = readFileDescription(*folder, name);
+        if (!description || startsWith(*description, kMovedPrefix)) continue;
+        if (category == kCategoryModels) description = kModelPrefix + *description;
+        result.added.push_back(PartIndexEntry{name, std::move(*description)});
+    }
+    if (!result.added.empty()) {
+        result.found = true;
+        index.append(category, result.added);
+        index.sortByDescription(category);
+    }
+    return result;
+}
+
+ScanResult scanFolder(int category) { return scanFolder(partIndex(), fs::path(settings().vornPath), category); }
+
+std::string partsListLine(const PartIndexEntry& entry) {
+    std::string line = entry.name.size() < kNameColumn ? padOrCut(entry.name, kNameColumn) : entry.name + ' ';
+    line += padOrCut(entry.description, kDescriptionColumn);
+    line += '\n';
+    return line;
+}
+
+bool writePartsList(const PartIndex& index, const fs::path& base) {
+    const fs::path list = baseFile(base, kPartsListName);
+    const fs::path backup = baseFile(base, kPartsBackupName);
+    std::error_code ec;
+    const bool existed = fs::exists(list, ec);
+    if (existed && !copyFile(list, backup)) {
+        ui().message("Failed to copy the original parts.lst file!\nNew Data not written!", MessageIcon::Error);
+        return false;
+    }
+    std::string text;
+    const size_t n = index.count(kCategoryParts);
+    for (size_t i = 0; i < n; ++i) {
+        const PartIndexEntry* e = index.entry(makePartHandle(kCategoryParts, static_cast<uint32_t>(i + 1)));
+        if (e && !startsWith(e->description, kModelPrefix)) text += partsListLine(*e);
+    }
+    std::string error;
+    WriteFailure failure = WriteFailure::None;
+    if (writeTextFileAtomic(list, text, true, error, &failure)) return true;
+    // The new file replaces the old one only once it is complete, so an old Parts.lst is still
+    // there; without one, the backup is copied into its place.
+    const bool recovered = existed || copyFile(backup, list);
+    const std::string what = failure == WriteFailure::Create ? "create" : "write";
+    ui().message("Failed to " + what + " the parts.lst file! " +
+                     (recovered ? "Original file recovered." : "Please recover the file from parts.old!"),
+                 MessageIcon::Error);
+    return false;
+}
+
+bool writePartsList() { return writePartsList(partIndex(), fs::path(settings().vornPath)); }
+
+bool createMissingPartsList() {
+    if (!ui().askQuestion(kMissingPartsListQuestion)) return true;
+    const ScanResult parts = scanFolder(kCategoryParts);
+    if (!parts.ok) {
+        ui().message(kErrorScanningParts);
+        return false;
+    }
+    const ScanResult models = scanFolder(kCategoryModels);
+    if (parts.found || models.found) writePartsList();
+    return true;
+}
+
+void installModelScan(PartIndex& index) {
+    index.setModelScan([](PartIndex& ix) { scanFolder(ix, ix.baseFolder(), kCategoryModels); });
+}
+
+UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int setting) {
+    if (setting == 0) return UpgradeOutcome::Off;
+    const bool moved = std::any_of(models.begin(), models.end(), [](const ElementList* m) { return m && m->hasMovedParts(); });
+    if (!moved) return UpgradeOutcome::NothingMoved;
+    if (setting == 1 && !ui().askQuestion(kUpgradeQuestion)) return UpgradeOutcome::Declined;
+    bool ok = true;
+    for (ElementList* m : models)
+        if (m && !m->upgradeMovedParts()) ok = false;
+    if (!ok) {
+        ui().message(kUpgradeFailed, MessageIcon::Error);
+        return UpgradeOutcome::Failed;
+    }
+    ui().message(kUpgradeDone, MessageIcon::Information);
+    return UpgradeOutcome::Upgraded;
+}
+
+}  // namespace talvo

@@ -1,0 +1,17 @@
+// The program's pictures, drawn at run time: toolbar and menu icons for the commands (16 x 15
+// pixels), the application icon, the logo of the About box and the splash picture.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace talvo {
+
+// The icon of a command, or a null icon when it has none.
+QIcon commandIcon(int id);
+bool hasCommandIcon(int id);
+QIcon applicationIcon();
+QPixmap logoPixmap(int size);
+QPixmap splashPixmap();
+
+}  // namespace talvo

@@ -1,0 +1,59 @@
+#include "shell.h"
+
+#include <QApplication>
+
+#include "common/context.h"
+#include "file_associations.h"
+#include "main_frame.h"
+#include "profile_store.h"
+#include "shell_commands.h"
+
+namespace talvo {
+
+Shell::Shell(ProfileStore& store) : store_(store), recent_(store) {}
+
+Shell::~Shell() = default;
+
+bool Shell::start(const StartOptions& options, const StartupHooks& hooks) {
+    recent_.load();
+    if (hooks.loadSettings && !hooks.loadSettings()) return false;
+
+    frame_ = std::make_unique<CMainFrame>(store_, chain_, options.showSplash);
+    shellCommands_ = std::make_unique<ShellCommands>(*doc_, recent_, frame_.get(), [this] { documentChanged(); });
+    chain_.prepend(shellCommands_.get());
+    frame_->setSaveLayoutOnClose(options.saveLayoutOnClose);
+    frame_->setCloseGuard([this] { return doc_->saveModified(); });
+    if (options.size) frame_->setGeometry(QRect(frame_->geometry().topLeft(), *options.size));
+
+    checkFileTypes(options);
+    if (hooks.checkPartIndex) hooks.checkPartIndex();
+
+    shellCommands_->newDocument();
+    if (options.size) frame_->show();
+    else frame_->showAsPlaced();
+    QApplication::processEvents();
+    if (!options.file.isEmpty() && !shellCommands_->openFile(options.file)) return false;
+
+    frame_->setFileDropHandler([this](const QString& path) {
+        if (doc_->saveModified()) shellCommands_->openFile(path);
+    });
+    return true;
+}
+
+void Shell::checkFileTypes(const StartOptions& options) {
+    if (!options.checkFileTypes || store_.getInt(kSettingsSection, "RegFileTypes", 1) == 0) return;
+    QString home = options.dataHome.isEmpty() ? FileAssociations::userDataHome() : options.dataHome;
+    QString program = options.program.isEmpty() ? QApplication::applicationFilePath() : options.program;
+    FileAssociations links(home, program);
+    if (links.startupCheckGood()) return;
+    if (ui().askYesNo(kRegisterQuestion)) links.install();
+}
+
+void Shell::documentChanged() {
+    if (!frame_) return;
+    frame_->setDocumentTitle(doc_->title());
+    frame_->commands().setRecentFiles(recent_.paths());
+    frame_->commands().updateStates();
+}
+
+}  // namespace talvo

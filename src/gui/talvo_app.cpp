@@ -1,0 +1,34 @@
+#include "talvo_app.h"
+
+#include <cstdlib>
+
+#include "fatal_error.h"
+
+namespace talvo {
+
+TalvoApp::TalvoApp(int& argc, char** argv)
+    : QApplication(argc, argv), defaultPresenter_(std::make_unique<MessageBoxFatalErrorPresenter>()),
+      presenter_(nullptr) {
+    setOrganizationName("Kestrand");
+    setApplicationName("TALVO");
+}
+
+TalvoApp::~TalvoApp() = default;
+
+bool TalvoApp::notify(QObject* receiver, QEvent* e) {
+    try {
+        return QApplication::notify(receiver, e);
+    } catch (const CVCError& error) {
+        handleFatalError(error);
+        return true;
+    }
+}
+
+void TalvoApp::handleFatalError(const CVCError& error) {
+    reportFatalError(error, presenter_ ? *presenter_ : *defaultPresenter_);
+    // The program ends at once, and says that it failed.
+    if (terminate_) terminate_(kFatalExitCode);
+    else std::_Exit(kFatalExitCode);
+}
+
+}  // namespace talvo

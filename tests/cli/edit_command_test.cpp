@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_helpers.h"
+
+namespace talvo::test {
+namespace {
+
+std::string library() { return shellQuote((fixturesDir() / "editlib").string()); }
+
+std::string brickLine(const std::string& colour, const std::string& position) {
+    return "1 " + colour + " " + position + " 1 0 0 0 1 0 0 0 1 3001.dat";
+}
+
+// Runs talvo-cli edit on the text with the steps; the written file's lines with LF ends, or
+// "(not written)".
+struct EditRun {
+    CliResult result;
+    std::string out;
+};
+
+EditRun edit(const TempDir& dir, const std::string& text, const std::vector<std::string>& steps) {
+    const std::string in = (dir / "in.ldr").string(), out = (dir / "out.ldr").string();
+    writeFile(in, text);
+    writeFile(out, "(not written)");
+    std::string args = "edit " + shellQuote(in) + " -o " + shellQuote(out) + " --library " + library();
+    for (const std::string& s : steps) args += " --do " + shellQuote(s);
+    EditRun r;
+    r.result = runCli(dir, args);
+    r.out = readFile(out);
+    std::string lf;
+    for (char c : r.out)
+        if (c != '\r') lf += c;
+    r.out = lf;
+    return r;
+}
+
+const std::string kTwoBricks = brickLine("4", "3 0 0") + "\n" + brickLine("1", "5 0 0") + "\n";
+
+TEST(CliEditTest, MovesSnapsAndColoursOnTheCoarseGrid) {
+    TempDir dir;
+    const EditRun r = edit(dir, kTwoBricks,
+                           {"32922", "select 0", "32962", "select 1", "snap", "select 0,1", "32792", "move-y-", "32879 14"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.result.err, "");
+    EXPECT_EQ(r.result.out, "");
+    EXPECT_EQ(r.out, brickLine("14", "1 -1 0") + "\n" + brickLine("14", "11 -1 0") + "\n0\n");
+}
+
+TEST(CliEditTest, ReadableNamesAreTheNumbers) {
+    TempDir dir;
+    const std::vector<std::string> numbers = {"32922", "select 1", "32819", "32796", "32881", "32882", "32794",
+                                              "57634", "57637", "32866", "32955"};
+    const std::vector<std::string> names = {"place-mode", "select 1", "rotate-y+", "move-z+", "grid-coarse",
+                                            "grid-medium", "move-y-", "copy", "paste", "hide", "ghost"};
+    const EditRun a = edit(dir, kTwoBricks, numbers);
+    ASSERT_EQ(a.result.status, 0) << a.result.err;
+    const EditRun b = edit(dir, kTwoBricks, names);
+    ASSERT_EQ(b.result.status, 0) << b.result.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("0 GHOST 1 1 15 -4 0 0 0 1 0 1 0 -1 0 0 3001.dat"), std::string::npos) << a.out;
+}
+
+TEST(CliEditTest, EveryAddCommandTakesTheValuesOfItsDialog) {
+    TempDir dir;
+    const EditRun r = edit(dir, brickLine("4", "0 0 0") + "\n",
+                           {"place-mode", "select 0", "add-step", "32785 Hello  world", "add-rotation-step 0 90 0 rel",
+                            "add-rotation-end", "add-background sky.bmp", "add-clear", "add-bfc certify ccw",
+                            "add-line 0 0 0 10 0 0", "add-triangle 0 0 0 1 0 0 0 1 0", "add-quad 0 0 0 1 0 0 1 1 0 0 1 0",
+                            "add-optional-line 0 0 0 1 0 0 0 1 0 0 -1 0", "buffer-exchange b retrieve",
+                            "add-part 3024.dat", "add-comment"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.out, brickLine("4", "0 0 0") +
+                         "\n0 STEP\n0 WRITE Hello  world\n0 ROTSTEP 0 90 0 REL\n0 ROTSTEP END\n"
+                         "0 BACKGROUND \"sky.bmp\"\n0 CLEAR\n0 BFC CERTIFY CCW\n2 4 0 0 0 10 0 0\n"
+                         "3 4 0 0 0 1 0 0 0 1 0\n4 4 0 0 0 1 0 0 1 1 0 0 1 0\n5 4 0 0 0 1 0 0 0 1 0 0 -1 0\n"
+                         "0 BUFEXCHG B RETRIEVE\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3024.dat\n0 WRITE Type in the comment\n0\n");
+}
+
+TEST(CliEditTest, GroupsPasteAsTheirMembersAndModifyTakesAValue) {
+    TempDir dir;
+    const EditRun r = edit(dir, kTwoBricks + "0 WRITE note\n",
+                           {"place-mode", "select 0,1", "group Wing", "select 3", "modify changed", "select 1", "cut",
+                            "paste", "erase", "paste"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.out, "0 WRITE changed\n" + kTwoBricks + "0\n");
+}
+
+TEST(CliEditTest, EnterPositionAndOrientation) {
+    TempDir dir;
+    EditRun r = edit(dir, kTwoBricks, {"place-mode", "select 0", "enter pos 10.4 0 0", "select 1",
+                                       "32953 vector 0 1 0 90"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.out, brickLine("4", "10 0 0") + "\n1 1 5 0 0 0 0 1 0 1 0 -1 0 0 3001.dat\n0\n");
+
+    r = edit(dir, kTwoBricks, {"place-mode", "select 0,1", "enter pos 0 -8 0 matrix 0 0 1 0 1 0 -1 0 0"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.out, "1 4 0 -8 -3 0 0 1 0 1 0 -1 0 0 3001.dat\n1 1 0 -8 -5 0 0 1 0 1 0 -1 0 0 3001.dat\n0\n");
+
+    r = edit(dir, kTwoBricks, {"place-mode", "select 0,1", "enter pos 1 0 0 absolute"});
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_NE(r.result.err.find("absolute needs exactly one selected element"), std::string::npos) << r.result.err;
+    EXPECT_EQ(r.out, "(not written)");
+}
+
+TEST(CliEditTest, RefusedStepsWriteNothing) {
+    TempDir dir;
+    const std::string mpd = "0 FILE main.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wing.dat\n0 FILE wing.dat\n" +
+                            brickLine("4", "0 0 0") + "\n";
+    const struct {
+        std::string text;
+        std::vector<std::string> steps;
+        std::string message;
+    } cases[] = {
+        {kTwoBricks, {"32792"}, "step 1 \"32792\": command 32792 move-x+ (\"Move X ->\") is disabled; nothing written"},
+        {kTwoBricks, {"select 0"}, "select: the document is in view mode"},
+        {kTwoBricks, {"place-mode", "select 2"}, "select: no element at position 2 (the model has 2)"},
+        {kTwoBricks, {"place-mode", "paste"}, "command 57637 paste (\"Paste\") is disabled"},
+        {kTwoBricks, {"place-mode", "select 0", "move-mode", "add-step"}, "add-step (\"Add Step\") is disabled"},
+        {mpd, {"model 2", "place-mode", "add-part main.ldr"}, "You must not include this sub-model since this would"},
+        {"0 STEP\n" + kTwoBricks, {"place-mode", "select 0", "select-add 1", "modify"}, "cannot be modified"},
+    };
+    for (const auto& c : cases) {
+        const EditRun r = edit(dir, c.text, c.steps);
+        EXPECT_EQ(r.result.status, 1) << c.message;
+        EXPECT_NE(r.result.err.find(c.message), std::string::npos) << r.result.err;
+        EXPECT_EQ(r.out, "(not written)");
+    }
+}
+
+TEST(CliEditTest, MalformedStepsAreUsageErrors) {
+    TempDir dir;
+    for (const char* step : {"", "select", "select a", "select-add 1,2", "model 0", "frobnicate", "32792 5", "color",
+                             "color 0x8000000", "add-line 1 2 3", "add-line 1 2 3 4 5 x", "add-rotation-step 0 400 0",
+                             "add-rotation-step 0 0 0 sideways", "add-bfc cw ccw", "buffer-exchange i",
+                             "enter vector 0 1 0 200", "enter pos 1 2", "add-part"}) {
+        const EditRun r = edit(dir, kTwoBricks, {"place-mode", step});
+        EXPECT_EQ(r.result.status, 2) << step;
+        EXPECT_NE(r.result.err.find("step 2"), std::string::npos) << step << ": " << r.result.err;
+        EXPECT_EQ(r.out, "(not written)");
+    }
+    const EditRun r = edit(dir, kTwoBricks, {});
+    EXPECT_EQ(r.result.status, 2);
+}
+
+}  // namespace
+}  // namespace talvo::test

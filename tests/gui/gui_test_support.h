@@ -1,0 +1,39 @@
+// Helpers of the GUI tests: settings in a temporary INI file and a command target that records.
+#pragma once
+
+#include <QString>
+#include <set>
+#include <vector>
+
+#include "edit/command_table.h"
+#include "profile_store.h"
+#include "test_support.h"
+
+namespace talvo::test {
+
+struct TempStore {
+    TempDir dir;
+    ProfileStore store{QString::fromStdString((dir.path() / "talvo.ini").string())};
+};
+
+// Lets every event waiting be handled.
+void settle();
+
+class RecordingTarget : public CommandTarget {
+public:
+    explicit RecordingTarget(std::set<int> ids) : ids_(std::move(ids)) {}
+    std::optional<CommandState> state(int id) override {
+        if (!ids_.count(id)) return std::nullopt;
+        return CommandState{true, false};
+    }
+    bool execute(int id) override {
+        ran.push_back(id);
+        return true;
+    }
+    std::vector<int> ran;
+
+private:
+    std::set<int> ids_;
+};
+
+}  // namespace talvo::test
