@@ -235,6 +235,20 @@ TEST(ModelDrawing, ViewModeFitsTheModelCentredInNinetyFivePercent) {
     EXPECT_NEAR(top + bottom, 199, 2);
 }
 
+TEST(ModelDrawing, FastViewBoxIsTheBoxOfTheWholeWalk) {
+    DrawingScene s(test::SceneFiles{{"parts/big.dat", frontQuad(16, -40, -40, 40, 40, 5) + "2 24 -40 -40 -30 40 40 30\n"},
+                                    {"parts/small.dat", "3 16 -3 -3 0 3 -3 1 0 3 -1\n" + partLine(16, "big.dat", 0, 0, 0)}});
+    // The small parts lie inside the box found before them and are skipped; the last one is not.
+    ElementList& m = s.model(partLine(4, "big.dat") + partLine(2, "small.dat", 5, 5, 5) + "2 0 1 1 1 2 2 2\n" +
+                             "1 1 90 -7 3 0.5 0 0.8 0 1 0 -0.8 0 0.5 small.dat\n" + frontQuad(3, 0, 0, 200, 10));
+    m.at(4)->hidden = 1;  // the widest element does not count
+    for (const Mat3& view : {Mat3(), viewTypeMatrix(VIEW_TOP), fromAngles(23, 45, 0), fromAngles(-70, 12, 190)}) {
+        const ViewBox fast = modelViewBox(m, view), full = viewSpaceBox(m, view);
+        EXPECT_EQ(fast.lo, full.lo);
+        EXPECT_EQ(fast.hi, full.hi);
+    }
+}
+
 TEST(ModelDrawing, ModelWithNothingToDrawFillsThePaneWithTheBackground) {
     DrawingScene s;
     ElementList& m = s.model("0 just a comment\n0 STEP\n");
