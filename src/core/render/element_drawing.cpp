@@ -70,12 +70,6 @@ const ElementList* modelToDraw(const ElementList& def, int studMode) {
     return studMode == 1 ? def.studLine : def.studSimple;
 }
 
-// Library files never change once read, so their boxes can be trusted for skipping them;
-// the document's own models (and lists outside the cache) are always walked.
-bool hasTrustedBox(const ElementList& model) {
-    return isValidHandle(model.handle) && handleCategory(model.handle) != kCategoryDocument;
-}
-
 // The colour table of the renderer while a model with a private table draws.
 class TableScope {
 public:
@@ -139,6 +133,10 @@ void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext&
 void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t id) {
     DrawContext child = ctx;
     drawReferencedModel(r, model, ctx, child, id, false);
+}
+
+bool hasTrustedBox(const ElementList& model) {
+    return isValidHandle(model.handle) && handleCategory(model.handle) != kCategoryDocument;
 }
 
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id) {

@@ -31,6 +31,10 @@ void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContex
 // without geometry.
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id);
 
+// Library files never change once read, so their boxes can be trusted for skipping them; the
+// document's own models (and lists outside the part cache) are always walked.
+bool hasTrustedBox(const ElementList& model);
+
 // Whether the model's bounding box under the context lies wholly outside the frame (or the band
 // of rows the renderer draws), with a margin that covers the rounding of every primitive.
 bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext& ctx);

@@ -14,7 +14,6 @@
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
 #include "library/library_files.h"
-#include "library/part_handle.h"
 #include "render/dib_image.h"
 #include "render/element_drawing.h"
 #include "render/renderer.h"
@@ -238,10 +237,6 @@ const DibImage* loadBackgroundPicture(ElementList& model, const std::string& nam
 
 namespace {
 
-bool trustedBox(const ElementList& model) {
-    return isValidHandle(model.handle) && handleCategory(model.handle) != kCategoryDocument;
-}
-
 // Whether every vertex of the definition placed by (M, t) lies inside the box, with a margin far
 // above the rounding by which the placed vertices can differ from the placed corners of the
 // definition's own box.
@@ -270,7 +265,7 @@ void extendViewBox(const ModelElement& e, const Mat3& M, const Vec3& t, ViewBox&
         if (!e.definition || depth > kMaxDrawDepth) return;
         const Vec3 t2 = M * e.position + t;
         const Mat3 M2 = e.identityMatrix ? M : M * e.matrix;
-        if (trustedBox(*e.definition) && wellInside(*e.definition, M2, t2, box)) return;
+        if (hasTrustedBox(*e.definition) && wellInside(*e.definition, M2, t2, box)) return;
         for (const ElementPtr& child : e.definition->elements())
             if (child) extendViewBox(*child, M2, t2, box, depth + 1);
         return;

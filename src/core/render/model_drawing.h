@@ -9,6 +9,7 @@
 
 #include "geometry/math.h"
 #include "render/draw_context.h"
+#include "render/view_camera.h"
 
 namespace talvo {
 
@@ -104,7 +105,6 @@ bool drawActiveModel(Renderer& r, PaneDrawState& state, const ActiveModelView& d
 // The view-space box of a model's visible geometry, the same to the last bit as
 // viewSpaceBox (view_camera.h) but faster: a library part whose box lies well inside the box
 // found so far cannot move it and is not walked.
-struct ViewBox;
 ViewBox modelViewBox(const ElementList& model, const Mat3& view);
 
 // The view orientation of a model at a step (its ROTSTEP statements applied to the pane's).
