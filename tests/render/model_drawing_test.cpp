@@ -298,6 +298,22 @@ TEST(ModelDrawing, SplitOverThreadsTheFramesAreTheSame) {
     }
 }
 
+TEST(ModelDrawing, SplitRetrieveOfAPictureStoredWithoutIdentifiers) {
+    DrawingScene s;
+    ElementList& m =
+        s.model(face(0) + "0 BUFEXCHG C STORE\n0 STEP\n" + face(1) + "0 STEP\n0 BUFEXCHG C RETRIEVE\n" + face(2));
+    ViewPane one, split;
+    split.r.setThreads(3);
+    for (ViewPane* pane : {&one, &split}) {
+        pane->draw(m, 1, plainSettings());  // stored while the frame has no identifiers
+        pane->r.enableIds(true);
+        pane->draw(m, 3, plainSettings(), false);
+    }
+    EXPECT_EQ(drawnRegions(split.r, 3), "x.x");
+    EXPECT_EQ(one.r.image().block(), split.r.image().block());
+    EXPECT_FALSE(split.r.slotFilled(2));
+}
+
 // ---- edit mode -----------------------------------------------------------------------------
 
 ModelDrawOptions editWithSelection(bool toSelection = false) {

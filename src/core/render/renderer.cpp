@@ -630,7 +630,7 @@ void Renderer::copyRowsFromSlot(const SavedFrame& f, bool hasIds) {
 
 // Memory of this frame's size for every slot the drawing may store into. A slot holding a
 // picture of this size keeps it (it may still be retrieved); one of another size cannot be
-// copied back anyway and is only marked as such.
+// copied back anyway and only keeps its size, so that a retrieve empties it.
 void Renderer::makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCount>& states) {
     const size_t n = depth_.size();
     for (int k = 0; k < kSlotCount; ++k) {
@@ -638,22 +638,20 @@ void Renderer::makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCoun
         SlotState& state = states[static_cast<size_t>(k)];
         state = SlotState{slot.valid, slot.hasIds, false, slot.width, slot.height};
         if (!(slotMask & (1u << k))) continue;
-        const bool sized = slot.depth.size() == n && slot.image.width() == width_ && slot.image.height() == height_ &&
-                           (!idsEnabled_ || slot.ids.size() == n);
-        if (sized) {
-            state.ready = true;
-            continue;
-        }
+        const bool holdsThisSize = slot.valid && slot.width == width_ && slot.height == height_;
         try {
-            slot.depth.assign(n, kEmptyDepth);
-            if (idsEnabled_) slot.ids.assign(n, kNoId);
-            state.ready = slot.image.create(width_, height_, 24);
+            if (!holdsThisSize) {
+                slot.depth.assign(n, kEmptyDepth);
+                if (!slot.image.create(width_, height_, 24)) throw std::bad_alloc();
+            }
+            if (idsEnabled_ && slot.ids.size() != n) slot.ids.assign(n, kNoId);
+            state.ready = true;
         } catch (const std::bad_alloc&) {
-            state.ready = false;
-        }
-        if (!state.ready) {
-            slot.clear();
-            state = SlotState{};  // a store fails and leaves the slot empty
+            // A store fails and leaves the slot empty; a picture of this size stays retrievable.
+            if (!holdsThisSize) {
+                slot.clear();
+                state = SlotState{};
+            }
         }
     }
 }
