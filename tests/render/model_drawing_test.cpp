@@ -301,7 +301,8 @@ TEST(ModelDrawing, SplitOverThreadsTheFramesAreTheSame) {
 TEST(ModelDrawing, SplitRetrieveOfAPictureStoredWithoutIdentifiers) {
     DrawingScene s;
     ElementList& m =
-        s.model(face(0) + "0 BUFEXCHG C STORE\n0 STEP\n" + face(1) + "0 STEP\n0 BUFEXCHG C RETRIEVE\n" + face(2));
+        s.model(face(0) + "0 BUFEXCHG C STORE\n0 STEP\n" + face(1) + "0 STEP\n0 BUFEXCHG C RETRIEVE\n" + face(2) +
+                "0 BUFEXCHG C STORE\n");
     ViewPane one, split;
     split.r.setThreads(3);
     for (ViewPane* pane : {&one, &split}) {
@@ -311,7 +312,7 @@ TEST(ModelDrawing, SplitRetrieveOfAPictureStoredWithoutIdentifiers) {
     }
     EXPECT_EQ(drawnRegions(split.r, 3), "x.x");
     EXPECT_EQ(one.r.image().block(), split.r.image().block());
-    EXPECT_FALSE(split.r.slotFilled(2));
+    EXPECT_TRUE(split.r.slotFilled(2));  // stored again after the retrieve
 }
 
 // ---- edit mode -----------------------------------------------------------------------------
