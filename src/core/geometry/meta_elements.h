@@ -52,6 +52,9 @@ public:
     bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
+    // Clears the picture drawn so far, unless hidden.
+    void draw(Renderer& r, int32_t id, DrawContext& ctx) const override;
+    void drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const override;
 };
 
 // A background picture; the name is held in the base text field.

@@ -26,6 +26,9 @@ public:
     std::unique_ptr<ModelElement> clone() const override;
     void collectComments(std::vector<std::string>& list, int flags) const override;
     bool describe(ElementDescription& d) const override;
+    // The definition's elements with this placement and colour (render/element_drawing.cpp).
+    void draw(Renderer& r, int32_t id, DrawContext& ctx) const override;
+    void drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const override;
 
     // Links the definition for the name and places the part at the point: centred on it, or
     // with its box minimum there. False when the file was not found.

@@ -18,6 +18,9 @@ public:
     bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
+    // Lines, faces and optional lines by the type code (drawn in render/element_drawing.cpp).
+    void draw(Renderer& r, int32_t id, DrawContext& ctx) const override;
+    void drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const override;
 
     // The LDraw line type written for this element (2 to 5).
     int lineType() const { return type - TYPE_LINE + 2; }

@@ -24,6 +24,9 @@ public:
     int edit() override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
+    // A certified statement changes the drawing context: clip, winding, INVERTNEXT.
+    void draw(Renderer& r, int32_t id, DrawContext& ctx) const override;
+    void drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const override;
 
     std::string statusText() const;
 
@@ -74,6 +77,9 @@ public:
     int edit() override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
+    // Stores the picture drawn so far into the buffer, or retrieves it, unless hidden.
+    void draw(Renderer& r, int32_t id, DrawContext& ctx) const override;
+    void drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const override;
 
     void setMode(int letter, bool retrieveMode);
     char letterChar() const { return static_cast<char>('A' + bufferLetter); }

@@ -9,6 +9,8 @@
 namespace talvo {
 
 class ColorTable;
+class ElementList;
+struct DrawLevel;
 
 // Vertex order of the faces that follow, as the BFC statements set it.
 enum Winding : int {
@@ -37,6 +39,15 @@ struct DrawContext {
     bool invertNext = false;
     // The colour table in effect; null means the renderer's current table.
     const ColorTable* colourTable = nullptr;
+    // Stud files are drawn as themselves at 3; below 3 their replacement of that stud mode is
+    // drawn instead (0 none, 1 the line stud, 2 the coarse stud). Only edit drawing lowers it.
+    int studMode = 3;
+    // Part references whose library definition lies wholly outside the frame are skipped
+    // (the picture is the same either way; off only to measure what the test saves).
+    bool skipOffscreenParts = true;
+    // The chain of definitions being drawn further up, so that a model that refers to itself
+    // (through sub-models) is not walked again.
+    const DrawLevel* enclosing = nullptr;
 
     // The context at the top of a drawing: the pane's view matrix, the colour standing in for
     // the main colour, the drawn model's table.
@@ -51,6 +62,13 @@ struct DrawContext {
 
     Vec3 place(const Vec3& p) const { return matrix * p + translation; }
     Vec3 translate(const Vec3& p) const { return p + translation; }
+};
+
+// One definition being drawn, linked to the one that refers to it.
+struct DrawLevel {
+    const ElementList* model = nullptr;
+    const DrawLevel* up = nullptr;
+    int depth = 0;
 };
 
 // What a triangle or quadrilateral hands to the renderer about its culling.

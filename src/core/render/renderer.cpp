@@ -1,9 +1,14 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "color/color_table.h"
@@ -49,19 +54,31 @@ bool Renderer::allocate(int width, int height) {
             ids_.assign(n, kNoId);
             ids_.shrink_to_fit();
         }
-        longEdge_.assign(static_cast<size_t>(height), EdgePoint{0, 0});
-        shortEdge_.assign(static_cast<size_t>(height), EdgePoint{0, 0});
+        band_.longEdge.assign(static_cast<size_t>(height), EdgePoint{0, 0});
+        band_.shortEdge.assign(static_cast<size_t>(height), EdgePoint{0, 0});
     } catch (const std::bad_alloc&) {
         return false;
     }
     width_ = width;
     height_ = height;
+    attachBuffers();
     return true;
 }
 
+void Renderer::attachBuffers() {
+    pixels_ = image_.empty() ? nullptr : image_.pixels();
+    stride_ = image_.empty() ? 0 : static_cast<size_t>(image_.stride());
+    depthBuf_ = depth_.empty() ? nullptr : depth_.data();
+    idBuf_ = idsEnabled_ && !ids_.empty() ? ids_.data() : nullptr;
+    band_.top = 0;
+    band_.bottom = height_;
+}
+
 bool Renderer::beginFrame(int width, int height, bool shading) {
+    if (isBand()) return false;
     shading_ = shading;
     colours_ = &defaultColorTable();
+    cachedTable_ = nullptr;
     dropBackup();
     presentStale_ = true;
     const bool sizeOk = width >= 0 && height >= 0 && int64_t{width} * height <= kMaxPixels;
@@ -72,6 +89,7 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
             std::vector<int32_t>().swap(depth_);
             std::vector<int32_t>().swap(ids_);
             width_ = height_ = 0;
+            attachBuffers();
             return false;
         }
     }
@@ -80,64 +98,81 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
 }
 
 void Renderer::clearFrame() {
-    std::fill(depth_.begin(), depth_.end(), kEmptyDepth);
-    if (idsEnabled_) std::fill(ids_.begin(), ids_.end(), kNoId);
-    if (!image_.empty()) {
-        const ColorChannels ch = colorChannels(*colours_, background_);
-        const Rgba& p = ch.primary;
-        const Rgba& s = ch.secondary;
-        const bool grey = p.r == p.g && p.g == p.b && s.r == p.r && s.g == p.g && s.b == p.b;
-        if (grey) {
-            std::memset(image_.pixels(), p.r, static_cast<size_t>(image_.stride()) * static_cast<size_t>(height_));
-        } else {
-            // The parity of a pixel's index repeats every second row: make two rows, copy them.
-            const size_t rowBytes = static_cast<size_t>(image_.stride());
-            for (int y = 0; y < std::min(height_, 2); ++y) {
-                uint8_t* px = image_.row(y);
-                size_t index = static_cast<size_t>(y) * static_cast<size_t>(width_);
-                for (int x = 0; x < width_; ++x, ++index, px += 3) {
-                    const Rgba& c = (index & 1) ? s : p;
-                    px[0] = c.b;
-                    px[1] = c.g;
-                    px[2] = c.r;
-                }
-            }
-            for (int y = 2; y < height_; ++y) std::memcpy(image_.row(y), image_.row(y & 1), rowBytes);
-        }
-    }
+    clearRows(band_.top, band_.bottom);
     valid_ = true;
 }
 
+// Depth empty, identifiers -1 and the background colour in the rows [top, bottom).
+void Renderer::clearRows(int top, int bottom) {
+    if (bottom <= top || !depthBuf_) return;
+    const size_t w = static_cast<size_t>(width_);
+    const size_t first = static_cast<size_t>(top) * w, count = static_cast<size_t>(bottom - top) * w;
+    std::fill(depthBuf_ + first, depthBuf_ + first + count, kEmptyDepth);
+    if (idBuf_) std::fill(idBuf_ + first, idBuf_ + first + count, kNoId);
+    if (!pixels_) return;
+    const ColorChannels ch = colorChannels(*colours_, background_);
+    const Rgba& p = ch.primary;
+    const Rgba& s = ch.secondary;
+    const bool grey = p.r == p.g && p.g == p.b && s.r == p.r && s.g == p.g && s.b == p.b;
+    if (grey) {
+        std::memset(pixelRow(top), p.r, stride_ * static_cast<size_t>(bottom - top));
+        return;
+    }
+    // The parity of a pixel's index repeats every second row: make two rows, copy them.
+    for (int y = top; y < std::min(bottom, top + 2); ++y) {
+        uint8_t* px = pixelRow(y);
+        size_t index = static_cast<size_t>(y) * w;
+        for (int x = 0; x < width_; ++x, ++index, px += 3) {
+            const Rgba& c = (index & 1) ? s : p;
+            px[0] = c.b;
+            px[1] = c.g;
+            px[2] = c.r;
+        }
+    }
+    for (int y = top + 2; y < bottom; ++y) std::memcpy(pixelRow(y), pixelRow(top + ((y - top) & 1)), stride_);
+}
+
 void Renderer::enableIds(bool on) {
+    if (isBand()) return;
     if (!on) {
         idsEnabled_ = false;
         std::vector<int32_t>().swap(ids_);
-        return;
+    } else if (!idsEnabled_) {
+        try {
+            ids_.assign(depth_.size(), kNoId);
+            idsEnabled_ = true;
+        } catch (const std::bad_alloc&) {
+            std::vector<int32_t>().swap(ids_);
+            idsEnabled_ = false;
+        }
     }
-    if (idsEnabled_) return;
-    try {
-        ids_.assign(depth_.size(), kNoId);
-        idsEnabled_ = true;
-    } catch (const std::bad_alloc&) {
-        std::vector<int32_t>().swap(ids_);
-        idsEnabled_ = false;
-    }
+    idBuf_ = idsEnabled_ && !ids_.empty() ? ids_.data() : nullptr;
 }
 
 int32_t Renderer::idAt(int x, int y) const {
-    if (!valid_ || !idsEnabled_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kNoId;
-    return ids_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    if (!valid_ || !idBuf_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kNoId;
+    return idBuf_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 int32_t Renderer::depthAt(int x, int y) const {
-    if (!valid_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kEmptyDepth;
-    return depth_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    if (!valid_ || !depthBuf_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kEmptyDepth;
+    return depthBuf_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 // ---- colours ------------------------------------------------------------------------------
 
-Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const {
-    const ColorChannels ch = colorChannels(*colours_, colour);
+const ColorChannels& Renderer::channelsFor(int32_t colour) const {
+    if (cachedTable_ != colours_ || cachedColour_ != colour) {
+        cachedChannels_ = colorChannels(*colours_, colour);
+        cachedTable_ = colours_;
+        cachedColour_ = colour;
+    }
+    return cachedChannels_;
+}
+
+Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const { return scaled(channelsFor(colour), factor); }
+
+Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     Paint paint;
     paint.solid = ch.primary == ch.secondary;
     paint.primaryShows = ch.primary.a != 0;
@@ -151,6 +186,21 @@ Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const {
     paint.s[2] = scale(ch.secondary.r);
     return paint;
 }
+
+void Renderer::FacePaint::finish() {
+    paint = scaled(channels, shade ? shadingFactor(a, b, c) : 1);
+    ready = true;
+}
+
+namespace {
+
+// The z of the face normal, as the shading factor computes it: 0 for a face seen edge-on.
+double shadingNormalZ(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c) {
+    const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
+    return x0 * (y1 - y2) + x1 * (y2 - y0) + x2 * (y0 - y1);
+}
+
+}  // namespace
 
 double Renderer::shadingFactor(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c) {
     const double x0 = a.x, y0 = a.y, z0 = a.z, x1 = b.x, y1 = b.y, z1 = b.z, x2 = c.x, y2 = c.y, z2 = c.z;
@@ -209,11 +259,12 @@ int Renderer::edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint
 }
 
 template <bool kIds, bool kSolid>
-void Renderer::fillRows(int firstRow, int rows, bool flat, const Paint& shared, int32_t id) {
-    const Paint paint = shared;  // a local copy stays in registers while the pixels are written
+void Renderer::fillRows(int firstRow, int rows, bool flat, FacePaint& face, int32_t id) {
+    Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
+    bool ready = face.ready;
     const size_t w = static_cast<size_t>(width_);
     for (int r = firstRow; r < firstRow + rows; ++r) {
-        EdgePoint left = longEdge_[static_cast<size_t>(r)], right = shortEdge_[static_cast<size_t>(r)];
+        EdgePoint left = band_.longEdge[static_cast<size_t>(r)], right = band_.shortEdge[static_cast<size_t>(r)];
         if (right.x < left.x) std::swap(left, right);
         if (right.x < 0 || left.x >= width_) continue;
         if (flat && left.x == right.x) continue;
@@ -226,50 +277,67 @@ void Renderer::fillRows(int firstRow, int rows, bool flat, const Paint& shared, 
         }
         const int xEnd = std::min(right.x, width_ - 1);
         const size_t base = static_cast<size_t>(r) * w;
-        int32_t* depth = depth_.data() + base;
-        int32_t* ids = kIds ? ids_.data() + base : nullptr;
-        uint8_t* px = image_.row(r);
+        int32_t* depth = depthBuf_ + base;
+        int32_t* ids = kIds ? idBuf_ + base : nullptr;
+        uint8_t* px = pixelRow(r);
         for (; x <= xEnd; ++x, z += dz) {
             const int32_t zi = static_cast<int32_t>(z >> 8);
-            if (zi < depth[x]) putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
+            if (zi < depth[x]) {
+                if (!ready) {
+                    face.finish();
+                    paint = face.paint;
+                    ready = true;
+                }
+                putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
+            }
         }
     }
 }
 
-void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, const Paint& paint, int32_t id) {
-    if (width_ == 0 || height_ == 0) return;
+// The rows of the band are filled; those above it are stepped over exactly as the fixed-point
+// edges would have passed them.
+void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id) {
+    const int bandTop = band_.top, bandBottom = band_.bottom;
+    if (width_ == 0 || bandBottom <= bandTop) return;
     if (a.y > b.y) std::swap(a, b);
     if (b.y > c.y) std::swap(b, c);
     if (a.y > b.y) std::swap(a, b);
     const PixelPoint &top = a, &mid = b, &bottom = c;
     const int minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    if (top.y > height_ - 1 || bottom.y < 0 || minX > width_ - 1 || maxX < 0) return;
+    if (top.y > bandBottom - 1 || bottom.y < bandTop || minX > width_ - 1 || maxX < 0) return;
 
-    const int firstRow = std::max(top.y, 0);
-    const int longRows = edgeRows(longEdge_.data(), top, bottom, firstRow, std::min(bottom.y, height_ - 1));
+    const int firstRow = std::max(top.y, bandTop), lastRow = std::min(bottom.y, bandBottom - 1);
+    const int longRows = edgeRows(band_.longEdge.data(), top, bottom, firstRow, lastRow);
     int shortRows = 0;
-    if (top.y != mid.y && mid.y >= 0)
-        shortRows += edgeRows(shortEdge_.data(), top, mid, firstRow, std::min(mid.y, height_) - 1);
-    if (mid.y < height_)
-        shortRows += edgeRows(shortEdge_.data(), mid, bottom, std::max(mid.y, 0), std::min(bottom.y, height_ - 1));
+    if (top.y != mid.y && mid.y >= bandTop)
+        shortRows += edgeRows(band_.shortEdge.data(), top, mid, firstRow, std::min(mid.y, bandBottom) - 1);
+    if (mid.y < bandBottom)
+        shortRows += edgeRows(band_.shortEdge.data(), mid, bottom, std::max(mid.y, bandTop), lastRow);
     const int rows = std::min(longRows, shortRows);
     const bool flat = a.z == b.z && b.z == c.z;
-    if (idsEnabled_) {
-        if (paint.solid) fillRows<true, true>(firstRow, rows, flat, paint, id);
+    const bool solid = paint.paint.solid;
+    if (idBuf_) {
+        if (solid) fillRows<true, true>(firstRow, rows, flat, paint, id);
         else fillRows<true, false>(firstRow, rows, flat, paint, id);
     } else {
-        if (paint.solid) fillRows<false, true>(firstRow, rows, flat, paint, id);
+        if (solid) fillRows<false, true>(firstRow, rows, flat, paint, id);
         else fillRows<false, false>(firstRow, rows, flat, paint, id);
     }
 }
 
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id) {
-    double factor = 1;
-    if (shading_) {
-        factor = shadingFactor(a, b, c);
-        if (factor == 0) return;  // seen edge-on
-    }
-    fillTriangle(a, b, c, paintFor(colour, factor), id);
+    if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
+    FacePaint face;
+    face.channels = channelsFor(colour);
+    const ColorChannels& ch = face.channels;
+    face.paint.solid = ch.primary == ch.secondary;
+    face.paint.primaryShows = ch.primary.a != 0;
+    face.paint.secondaryShows = ch.secondary.a != 0;
+    face.shade = shading_;
+    face.a = a;
+    face.b = b;
+    face.c = c;
+    fillTriangle(a, b, c, face, id);
 }
 
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,
@@ -318,15 +386,15 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
         const size_t i = static_cast<size_t>(y) * w + static_cast<size_t>(x);
         const int32_t zi = static_cast<int32_t>(z >> 8);
         // A line pixel must lie at least 2 depth units in front of what is there.
-        if (int64_t{zi} + 2 <= depth_[i])
-            putPixel<kIds, kSolid>(image_.row(y) + 3 * x, depth_.data() + i, kIds ? ids_.data() + i : nullptr, zi,
-                                   (x + y) & 1, paint, id);
+        if (int64_t{zi} + 2 <= depthBuf_[i])
+            putPixel<kIds, kSolid>(pixelRow(y) + 3 * x, depthBuf_ + i, kIds ? idBuf_ + i : nullptr, zi, (x + y) & 1,
+                                   paint, id);
     };
 
     if (a.x == b.x) {
         if (a.x < 0 || a.x >= width_) return;
         if (a.y > b.y) std::swap(a, b);
-        const int y0 = std::max(a.y, 0), y1 = std::min(b.y, height_ - 1);
+        const int y0 = std::max(a.y, band_.top), y1 = std::min(b.y, band_.bottom - 1);
         if (y0 > y1) return;
         const int64_t dz = a.z == b.z ? 0 : fixedStep(a.z, b.z, int64_t{b.y} - a.y);
         int64_t z = int64_t{a.z} * 256 + dz * (int64_t{y0} - a.y);
@@ -334,7 +402,7 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
         return;
     }
     if (a.y == b.y) {
-        if (a.y < 0 || a.y >= height_) return;
+        if (a.y < band_.top || a.y >= band_.bottom) return;
         if (a.x > b.x) std::swap(a, b);
         const int x0 = std::max(a.x, 0), x1 = std::min(b.x, width_ - 1);
         if (x0 > x1) return;
@@ -349,8 +417,10 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
     auto major = [steep](const PixelPoint& p) { return steep ? p.y : p.x; };
     auto minor = [steep](const PixelPoint& p) { return steep ? p.x : p.y; };
     if (major(a) > major(b)) std::swap(a, b);
-    const int majorSize = steep ? height_ : width_, minorSize = steep ? width_ : height_;
-    const int m0 = std::max(major(a), 0), m1 = std::min(major(b), majorSize - 1);
+    // The rows of the band bound y, the frame bounds x.
+    const int majorLo = steep ? band_.top : 0, majorHi = steep ? band_.bottom : width_;
+    const int minorLo = steep ? 0 : band_.top, minorHi = steep ? width_ : band_.bottom;
+    const int m0 = std::max(major(a), majorLo), m1 = std::min(major(b), majorHi - 1);
     if (m0 > m1) return;
     const int64_t span = int64_t{major(b)} - major(a);
     const int64_t step = fixedStep(minor(a), minor(b), span);
@@ -360,15 +430,15 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
     int64_t z = int64_t{a.z} * 256 + dz * skipped;
     for (int m = m0; m <= m1; ++m, mi += step, z += dz) {
         const int64_t q = mi >> 8;
-        if (q < 0 || q >= minorSize) continue;
+        if (q < minorLo || q >= minorHi) continue;
         if (steep) plot(static_cast<int>(q), m, z);
         else plot(m, static_cast<int>(q), z);
     }
 }
 
 void Renderer::linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id) {
-    if (width_ == 0 || height_ == 0) return;
-    if (idsEnabled_) {
+    if (width_ == 0 || band_.bottom <= band_.top) return;
+    if (idBuf_) {
         if (paint.solid) lineSpan<true, true>(a, b, paint, id);
         else lineSpan<true, false>(a, b, paint, id);
     } else {
@@ -440,12 +510,12 @@ void Renderer::restoreFrom(const SavedFrame& f) {
 }
 
 bool Renderer::saveBackup() {
-    if (!valid_) return false;
+    if (!valid_ || isBand()) return false;
     return saveInto(backup_);
 }
 
 bool Renderer::restoreBackup() {
-    if (!backup_.valid || !valid_ || backup_.width != width_ || backup_.height != height_) return false;
+    if (isBand() || !backup_.valid || !valid_ || backup_.width != width_ || backup_.height != height_) return false;
     restoreFrom(backup_);
     return true;
 }
@@ -453,14 +523,34 @@ bool Renderer::restoreBackup() {
 void Renderer::dropBackup() { backup_.clear(); }
 
 bool Renderer::storeSlot(int n) {
-    if (n < 0 || n >= kSlotCount) return false;
-    SavedFrame& slot = slots_[static_cast<size_t>(n)];
-    if (!valid_) return false;
-    return saveInto(slot);
+    if (n < 0 || n >= kSlotCount || !valid_) return false;
+    if (isBand()) {
+        // The rows of the band go into the frame's slot, whose memory was had beforehand.
+        SlotState& state = bandSlots_[static_cast<size_t>(n)];
+        if (!state.ready) {
+            state = SlotState{};
+            return false;
+        }
+        frame_->copyRowsInto(frame_->slots_[static_cast<size_t>(n)], band_.top, band_.bottom);
+        state.valid = true;
+        state.width = width_;
+        state.height = height_;
+        state.hasIds = idBuf_ != nullptr;
+        return true;
+    }
+    return saveInto(slots_[static_cast<size_t>(n)]);
 }
 
 bool Renderer::retrieveSlot(int n) {
     if (n < 0 || n >= kSlotCount) return false;
+    if (isBand()) {
+        SlotState& state = bandSlots_[static_cast<size_t>(n)];
+        if (!state.valid) return false;
+        const bool fits = valid_ && state.width == width_ && state.height == height_;
+        if (fits) copyRowsFromSlot(frame_->slots_[static_cast<size_t>(n)], state.hasIds);
+        state.valid = false;
+        return fits;
+    }
     SavedFrame& slot = slots_[static_cast<size_t>(n)];
     if (!slot.valid) return false;
     const bool fits = valid_ && slot.width == width_ && slot.height == height_;
@@ -472,7 +562,7 @@ bool Renderer::retrieveSlot(int n) {
 bool Renderer::slotFilled(int n) const { return n >= 0 && n < kSlotCount && slots_[static_cast<size_t>(n)].valid; }
 
 void Renderer::dim(int kind) {
-    if (!valid_ || !idsEnabled_ || kind < 1 || kind > 3) return;
+    if (isBand() || !valid_ || !idsEnabled_ || kind < 1 || kind > 3) return;
     size_t index = 0;
     for (int y = 0; y < height_; ++y) {
         uint8_t* px = image_.row(y);
@@ -491,7 +581,7 @@ void Renderer::dim(int kind) {
 }
 
 void Renderer::drawBackgroundImage(const DibImage& picture) {
-    if (!valid_ || picture.empty() || picture.bits() != 24) return;
+    if (isBand() || !valid_ || picture.empty() || picture.bits() != 24) return;
     const int pw = picture.width(), ph = picture.height();
     size_t index = 0;
     for (int y = 0; y < height_; ++y) {
@@ -508,5 +598,145 @@ void Renderer::drawBackgroundImage(const DibImage& picture) {
 }
 
 bool Renderer::writeBmp(const std::filesystem::path& path) const { return valid_ && image_.writeBmp(path); }
+
+// ---- drawing split over threads ----------------------------------------------------------------
+
+// The rows [top, bottom) of a saved frame of this frame's size.
+void Renderer::copyRowsInto(SavedFrame& f, int top, int bottom) const {
+    const size_t w = static_cast<size_t>(width_);
+    const size_t first = static_cast<size_t>(top) * w, count = static_cast<size_t>(bottom - top) * w;
+    std::copy(depthBuf_ + first, depthBuf_ + first + count, f.depth.begin() + static_cast<long>(first));
+    if (idBuf_ && f.ids.size() == depth_.size())
+        std::copy(idBuf_ + first, idBuf_ + first + count, f.ids.begin() + static_cast<long>(first));
+    if (pixels_ && !f.image.empty())
+        std::memcpy(f.image.row(top), pixelRow(top), stride_ * static_cast<size_t>(bottom - top));
+}
+
+void Renderer::copyRowsFromSlot(const SavedFrame& f, bool hasIds) {
+    const size_t w = static_cast<size_t>(width_);
+    const size_t first = static_cast<size_t>(band_.top) * w, count = static_cast<size_t>(band_.bottom - band_.top) * w;
+    std::copy(f.depth.begin() + static_cast<long>(first), f.depth.begin() + static_cast<long>(first + count),
+              depthBuf_ + first);
+    if (idBuf_) {
+        if (hasIds && f.ids.size() >= first + count)
+            std::copy(f.ids.begin() + static_cast<long>(first), f.ids.begin() + static_cast<long>(first + count),
+                      idBuf_ + first);
+        else
+            std::fill(idBuf_ + first, idBuf_ + first + count, kNoId);
+    }
+    if (pixels_ && !f.image.empty())
+        std::memcpy(pixelRow(band_.top), f.image.row(band_.top), stride_ * static_cast<size_t>(band_.bottom - band_.top));
+}
+
+// Memory of this frame's size for every slot the drawing may store into. A slot holding a
+// picture of this size keeps it (it may still be retrieved); one of another size cannot be
+// copied back anyway and only keeps its size, so that a retrieve empties it.
+void Renderer::makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCount>& states) {
+    const size_t n = depth_.size();
+    for (int k = 0; k < kSlotCount; ++k) {
+        SavedFrame& slot = slots_[static_cast<size_t>(k)];
+        SlotState& state = states[static_cast<size_t>(k)];
+        state = SlotState{slot.valid, slot.hasIds, false, slot.width, slot.height};
+        if (!(slotMask & (1u << k))) continue;
+        const bool holdsThisSize = slot.valid && slot.width == width_ && slot.height == height_;
+        try {
+            if (!holdsThisSize) {
+                slot.depth.assign(n, kEmptyDepth);
+                if (!slot.image.create(width_, height_, 24)) throw std::bad_alloc();
+            }
+            if (idsEnabled_ && slot.ids.size() != n) slot.ids.assign(n, kNoId);
+            state.ready = true;
+        } catch (const std::bad_alloc&) {
+            // A store fails and leaves the slot empty; a picture of this size stays retrievable.
+            if (!holdsThisSize) {
+                slot.clear();
+                state = SlotState{};
+            }
+        }
+    }
+}
+
+void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array<SlotState, kSlotCount>& slots) {
+    band.frame_ = this;
+    band.width_ = width_;
+    band.height_ = height_;
+    band.pixels_ = pixels_;
+    band.stride_ = stride_;
+    band.depthBuf_ = depthBuf_;
+    band.idBuf_ = idBuf_;
+    band.idsEnabled_ = idsEnabled_;
+    band.colours_ = colours_;
+    band.cachedTable_ = nullptr;
+    band.shading_ = shading_;
+    band.wireframe_ = wireframe_;
+    band.outline_ = outline_;
+    band.background_ = background_;
+    band.projection_ = projection_;
+    band.valid_ = valid_;
+    if (band.band_.longEdge.size() != static_cast<size_t>(height_)) {
+        band.band_.longEdge.assign(static_cast<size_t>(height_), EdgePoint{0, 0});
+        band.band_.shortEdge.assign(static_cast<size_t>(height_), EdgePoint{0, 0});
+    }
+    band.band_.top = top;
+    band.band_.bottom = bottom;
+    band.bandSlots_ = slots;
+}
+
+void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask) {
+    const int threads = std::min(threads_, height_ / kMinBandRows);
+    if (threads <= 1 || isBand() || !valid_) {
+        draw(*this);
+        return;
+    }
+    // Twice as many bands as threads: a thread whose bands are quickly drawn takes another.
+    const int bands = std::min(2 * threads, height_ / kMinBandRows);
+    std::array<SlotState, kSlotCount> slots;
+    makeSlotsReady(slotMask, slots);
+    std::vector<std::array<SlotState, kSlotCount>> after(static_cast<size_t>(bands), slots);
+    while (bands_.size() < static_cast<size_t>(threads)) bands_.push_back(std::make_unique<Renderer>());
+
+    std::atomic<int> next{0};
+    std::mutex failed;
+    std::exception_ptr error;
+    auto work = [&](Renderer& band) {
+        for (int b; (b = next.fetch_add(1)) < bands;) {
+            prepareBand(band, static_cast<int>(int64_t{b} * height_ / bands),
+                        static_cast<int>(int64_t{b + 1} * height_ / bands), slots);
+            try {
+                draw(band);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failed);
+                if (!error) error = std::current_exception();
+            }
+            after[static_cast<size_t>(b)] = band.bandSlots_;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work, std::ref(*bands_[static_cast<size_t>(t)]));
+        } catch (const std::system_error&) {
+            break;  // the bands are taken by the threads there are
+        }
+    }
+    work(*bands_[0]);
+    for (std::thread& t : helpers) t.join();
+
+    // Every band saw the same slot operations: the first band's view of the slots is theirs.
+    for (int k = 0; k < kSlotCount; ++k) {
+        const SlotState& state = after[0][static_cast<size_t>(k)];
+        SavedFrame& slot = slots_[static_cast<size_t>(k)];
+        if (!state.valid) {
+            if (slot.valid || state.ready) slot.clear();
+            continue;
+        }
+        slot.valid = true;
+        slot.width = state.width;
+        slot.height = state.height;
+        slot.hasIds = state.hasIds;
+    }
+    presentStale_ = true;
+    if (error) std::rethrow_exception(error);
+}
 
 }  // namespace talvo

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "color/color_table.h"
 #include "geometry/math.h"
 #include "render/dib_image.h"
 #include "render/projection.h"
@@ -66,6 +69,21 @@ public:
                   bool expectedCw);
     void drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1, int32_t id);
 
+    // Drawing split over threads. With more than one thread, drawSplit runs `draw` once for each
+    // band of rows of the frame, on as many threads, each time with a renderer that draws only
+    // into those rows: it shares this frame and its exchange slots (CLEAR and BUFEXCHG act on its
+    // rows) and keeps its own colour table. Every band sees the primitives that touch it in the
+    // order they are drawn, so the picture is the same to the last bit as drawing it at once.
+    // Slots that `draw` may store into are named by slotMask (bit n for slot n) so that their
+    // memory is had beforehand. With one thread (the default), `draw` runs on this renderer.
+    // An exception thrown by `draw` is passed on once every band is done.
+    void setThreads(int n) { threads_ = n < 1 ? 1 : n; }
+    int threads() const { return threads_; }
+    void drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask = 0);
+    // The rows this renderer draws into: the whole frame, or the band of a split drawing.
+    int bandTop() const { return band_.top; }
+    int bandBottom() const { return band_.bottom; }
+
     // The identifier at a pixel; -1 without a valid frame, without identifiers or outside.
     int32_t idAt(int x, int y) const;
     // The depth at a pixel; kEmptyDepth outside or without a valid frame.
@@ -123,17 +141,50 @@ private:
     struct EdgePoint {
         int32_t x, z;
     };
+    // The rows [top, bottom) the filling writes, with the edge lists it fills them from.
+    struct Band {
+        int top = 0, bottom = 0;
+        std::vector<EdgePoint> longEdge, shortEdge;  // indexed by row
+    };
+    // How an exchange slot looks to the band of a split drawing.
+    struct SlotState {
+        bool valid = false, hasIds = false, ready = false;  // ready: memory for this frame size
+        int width = 0, height = 0;
+    };
+
+    // The paint of a face: its flags at once, its shaded bytes only when the first pixel passes
+    // the depth test (most faces of a model are hidden behind others and never need them).
+    struct FacePaint {
+        Paint paint;
+        bool ready = false;
+        ColorChannels channels;
+        bool shade = false;
+        PixelPoint a, b, c;  // in the order given, for the shading factor
+        void finish();
+    };
 
     bool allocate(int width, int height);
+    void attachBuffers();
+    uint8_t* pixelRow(int y) const { return pixels_ + static_cast<size_t>(y) * stride_; }
+    void clearRows(int top, int bottom);
+    void copyRowsInto(SavedFrame& f, int top, int bottom) const;
+    void copyRowsFromSlot(const SavedFrame& f, bool hasIds);
+    bool isBand() const { return frame_ != nullptr; }
+    void makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCount>& states);
+    void prepareBand(Renderer& band, int top, int bottom, const std::array<SlotState, kSlotCount>& slots);
+    // Bands are at least this many rows high.
+    static constexpr int kMinBandRows = 16;
     bool saveInto(SavedFrame& f) const;
     void restoreFrom(const SavedFrame& f);
+    const ColorChannels& channelsFor(int32_t colour) const;
     Paint paintFor(int32_t colour, double factor) const;
+    static Paint scaled(const ColorChannels& ch, double factor);
 
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
-    void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, const Paint& paint, int32_t id);
+    void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id);
     int edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint& to, int firstRow, int lastRow) const;
     template <bool kIds, bool kSolid>
-    void fillRows(int firstRow, int rows, bool flat, const Paint& paint, int32_t id);
+    void fillRows(int firstRow, int rows, bool flat, FacePaint& paint, int32_t id);
     void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
     template <bool kIds, bool kSolid>
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
@@ -142,9 +193,24 @@ private:
     DibImage image_;
     std::vector<int32_t> depth_;
     std::vector<int32_t> ids_;
-    std::vector<EdgePoint> longEdge_, shortEdge_;
+    Band band_;
+    // Where the pixels, depths and identifiers drawn into lie: this renderer's own buffers, or,
+    // for the band of a split drawing, those of the frame it belongs to.
+    uint8_t* pixels_ = nullptr;
+    size_t stride_ = 0;
+    int32_t* depthBuf_ = nullptr;
+    int32_t* idBuf_ = nullptr;
+    Renderer* frame_ = nullptr;  // the renderer whose frame a band draws into
+    std::array<SlotState, kSlotCount> bandSlots_{};
+    int threads_ = 1;
+    std::vector<std::unique_ptr<Renderer>> bands_;
     bool idsEnabled_ = false;
     const ColorTable* colours_;
+    // The channels of the colour drawn last, from the table it was looked up in; forgotten at
+    // each frame start, since a table may change between frames.
+    mutable const ColorTable* cachedTable_ = nullptr;
+    mutable int32_t cachedColour_ = 0;
+    mutable ColorChannels cachedChannels_;
     bool shading_ = true;
     bool wireframe_ = false;
     bool outline_ = false;

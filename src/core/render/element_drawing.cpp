@@ -1,0 +1,230 @@
+// How the elements draw themselves into a renderer: the primitives, part references (with
+// their definitions walked below them), CLEAR, BFC and BUFEXCHG. The geometry files hold no
+// renderer code; the draw operations declared there are defined here.
+#include "render/element_drawing.h"
+
+#include <algorithm>
+
+#include "color/color_table.h"
+#include "geometry/element_list.h"
+#include "geometry/meta_elements.h"
+#include "geometry/part_element.h"
+#include "geometry/primitive_elements.h"
+#include "geometry/state_statements.h"
+#include "library/part_handle.h"
+#include "render/renderer.h"
+
+namespace talvo {
+
+namespace {
+
+// Colour 5 of the table: the line between the control points of a selected optional line.
+constexpr int32_t kControlLineColour = 5;
+
+const ColorTable& tableOf(const Renderer& r, const DrawContext& ctx) {
+    return ctx.colourTable ? *ctx.colourTable : r.colourTable();
+}
+
+// The primitives by their type code; `place` maps a held point into view space.
+template <class Place>
+void drawPrimitive(const ModelElement& e, Renderer& r, int32_t id, const DrawContext& ctx, Place place) {
+    if (e.hidden) return;
+    const int32_t c = resolveColor(e.colour, ctx.colour, tableOf(r, ctx));
+    const Vec3* p = e.points;
+    switch (e.type) {
+        case TYPE_LINE: r.drawLine(c, place(p[0]), place(p[1]), id); break;
+        case TYPE_TRIANGLE: {
+            const FaceCulling f = faceCulling(ctx);
+            r.drawTriangle(c, place(p[0]), place(p[1]), place(p[2]), id, f.cull, f.expectedCw);
+            break;
+        }
+        case TYPE_QUAD: {
+            const FaceCulling f = faceCulling(ctx);
+            r.drawQuad(c, place(p[0]), place(p[1]), place(p[2]), place(p[3]), id, f.cull, f.expectedCw);
+            break;
+        }
+        case TYPE_OPTLINE:
+            if (e.selected) {
+                // Always visible while selected, with its control points joined.
+                r.drawLine(c, place(p[0]), place(p[1]), id);
+                r.drawLine(kControlLineColour, place(p[2]), place(p[3]), id);
+            } else {
+                r.drawOptionalLine(c, place(p[0]), place(p[1]), place(p[2]), place(p[3]), id);
+            }
+            break;
+        default: break;
+    }
+}
+
+// Whether the definition is already being drawn further up (it refers to itself).
+bool isEnclosing(const DrawLevel* level, const ElementList* model) {
+    for (; level; level = level->up)
+        if (level->model == model) return true;
+    return false;
+}
+
+// The model drawn for a definition: a stud gives way to its replacement below stud mode 3.
+const ElementList* modelToDraw(const ElementList& def, int studMode) {
+    if (!def.isStud || studMode >= 3) return &def;
+    if (studMode <= 0) return nullptr;
+    return studMode == 1 ? def.studLine : def.studSimple;
+}
+
+// The colour table of the renderer while a model with a private table draws.
+class TableScope {
+public:
+    TableScope(Renderer& r, const ColorTable* table) : r_(r), saved_(&r.colourTable()), active_(table != nullptr) {
+        if (active_) r_.setColourTable(*table);
+    }
+    ~TableScope() {
+        if (active_) r_.setColourTable(*saved_);
+    }
+    TableScope(const TableScope&) = delete;
+    TableScope& operator=(const TableScope&) = delete;
+
+private:
+    Renderer& r_;
+    const ColorTable* saved_;
+    bool active_;
+};
+
+// The reference's new context is made; what follows is the same for draw and drawTranslated.
+void drawDefinition(const PartElement& part, Renderer& r, int32_t id, const DrawContext& ctx, DrawContext& child,
+                    bool translated) {
+    child.colour = resolveColor(part.colour, ctx.colour, tableOf(r, ctx));
+    if (r.outline()) {
+        drawBoxOutline(r, *part.definition, child, child.colour, id);
+        return;
+    }
+    drawReferencedModel(r, *part.definition, ctx, child, id, translated);
+}
+
+}  // namespace
+
+// ---- walking a referenced model -------------------------------------------------------------
+
+void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext& parent, DrawContext& child,
+                         int32_t id, bool translated) {
+    const ElementList* model = modelToDraw(def, child.studMode);
+    if (!model) return;
+    const int depth = parent.enclosing ? parent.enclosing->depth + 1 : 1;
+    if (depth > kMaxDrawDepth || isEnclosing(parent.enclosing, model)) return;
+    if (child.skipOffscreenParts && hasTrustedBox(*model) && boxOffscreen(r, *model, child)) return;
+
+    const DrawLevel level{model, parent.enclosing, depth};
+    child.enclosing = &level;
+    child.winding = parent.inverted ? WINDING_CW : WINDING_CCW;
+    child.invertNext = false;
+    child.clip = model->bfcState == 2;
+    const ColorTable* privateTable = model->colors.isShared() ? nullptr : &model->colors.table();
+    if (privateTable) child.colourTable = privateTable;
+    TableScope tables(r, privateTable);
+
+    for (const ElementPtr& e : model->elements()) {
+        if (!e || e->ghost || e->type == TYPE_CLEAR || e->type == TYPE_BUFEXCHG) continue;
+        child.cull = parent.cull && child.clip;
+        child.inverted = child.invertNext != parent.inverted;
+        if (translated) e->drawTranslated(r, id, child);
+        else e->draw(r, id, child);
+        if (e->type != TYPE_BFC) child.invertNext = false;
+    }
+}
+
+void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t id) {
+    DrawContext child = ctx;
+    drawReferencedModel(r, model, ctx, child, id, false);
+}
+
+bool hasTrustedBox(const ElementList& model) {
+    return isValidHandle(model.handle) && handleCategory(model.handle) != kCategoryDocument;
+}
+
+void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id) {
+    const Vec3 size = model.size();
+    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return;  // nothing visible in it
+    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    Vec3 corner[8];
+    for (size_t k = 0; k < 8; ++k) corner[k] = ctx.place(model.corners()[k]);
+    for (const auto& edge : kEdges) r.drawLine(colour, corner[edge[0]], corner[edge[1]], id);
+}
+
+bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext& ctx) {
+    const Vec3 size = model.size();
+    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return false;
+    const Projection& p = r.projection();
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const Vec3& c : model.corners()) {
+        const Vec3 v = ctx.place(c);
+        const double x = v.x * p.sx + p.ox, y = v.y * p.sy + p.oy;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    // Every primitive of the model lands within its vertices' pixels, each at most one pixel
+    // from x·sx + ox (rounding or truncation); two pixels of margin leave room for that.
+    constexpr double kMargin = 2;
+    // Only the rows of the band being drawn count (the whole frame unless the drawing is split).
+    return maxX < -kMargin || maxY < r.bandTop() - kMargin || minX > r.width() + kMargin ||
+           minY > r.bandBottom() + kMargin;
+}
+
+// ---- the elements ---------------------------------------------------------------------------
+
+void LineElement::draw(Renderer& r, int32_t id, DrawContext& ctx) const {
+    drawPrimitive(*this, r, id, ctx, [&ctx](const Vec3& p) { return ctx.place(p); });
+}
+
+void LineElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const {
+    drawPrimitive(*this, r, id, ctx, [&ctx](const Vec3& p) { return ctx.translate(p); });
+}
+
+void PartElement::draw(Renderer& r, int32_t id, DrawContext& ctx) const {
+    if (hidden || !definition) return;
+    DrawContext child = ctx;
+    child.translation = ctx.place(position);
+    if (!identityMatrix) {
+        child.matrix = ctx.matrix * matrix;
+        child.det = orientationSign * ctx.det;
+    }
+    drawDefinition(*this, r, id, ctx, child, false);
+}
+
+void PartElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const {
+    if (hidden || !definition) return;
+    DrawContext child = ctx;
+    child.translation = ctx.translate(position);
+    if (!identityMatrix) {
+        child.matrix = matrix;
+        child.det = orientationSign * ctx.det;
+    }
+    drawDefinition(*this, r, id, ctx, child, identityMatrix != 0);
+}
+
+void ClearElement::draw(Renderer& r, int32_t, DrawContext&) const {
+    if (!hidden) r.clearFrame();
+}
+
+void ClearElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const { draw(r, id, ctx); }
+
+void BfcElement::draw(Renderer&, int32_t, DrawContext& ctx) const {
+    if (hidden || certify != 2) return;
+    if (clip != 0) ctx.clip = clip == 2;
+    if (winding == 3) ctx.winding = WINDING_NONE;
+    else if (winding == 2) ctx.winding = ctx.inverted ? WINDING_CCW : WINDING_CW;
+    else if (winding == 1) ctx.winding = ctx.inverted ? WINDING_CW : WINDING_CCW;
+    ctx.invertNext = invertNext != 0;
+}
+
+void BfcElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const { draw(r, id, ctx); }
+
+void BufExchgElement::draw(Renderer& r, int32_t, DrawContext&) const {
+    if (hidden) return;
+    if (retrieve) r.retrieveSlot(bufferLetter);
+    else r.storeSlot(bufferLetter);
+}
+
+void BufExchgElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const { draw(r, id, ctx); }
+
+}  // namespace talvo

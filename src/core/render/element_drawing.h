@@ -1,0 +1,42 @@
+// Walking a referenced model: what a part reference draws in place of itself, also used by the
+// part previews, which draw a part as if a reference placed it.
+#pragma once
+
+#include <cstdint>
+
+#include "render/draw_context.h"
+
+namespace talvo {
+
+class ElementList;
+class Renderer;
+
+// Definitions nested deeper than this are not drawn (a backstop; models that refer to
+// themselves are caught before).
+constexpr int kMaxDrawDepth = 128;
+
+// Draws the elements of a referenced model. `parent` is the context of the reference (its
+// cull and inverted flags decide the culling inside); `child` starts as the reference's new
+// context (placement and colour set) and is the running context of the model's elements.
+// With `translated` the elements draw with drawTranslated (the accumulated matrix is the
+// identity). Stud files give way to their replacement by child.studMode; the model's private
+// colour table is in effect while its elements draw.
+void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContext& parent, DrawContext& child,
+                         int32_t id, bool translated);
+
+// The same with the reference's context as the start of the model's own context.
+void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t id);
+
+// The twelve edges of a model's bounding box under the context, as lines; nothing for a model
+// without geometry.
+void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id);
+
+// Library files never change once read, so their boxes can be trusted for skipping them; the
+// document's own models (and lists outside the part cache) are always walked.
+bool hasTrustedBox(const ElementList& model);
+
+// Whether the model's bounding box under the context lies wholly outside the frame (or the band
+// of rows the renderer draws), with a margin that covers the rounding of every primitive.
+bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext& ctx);
+
+}  // namespace talvo

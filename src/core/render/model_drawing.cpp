@@ -1,0 +1,372 @@
+#include "render/model_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "app/settings.h"
+#include "color/color_table.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "geometry/element_list.h"
+#include "geometry/state_statements.h"
+#include "library/library_files.h"
+#include "render/dib_image.h"
+#include "render/element_drawing.h"
+#include "render/renderer.h"
+#include "render/view_camera.h"
+
+namespace talvo {
+
+DrawSettings DrawSettings::from(const AppSettings& s) {
+    DrawSettings d;
+    d.apvt = s.apvt;
+    d.studMode = s.studMode;
+    d.enableBfc = s.enableBFC != 0;
+    d.drawToSelection = s.drawToSelection != 0;
+    d.backgroundColour = s.backgroundColor;
+    d.previewColour = s.previewColor;
+    d.shading = s.shading != 0;
+    return d;
+}
+
+DrawContext topContext(const ElementList& model, const Mat3& view, int32_t previewColour) {
+    return DrawContext::top(view, previewColour, &model.colors.table());
+}
+
+Mat3 viewMatrixAtStep(const ElementList& model, const Mat3& pane, int step) {
+    if (step < 1) return pane;
+    return rotStepViewMatrix(model, pane, step);
+}
+
+namespace {
+
+// Before a top-level element draws: the pending INVERTNEXT and whether culling applies (only
+// part references are ever culled at the top).
+void prepare(DrawContext& ctx, const ModelElement& e, bool enableBfc) {
+    ctx.inverted = ctx.invertNext;
+    ctx.cull = enableBfc && e.type == TYPE_PART && ctx.clip;
+}
+
+void drawElement(Renderer& r, const ModelElement& e, int32_t id, DrawContext& ctx, bool translated) {
+    if (translated) e.drawTranslated(r, id, ctx);
+    else e.draw(r, id, ctx);
+}
+
+// After an element: an INVERTNEXT applies to the next element only.
+void finish(DrawContext& ctx, const ModelElement& e) {
+    if (e.type != TYPE_BFC) ctx.invertNext = false;
+}
+
+// Calls fn(position, element, inRange) for every element that is not hidden, up to the
+// boundary that ends the last step; inRange tells whether it lies in the steps drawn.
+template <class Fn>
+void forEachInSteps(const ElementList& model, const ModelDrawOptions& o, Fn fn) {
+    if (o.lastStep == 0) return;
+    int boundaries = 0;
+    bool contentSeen = false;
+    const auto& elements = model.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ModelElement* e = elements[i].get();
+        if (!e) continue;
+        // Leading step boundaries, before anything drawable, do not count.
+        if (e->content) {
+            contentSeen = true;
+        } else if (e->stepBreak && contentSeen) {
+            ++boundaries;
+            if (o.lastStep > 0 && boundaries >= o.lastStep) break;
+        }
+        if (!e->hidden) fn(static_cast<int32_t>(i), *e, boundaries >= o.firstStep - 1);
+    }
+}
+
+void drawSteps(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& o, bool translated) {
+    // The picture of the last BACKGROUND statement passed, and the slots a STORE may fill.
+    const std::string* background = nullptr;
+    unsigned stores = 0;
+    forEachInSteps(model, o, [&](int32_t, const ModelElement& e, bool inRange) {
+        if (e.type == TYPE_BACKGROUND) background = &e.text;
+        if (inRange && e.type == TYPE_BUFEXCHG && !static_cast<const BufExchgElement&>(e).retrieve)
+            stores |= 1u << (static_cast<const BufExchgElement&>(e).bufferLetter & 7);
+    });
+    r.drawSplit(
+        [&](Renderer& band) {
+            DrawContext ctx = top;
+            forEachInSteps(model, o, [&](int32_t id, const ModelElement& e, bool inRange) {
+                if (e.type == TYPE_BACKGROUND) return;
+                prepare(ctx, e, o.enableBfc);
+                if (inRange || e.type == TYPE_BFC) drawElement(band, e, id, ctx, translated);
+                finish(ctx, e);
+            });
+        },
+        stores);
+    if (!background) return;
+    if (const DibImage* picture = loadBackgroundPicture(model, *background, settings().vornPath))
+        r.drawBackgroundImage(*picture);
+}
+
+// A selected element waiting to be drawn over the rest, with the state it has in the model.
+struct PendingSelected {
+    const ModelElement* element;
+    int32_t id;
+    DrawContext ctx;
+};
+
+// Walks the edit drawing: the context through every element that is not hidden (CLEAR and
+// BUFEXCHG are ignored), drawing with `draw` set the elements before the end of the walk that
+// are not drawn with the selection; the selected ones are added to `pending` when given.
+void walkEdit(Renderer& r, const ElementList& model, const DrawContext& top, const ModelDrawOptions& o,
+              bool translated, bool draw, std::vector<PendingSelected>* pending) {
+    bool walking = draw;
+    DrawContext ctx = top;
+    const auto& elements = model.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ModelElement* e = elements[i].get();
+        if (!e || e->hidden || e->type == TYPE_CLEAR || e->type == TYPE_BUFEXCHG) continue;
+        const auto id = static_cast<int32_t>(i);
+        prepare(ctx, *e, o.enableBfc);
+        const bool selected = o.withSelection && e->selected;
+        if (selected) {
+            if (pending) pending->push_back({e, id, ctx});
+            if (o.drawToSelection) walking = false;
+        }
+        // BFC statements only change the context: they are followed everywhere, so that every
+        // element keeps the culling state it has in the model.
+        if (e->type == TYPE_BFC) e->draw(r, id, ctx);
+        else if (walking && !selected) drawElement(r, *e, id, ctx, translated);
+        finish(ctx, *e);
+    }
+}
+
+void drawEdit(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& o, bool translated) {
+    const bool selection = o.withSelection && !model.selection.empty();
+    const bool restored = selection && r.hasBackup() && r.restoreBackup();
+    if (!restored) r.drawSplit([&](Renderer& band) { walkEdit(band, model, top, o, translated, true, nullptr); });
+    if (!selection) return;
+    if (!restored && !r.saveBackup()) throw CVCError(kMemoryProblems);
+
+    // The selected elements in selection order, then those flagged but not listed.
+    std::vector<PendingSelected> pending;
+    walkEdit(r, model, top, o, translated, false, &pending);
+    std::unordered_map<const ModelElement*, size_t> byElement;
+    for (size_t k = 0; k < pending.size(); ++k) byElement.emplace(pending[k].element, k);
+    std::vector<size_t> order;
+    std::vector<bool> taken(pending.size(), false);
+    for (const ModelElement* s : model.selection) {
+        const auto it = byElement.find(s);
+        if (it != byElement.end() && !taken[it->second]) {
+            taken[it->second] = true;
+            order.push_back(it->second);
+        }
+    }
+    for (size_t k = 0; k < pending.size(); ++k)
+        if (!taken[k]) order.push_back(k);
+    r.drawSplit([&](Renderer& band) {
+        for (size_t k : order) {
+            DrawContext ctx = pending[k].ctx;
+            drawElement(band, *pending[k].element, pending[k].id, ctx, translated);
+        }
+    });
+}
+
+}  // namespace
+
+void drawModel(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& options) {
+    r.setColourTable(model.colors.table());
+    const DrawLevel level{&model, top.enclosing, top.enclosing ? top.enclosing->depth + 1 : 0};
+    DrawContext ctx = top;
+    ctx.enclosing = &level;
+    ctx.studMode = options.editDrawing ? options.studMode : 3;
+    // While the view matrix is the identity, points only need the translations added.
+    const bool translated = ctx.matrix.isIdentity();
+    if (options.editDrawing) drawEdit(r, model, ctx, options, translated);
+    else drawSteps(r, model, ctx, options, translated);
+}
+
+// ---- background pictures -------------------------------------------------------------------
+
+namespace {
+
+std::string bareName(const std::string& name) {
+    const size_t cut = name.find_last_of("\\/");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+std::optional<std::filesystem::path> findBackgroundFile(const std::string& name, const std::string& bare,
+                                                        const std::filesystem::path& libraryBase) {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    auto isFile = [](const std::optional<std::filesystem::path>& p) {
+        std::error_code e;
+        return p && std::filesystem::is_regular_file(*p, e);
+    };
+    if (!name.empty()) {
+        auto p = findPathNoCase(here, name);
+        if (isFile(p)) return p;
+    }
+    if (bare.empty()) return std::nullopt;
+    auto p = findEntryNoCase(here, bare);
+    if (isFile(p)) return p;
+    if (!libraryBase.empty()) {
+        p = findPathNoCase(libraryBase, "Bitmap/" + bare);
+        if (isFile(p)) return p;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const DibImage* loadBackgroundPicture(ElementList& model, const std::string& name,
+                                      const std::filesystem::path& libraryBase) {
+    const std::string bare = bareName(name);
+    if (model.backgroundPicture && !model.backgroundPicture->empty() && bare == model.backgroundName)
+        return model.backgroundPicture.get();
+    const auto file = findBackgroundFile(name, bare, libraryBase);
+    if (!file) return nullptr;
+    auto picture = std::make_shared<DibImage>();
+    if (!picture->readBmp(*file)) return nullptr;
+    model.backgroundPicture = std::move(picture);
+    model.backgroundName = bare;
+    return model.backgroundPicture.get();
+}
+
+// ---- the view-space box ---------------------------------------------------------------------
+
+namespace {
+
+// Whether every vertex of the definition placed by (M, t) lies inside the box, with a margin far
+// above the rounding by which the placed vertices can differ from the placed corners of the
+// definition's own box.
+bool wellInside(const ElementList& def, const Mat3& M, const Vec3& t, const ViewBox& box) {
+    const Vec3 size = def.size();
+    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return false;
+    Vec3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (const Vec3& c : def.corners()) {
+        const Vec3 v = M * c + t;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], v[a]);
+            hi[a] = std::max(hi[a], v[a]);
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        const double margin = 1e-6 * (1 + std::fabs(lo[a]) + std::fabs(hi[a]));
+        if (!(lo[a] - margin > box.lo[a] && hi[a] + margin < box.hi[a])) return false;
+    }
+    return true;
+}
+
+// The walk of extendBounds (element.cpp), with the same arithmetic, skipping what cannot count.
+void extendViewBox(const ModelElement& e, const Mat3& M, const Vec3& t, ViewBox& box, int depth) {
+    if (e.hidden) return;
+    if (e.type == TYPE_PART) {
+        if (!e.definition || depth > kMaxDrawDepth) return;
+        const Vec3 t2 = M * e.position + t;
+        const Mat3 M2 = e.identityMatrix ? M : M * e.matrix;
+        if (hasTrustedBox(*e.definition) && wellInside(*e.definition, M2, t2, box)) return;
+        for (const ElementPtr& child : e.definition->elements())
+            if (child) extendViewBox(*child, M2, t2, box, depth + 1);
+        return;
+    }
+    for (int k = 0; k < e.boxPointCount(); ++k) {
+        const Vec3 p = M * e.points[k] + t;
+        for (int a = 0; a < 3; ++a) {
+            box.lo[a] = std::min(box.lo[a], p[a]);
+            box.hi[a] = std::max(box.hi[a], p[a]);
+        }
+    }
+}
+
+}  // namespace
+
+ViewBox modelViewBox(const ElementList& model, const Mat3& view) {
+    ViewBox box;
+    for (const ElementPtr& e : model.elements())
+        if (e) extendViewBox(*e, view, Vec3(), box, 0);
+    return box;
+}
+
+// ---- the active model in a pane ---------------------------------------------------------------
+
+namespace {
+
+// A model with nothing to draw: the frame holds the primary colour of the background.
+void fillEmpty(Renderer& r, int width, int height, const DrawSettings& s) {
+    const Rgba c = colorChannels(defaultColorTable(), s.background()).primary;
+    r.setBackgroundColour(0x2000000 | c.r << 16 | c.g << 8 | c.b);
+    const bool ok = r.beginFrame(width, height, s.shading);
+    r.setBackgroundColour(s.background());
+    if (!ok) throw CVCError(kMemoryProblems);
+}
+
+// Whether the frame as it stands can take a redraw that is not full.
+bool canAddToFrame(const Renderer& r, const PaneDrawState& st, const ActiveModelView& doc, int step, int width,
+                   int height) {
+    if (!r.frameValid() || r.width() != width || r.height() != height || st.editFrame != doc.editMode) return false;
+    if (doc.editMode) return r.hasBackup() && !doc.model->selection.empty();
+    return st.drawnStep >= 1 && step > st.drawnStep;
+}
+
+}  // namespace
+
+bool drawActiveModel(Renderer& r, PaneDrawState& st, const ActiveModelView& doc, const PaneView& pane,
+                     bool fullRedraw, const DrawSettings& s) {
+    const int width = canvasSize(pane.clientWidth), height = canvasSize(pane.clientHeight);
+    if (!doc.model || !hasDrawableElement(*doc.model)) {
+        fillEmpty(r, width, height, s);
+        st = PaneDrawState{};
+        return true;
+    }
+    ElementList& model = *doc.model;
+    const int step = std::clamp(doc.step, 1, std::max(doc.stepCount, 1));
+    Mat3 matrix = pane.matrix;
+    bool full = fullRedraw;
+    if (!doc.editMode) {
+        matrix = viewMatrixAtStep(model, pane.matrix, step);
+        if (!(matrix == viewMatrixAtStep(model, pane.matrix, step - 1))) full = true;
+        if (s.apvt != 0 && step == doc.stepCount) full = true;
+    }
+    if (!full && !canAddToFrame(r, st, doc, step, width, height)) full = true;
+
+    if (full) {
+        r.setBackgroundColour(s.background());
+        if (!r.beginFrame(width, height, s.shading)) throw CVCError(kMemoryProblems);
+        if (doc.editMode) {
+            r.setProjection(editModeProjection(pane.zoom, pane.panX, pane.panY, width, height));
+        } else {
+            const ViewBox box = modelViewBox(model, matrix);
+            r.setProjection(viewModeProjection(box.lo, box.hi, width, height));
+        }
+        st.drawnStep = 0;
+        st.editFrame = doc.editMode;
+    }
+    const DrawContext top = topContext(model, matrix, s.previewColour);
+    ModelDrawOptions o;
+    o.enableBfc = s.enableBfc;
+    if (doc.editMode) {
+        o.editDrawing = true;
+        o.withSelection = true;
+        o.drawToSelection = s.drawToSelection;
+        o.studMode = s.studMode;
+        drawModel(r, model, top, o);
+        return full;
+    }
+    if (s.apvt != 0 && step > 1) {
+        if (full) {
+            o.firstStep = 1;
+            o.lastStep = step - 1;
+            drawModel(r, model, top, o);
+            st.drawnStep = step - 1;
+        }
+        r.dim(s.apvt);
+    }
+    o.firstStep = st.drawnStep + 1;
+    o.lastStep = step;
+    drawModel(r, model, top, o);
+    st.drawnStep = step;
+    return full;
+}
+
+}  // namespace talvo

@@ -1,0 +1,113 @@
+// Drawing a model into a renderer: the walk over its top-level elements (building steps in view
+// mode; selection, hidden elements and stud modes in edit mode), and drawing the active model
+// of a document into a pane, the same code for the editor's panes and for talvo-cli.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "geometry/math.h"
+#include "render/draw_context.h"
+#include "render/view_camera.h"
+
+namespace talvo {
+
+class DibImage;
+class ElementList;
+class Renderer;
+struct AppSettings;
+
+// The options the drawing takes from the settings.
+struct DrawSettings {
+    int apvt = 0;                // added parts: 0 off, 1 half brightness, 2 grey, 3 every second pixel
+    int studMode = 2;            // edit drawing: 0 none, 1 lines, 2 coarse, 3 normal
+    bool enableBfc = false;      // back-face culling of certified parts
+    bool drawToSelection = false;
+    int backgroundColour = 15;   // colour number; values outside 0..31 stand for 15
+    int32_t previewColour = 0;   // what colour 16 of the top level stands for
+    bool shading = true;
+
+    static DrawSettings from(const AppSettings& s);
+    // The background colour actually used.
+    int32_t background() const { return backgroundColour >= 0 && backgroundColour <= 31 ? backgroundColour : 15; }
+};
+
+// How one model's top-level elements are walked.
+struct ModelDrawOptions {
+    bool editDrawing = false;  // edit mode: every step, selection, stud modes
+    bool withSelection = false;
+    // View mode: the steps drawn, from 1; lastStep -1 draws to the end.
+    int firstStep = 1;
+    int lastStep = -1;
+    bool enableBfc = false;
+    bool drawToSelection = false;
+    int studMode = 3;
+};
+
+// The element identifier of a top-level element is its position in the model; every pixel of a
+// part reference carries the identifier of the reference.
+//
+// View mode: the elements of the step range, CLEAR and BUFEXCHG acting on the frame, the
+// picture of the last BACKGROUND statement passed tiled into the pixels left empty. BFC
+// statements before the range still set the culling state, so a range drawn on its own is
+// culled as it is within the whole model.
+// Edit mode: every element but the hidden ones; CLEAR and BUFEXCHG are ignored. With the
+// selection, the selected elements are drawn last, on a saved copy of the rest (the renderer's
+// backup): when a backup exists and something is selected, only the selection is drawn over
+// it. Throws CVCError "Memory problems!" when the backup cannot be saved.
+void drawModel(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& options);
+
+// The top context of a model: the view matrix, the preview colour for 16, the model's table.
+DrawContext topContext(const ElementList& model, const Mat3& view, int32_t previewColour);
+
+// The picture of a BACKGROUND statement, kept with the model: the bare name (after the last
+// separator) is compared with the picture loaded before; otherwise the file is looked for as
+// written, by its bare name in the working folder, and by its bare name in the Bitmap folder
+// of the library, each without regard to case. Null when none opens or it is no 24-bit BMP.
+const DibImage* loadBackgroundPicture(ElementList& model, const std::string& name,
+                                      const std::filesystem::path& libraryBase);
+
+// What the document says about its active model.
+struct ActiveModelView {
+    ElementList* model = nullptr;
+    bool editMode = false;
+    int step = 1;       // view mode: the step shown, from 1
+    int stepCount = 1;  // the steps the document counts (one more than the model has with APVT on)
+};
+
+// What the pane says: its client size and camera.
+struct PaneView {
+    int clientWidth = 0, clientHeight = 0;
+    Mat3 matrix;  // the pane's view matrix (before the ROTSTEP statements of view mode)
+    double zoom = 1;
+    int panX = 0, panY = 0;
+};
+
+// Kept by each pane between redraws: what its frame holds.
+struct PaneDrawState {
+    int drawnStep = 0;  // view mode: the last step drawn into the frame, 0 for none
+    bool editFrame = false;
+};
+
+// Draws the active model into a pane's renderer: the canvas is the client size rounded down to
+// multiples of 4. A full redraw begins a new frame (background colour, projection: the camera
+// in edit mode, the model fitted in view mode); otherwise view mode adds the new steps to the
+// frame and edit mode draws the selection on the saved copy. With APVT on, earlier steps are
+// dimmed. A redraw that cannot be done on the frame as it stands becomes a full one, as does
+// a step whose ROTSTEP view differs from the step before. A model with nothing to draw gives a
+// frame filled with the background's primary colour. The renderer's flags (wireframe,
+// outline, identifiers) are the pane's. Returns whether the redraw was full; throws CVCError
+// "Memory problems!" when the frame cannot be had.
+bool drawActiveModel(Renderer& r, PaneDrawState& state, const ActiveModelView& doc, const PaneView& pane,
+                     bool fullRedraw, const DrawSettings& settings);
+
+// The view-space box of a model's visible geometry, the same to the last bit as
+// viewSpaceBox (view_camera.h) but faster: a library part whose box lies well inside the box
+// found so far cannot move it and is not walked.
+ViewBox modelViewBox(const ElementList& model, const Mat3& view);
+
+// The view orientation of a model at a step (its ROTSTEP statements applied to the pane's).
+Mat3 viewMatrixAtStep(const ElementList& model, const Mat3& pane, int step);
+
+}  // namespace talvo

@@ -1,0 +1,156 @@
+// talvo-cli render: pictures of a small model compared pixel for pixel with pictures kept in
+// tests/fixtures/render (with TALVO_WRITE_REFERENCE_PICTURES set they are written instead: look
+// at them before committing them), the canvas size, PNG output and the errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli_helpers.h"
+#include "render/dib_image.h"
+
+namespace talvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name) { return shellQuote((fixturesDir() / "drawing" / name).string()); }
+std::string library() { return "--library " + fixture("ldraw"); }
+
+struct PictureCase {
+    const char* name;
+    const char* args;
+};
+
+class CliRenderPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(CliRenderPicture, MatchesItsReferencePixelForPixel) {
+    TempDir dir;
+    const fs::path out = dir / "out.bmp";
+    const CliResult r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " --size 160x120 " +
+                                        GetParam().args + " -o " + shellQuote(out.string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const fs::path reference = fixturesDir() / "render" / ("cli-" + std::string(GetParam().name) + ".bmp");
+    if (std::getenv("TALVO_WRITE_REFERENCE_PICTURES")) {
+        fs::copy_file(out, reference, fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "written " << reference;
+    }
+    DibImage expected, actual;
+    ASSERT_TRUE(expected.readBmp(reference)) << reference;
+    ASSERT_TRUE(actual.readBmp(out));
+    ASSERT_EQ(actual.width(), expected.width());
+    ASSERT_EQ(actual.height(), expected.height());
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (!(actual.pixel(x, y) == expected.pixel(x, y)) && differing++ < 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs";
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, CliRenderPicture,
+                         ::testing::Values(PictureCase{"3d", ""}, PictureCase{"bfc", "--bfc"},
+                                           PictureCase{"apvt2-step2", "--apvt 2 --step 2"},
+                                           PictureCase{"edit-line-studs", "--edit --stud-mode 1 --view right"},
+                                           PictureCase{"outline-top", "--outline --view top"},
+                                           PictureCase{"wireframe-back", "--wireframe --view back --no-shading"},
+                                           PictureCase{"background-1-front", "--background 1 --view front"}),
+                         [](const auto& p) {
+                             std::string n = p.param.name;
+                             for (char& c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
+
+TEST(CliRender, CanvasIsRoundedDownToMultiplesOfFourAndPngIsWritten) {
+    TempDir dir;
+    const fs::path bmp = dir / "out.BMP", png = dir / "out.png";
+    CliResult r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " --size 103x77 -o " +
+                                  shellQuote(bmp.string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    DibImage picture;
+    ASSERT_TRUE(picture.readBmp(bmp));
+    EXPECT_EQ(picture.width(), 100);
+    EXPECT_EQ(picture.height(), 76);
+
+    r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " --size 103x77 -o " + shellQuote(png.string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = readFile(png);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\0\x64\0\0\0\x4c", 8));  // 100 x 76
+}
+
+TEST(CliRender, DefaultSizeIsThatOfAPane) {
+    TempDir dir;
+    const fs::path bmp = dir / "out.bmp";
+    const CliResult r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " -o " + shellQuote(bmp.string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    DibImage picture;
+    ASSERT_TRUE(picture.readBmp(bmp));
+    EXPECT_EQ(picture.width(), 1024);
+    EXPECT_EQ(picture.height(), 768);
+}
+
+struct ErrorCase {
+    const char* args;
+    int status;
+    const char* message;  // a part of the message on standard error
+};
+
+class CliRenderErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CliRenderErrors, AreReportedWithTheirExitCode) {
+    TempDir dir;
+    std::string args = GetParam().args;
+    for (const auto& [word, value] : {std::pair{std::string("MODEL"), fixture("steps.ldr")},
+                                      std::pair{std::string("LIB"), library()},
+                                      std::pair{std::string("OUT"), shellQuote((dir / "out.bmp").string())}})
+        for (size_t at; (at = args.find(word)) != std::string::npos;) args.replace(at, word.size(), value);
+    const CliResult r = runCli(dir, "render " + args);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRenderErrors,
+    ::testing::Values(ErrorCase{"MODEL LIB", 2, "no output file given"},
+                      ErrorCase{"MODEL LIB -o out.gif", 2, "must end in .bmp or .png"},
+                      ErrorCase{"LIB -o OUT", 2, "no FILE given"},
+                      ErrorCase{"MODEL LIB -o OUT --size 9x100", 2, "at least 10x10"},
+                      ErrorCase{"MODEL LIB -o OUT --size 100", 2, "WIDTHxHEIGHT"},
+                      ErrorCase{"MODEL LIB -o OUT --size 100000x100000", 2, "too large"},
+                      ErrorCase{"MODEL LIB -o OUT --view side", 2, "option --view"},
+                      ErrorCase{"MODEL LIB -o OUT --apvt 4", 2, "option --apvt takes a number from 0 to 3"},
+                      ErrorCase{"MODEL LIB -o OUT --stud-mode x", 2, "option --stud-mode"},
+                      ErrorCase{"MODEL LIB -o OUT --step 0", 2, "option --step"},
+                      ErrorCase{"MODEL LIB -o OUT --outline --wireframe", 2, "exclude each other"},
+                      ErrorCase{"MODEL LIB -o OUT --colour 4", 2, "unknown option --colour"},
+                      ErrorCase{"MODEL LIB -o OUT --step 4", 1, "beyond the 3 steps"},
+                      ErrorCase{"MODEL LIB -o OUT --model other.ldr", 1, "no model named 'other.ldr'"},
+                      ErrorCase{"nothere.ldr LIB -o OUT", 1, "nothere.ldr"},
+                      ErrorCase{"MODEL --library /nonexistent -o OUT", 1, "/nonexistent"}));
+
+TEST(CliRender, ExtraFinalStepOfTheAddedPartsViewAndNamedModel) {
+    TempDir dir;
+    const std::string out = shellQuote((dir / "out.png").string());
+    CliResult r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " --apvt 1 --step 4 -o " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " --model STEPS.LDR -o " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(CliRender, UnwritableOutputFails) {
+    TempDir dir;
+    const CliResult r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " -o " +
+                                        shellQuote((dir / "no" / "such" / "out.bmp").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace talvo::test
