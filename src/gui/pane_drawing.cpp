@@ -5,23 +5,32 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "edit/document.h"
+#include "render/model_drawing.h"
 #include "render/renderer.h"
-#include "render/view_camera.h"
 
 namespace talvo {
 
-struct PaneDrawing::State {};
+struct PaneDrawing::State {
+    PaneDrawState drawn;
+};
 
 PaneDrawing::PaneDrawing() : state_(std::make_unique<State>()) {}
 PaneDrawing::~PaneDrawing() = default;
 
-bool PaneDrawing::draw(Renderer& r, const CVornCADDoc&, const PaneRedraw& request) {
-    if (!request.full && r.frameValid()) return false;
-    const int w = canvasSize(request.clientWidth), h = canvasSize(request.clientHeight);
-    int bg = settings().backgroundColor;
-    r.setBackgroundColour(bg >= 0 && bg <= 31 ? bg : 15);
-    if (!r.beginFrame(w, h, settings().shading != 0)) throw CVCError("Memory problems!");
-    return true;
+bool PaneDrawing::draw(Renderer& r, const CVornCADDoc& doc, const PaneRedraw& request) {
+    ActiveModelView model;
+    model.model = &doc.activeModel();
+    model.editMode = doc.editMode();
+    model.step = doc.currentStep() > 0 ? doc.currentStep() : 1;
+    model.stepCount = doc.stepCountWithFinal();
+    PaneView pane;
+    pane.clientWidth = request.clientWidth;
+    pane.clientHeight = request.clientHeight;
+    pane.matrix = request.matrix;
+    pane.zoom = request.zoom;
+    pane.panX = request.panX;
+    pane.panY = request.panY;
+    return drawActiveModel(r, state_->drawn, model, pane, request.full, DrawSettings::from(settings()));
 }
 
 PaneBackground paneBackground() {
