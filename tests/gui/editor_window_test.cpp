@@ -147,14 +147,19 @@ TEST(EditorWindow, EditModeSelectsMovesOnTheGridAndSaves) {
     EXPECT_NE(text.find("1 2 10 0 0 1 0 0 0 1 0 0 0 1 3811.dat\r\n"), std::string::npos);
 }
 
-TEST(EditorWindow, AClickOnEmptySpaceClearsTheSelection) {
+TEST(EditorWindow, AClickSelectsThePartUnderItAndOneOnEmptySpaceClearsTheSelection) {
     WindowFixture f(sampleFile());
     ASSERT_TRUE(f.start());
     showActive(f.frame());
     key(f.frame(), Qt::Key_F3);
-    key(f.frame(), Qt::Key_PageDown);
-    ASSERT_EQ(f.doc().activeModel().selection.size(), 1u);
     CVornCADView* top = f.frame().modelView(PanePosition::LeftBottom);
+    // A corner of the base plate, away from the walls.
+    const Projection p = top->editProjection();
+    clickPane(top, QPoint(static_cast<int>(-300 * p.sx + p.ox), static_cast<int>(-300 * p.sy + p.oy)));
+    const int plate = firstPart(f.doc());
+    ASSERT_EQ(f.doc().singleSelectedPosition(), plate);
+    top->repaint();
+    EXPECT_TRUE(top->frames().any());
     clickPane(top, QPoint(3, 3));
     EXPECT_TRUE(f.doc().activeModel().selection.empty());
 }

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "drag_record.h"
@@ -214,6 +215,49 @@ TEST(ModelView, DraggingAVertexHandleMovesThatVertexOnly) {
     EXPECT_EQ(line->points[0].x, first.x);
     EXPECT_EQ(line->points[1].x, second.x + 10);
 }
+
+// The pixel of a model point in the Top pane.
+QPoint topPixel(CVornCADView* top, double x, double z) {
+    const Projection p = top->editProjection();
+    return QPoint(static_cast<int>(x * p.sx + p.ox), static_cast<int>(-z * p.sy + p.oy));
+}
+
+TEST(ModelView, AClickPicksThePartUnderTheCursorAndCtrlAddsToTheSelection) {
+    PaneFixture f;
+    CVornCADView* top = f.top();
+    EXPECT_EQ(top->elementAt(topPixel(top, 60, 0)), 3);
+    QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, topPixel(top, 60, 0));
+    EXPECT_EQ(f.doc().activeModel().selection, (std::vector<ModelElement*>{f.part(3)}));
+    QTest::mouseClick(top, Qt::LeftButton, Qt::ControlModifier, topPixel(top, -30, 10));
+    EXPECT_EQ(f.doc().activeModel().selection, (std::vector<ModelElement*>{f.part(3), f.part(2)}));
+    QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, topPixel(top, 0, 100));
+    EXPECT_EQ(f.doc().activeModel().selection, (std::vector<ModelElement*>{f.part(4)}));
+}
+
+TEST(ModelView, ARubberBandSelectsWhatItCoversWhicheverWayItIsDrawn) {
+    PaneFixture f;
+    CVornCADView* top = f.top();
+    // Over the two bricks at z = 0, not the turned one at z = 80.
+    const QPoint a = topPixel(top, -50, 30), b = topPixel(top, 110, -30);
+    auto band = [&](QPoint from, QPoint to) {
+        QTest::mousePress(top, Qt::LeftButton, Qt::NoModifier, from);
+        EXPECT_EQ(top->mode(), kBandDrag);
+        QTest::mouseMove(top, to);
+        QTest::mouseRelease(top, Qt::LeftButton, Qt::NoModifier, to);
+        test::settle();
+        std::vector<int> picked;
+        for (ModelElement* e : f.doc().activeModel().selection) picked.push_back(f.doc().indexOfElement(e));
+        std::sort(picked.begin(), picked.end());
+        return picked;
+    };
+    f.doc().clearSelection();
+    const std::vector<int> forwards = band(a, b);
+    EXPECT_EQ(forwards, (std::vector<int>{1, 2, 3}));
+    f.doc().clearSelection();
+    EXPECT_EQ(band(b, a), forwards);
+    EXPECT_EQ(top->mode(), kPlaceMode);
+}
+
 
 TEST(ModelView, TheThreeDPaneTurnsHalfRoundForADragOverItsWholeHeight) {
     PaneFixture f;
