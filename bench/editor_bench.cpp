@@ -24,15 +24,21 @@ namespace fs = std::filesystem;
 const fs::path kShared = fs::path(TALVO_SHARED_DIR);
 const char* kModel = "7140-1-X-wingFighter.mpd";
 
-// An editor with its own settings file on the shared library; nothing is asked.
+// An editor with its own settings file on the shared library; nothing is asked. The library's
+// folders are linked into a folder of the run's own, which takes what the editor writes into
+// its base folder: the shared data stays as it is.
 struct Session {
     QTemporaryDir dir;
     talvo::ScriptedUi ui{false};
     std::unique_ptr<talvo::ProfileStore> store;
     std::unique_ptr<talvo::Editor> editor;
     bool start(const fs::path& file) {
+        const fs::path base = fs::path(dir.path().toStdString()) / "ldraw";
+        fs::create_directory(base);
+        for (const auto& entry : fs::directory_iterator(kShared / "ldraw"))
+            if (entry.is_directory()) fs::create_directory_symlink(entry.path(), base / entry.path().filename());
         store = std::make_unique<talvo::ProfileStore>(dir.filePath("talvo.ini"));
-        store->setString("Settings", "VornPath", QString::fromStdString((kShared / "ldraw").string()));
+        store->setString("Settings", "VornPath", QString::fromStdString(base.string()));
         store->setInt("Settings", "AutoPartUpgrade", 0);
         editor = std::make_unique<talvo::Editor>(*store, ui);
         talvo::StartOptions options;

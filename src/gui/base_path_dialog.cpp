@@ -16,10 +16,10 @@ BasePathDialog::BasePathDialog(const QString& path, QWidget* parent) : QDialog(p
     setWindowTitle("LDraw Base Path");
     edit_ = new QLineEdit(path, this);
     edit_->setMinimumWidth(320);
-    status_ = new QLabel(this);
+    status_ = new QLineEdit(this);
     status_->setObjectName("status");
-    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_->setReadOnly(true);
+    status_->setFocusPolicy(Qt::NoFocus);
     browse_ = new QPushButton("Browse", this);
     ok_ = new QPushButton("OK", this);
     ok_->setDefault(true);

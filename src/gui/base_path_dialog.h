@@ -26,7 +26,7 @@ public:
     void setFolderChooser(std::function<QString(const QString& start)> chooser) { chooser_ = std::move(chooser); }
 
     QLineEdit* pathField() const { return edit_; }
-    QLabel* statusField() const { return status_; }
+    QLineEdit* statusField() const { return status_; }
     QPushButton* browseButton() const { return browse_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -42,7 +42,7 @@ private:
     void browse();
 
     QLineEdit* edit_ = nullptr;
-    QLabel* status_ = nullptr;
+    QLineEdit* status_ = nullptr;
     QPushButton* browse_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;

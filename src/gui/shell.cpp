@@ -51,7 +51,7 @@ void Shell::checkFileTypes(const StartOptions& options) {
     QString program = options.program.isEmpty() ? QApplication::applicationFilePath() : options.program;
     FileAssociations links(home, program);
     if (links.startupCheckGood()) return;
-    if (ui().askYesNo(kRegisterQuestion)) links.install();
+    if (ui().askQuestion(kRegisterQuestion)) links.install();
 }
 
 void Shell::documentChanged() {

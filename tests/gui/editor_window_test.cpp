@@ -194,7 +194,9 @@ TEST(EditorWindow, ClosingKeepsTheLayoutForTheNextStart) {
 
 TEST(EditorWindow, OpensSharedModelsStepsSelectsAndMoves) {
     TALVO_REQUIRE_SHARED();
-    EditorFixture f(test::sharedLibrary().string());
+    test::LibraryOverlay library(test::sharedLibrary());
+    EditorFixture f(library.path());
+    f.ui.yesNo = {false};  // no Parts.lst to be made: the parts are found in their folders
     f.options.file = QString::fromStdString((test::sharedModels() / "7140-1-X-wingFighter.mpd").string());
     ASSERT_TRUE(f.start());
     showActive(f.frame());

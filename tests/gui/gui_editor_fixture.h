@@ -33,6 +33,21 @@ private:
     std::optional<QByteArray> saved_;
 };
 
+// A library base folder of a test's own whose folders are links into a library that must not be
+// written to (../shared): what the editor writes into its base folder (TALVO.cfg, Parts.lst)
+// stays in the test's folder.
+class LibraryOverlay {
+public:
+    explicit LibraryOverlay(const std::filesystem::path& library) {
+        for (const auto& entry : std::filesystem::directory_iterator(library))
+            if (entry.is_directory()) std::filesystem::create_directory_symlink(entry.path(), dir_.path() / entry.path().filename());
+    }
+    std::string path() const { return dir_.path().string(); }
+
+private:
+    TempDir dir_;
+};
+
 // An editor started on a library (none: $LDRAWDIR unset) with an empty home folder.
 struct EditorFixture {
     explicit EditorFixture(const std::optional<std::string>& library, std::shared_ptr<TempStore> store = {})

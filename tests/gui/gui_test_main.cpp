@@ -4,9 +4,27 @@
 
 #include <QByteArray>
 #include <clocale>
+#include <filesystem>
 
 #include "talvo_app.h"
 #include "test_support.h"
+
+namespace {
+
+// Opening a model makes its folder the working folder; each test starts from the same one.
+class WorkingFolderKeeper : public ::testing::EmptyTestEventListener {
+public:
+    WorkingFolderKeeper() : folder_(std::filesystem::current_path()) {}
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        std::error_code ec;
+        std::filesystem::current_path(folder_, ec);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,5 +34,6 @@ int main(int argc, char** argv) {
     talvo::TalvoApp app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WorkingFolderKeeper);
     return RUN_ALL_TESTS();
 }

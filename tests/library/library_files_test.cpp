@@ -79,6 +79,17 @@ TEST(LibraryFiles, FolderLinksInsideTheLibraryAreNotFollowed) {
     EXPECT_TRUE(files.resolve("s\\3001s01.dat").has_value());
 }
 
+TEST(LibraryFiles, TheLibraryFoldersThemselvesMayBeLinks) {
+    TempDir library, linked;
+    test::makeMiniLibrary(library.path());
+    for (const char* folder : {"P", "parts", "Models", "bfc"})
+        fs::create_directory_symlink(library / folder, linked / folder);
+    const LibraryFiles files(linked.path());
+    EXPECT_EQ(files.resolve("3001.dat"), linked / "bfc" / "Parts" / "3001.dat");
+    EXPECT_TRUE(files.resolve("stud.dat").has_value());
+    EXPECT_TRUE(files.resolve("s\\3001s01.dat").has_value());
+}
+
 TEST(LibraryFiles, PathsRelativeToAFolderIgnoreCase) {
     TempDir dir;
     fs::create_directories(dir / "Sub" / "Deeper");

@@ -34,8 +34,9 @@ struct Listed {
 };
 
 // The entries of a folder sorted by name, so that the first of two names differing only in
-// case is always the same one. Folder links are reported as files and so not entered.
-std::vector<Listed> listSorted(const fs::path& folder) {
+// case is always the same one. Folder links are left out unless `folderLinks` is set; then
+// they are listed as folders.
+std::vector<Listed> listSorted(const fs::path& folder, bool folderLinks = false) {
     std::vector<Listed> entries;
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
@@ -46,7 +47,7 @@ std::vector<Listed> listSorted(const fs::path& folder) {
         Listed e;
         e.name = it->path().filename().string();
         e.path = it->path();
-        if (fs::is_directory(link)) {
+        if (fs::is_directory(link) || (folderLinks && fs::is_symlink(link) && fs::is_directory(it->status(sec)) && !sec)) {
             e.folder = true;
         } else if (!fs::is_regular_file(it->status(sec)) || sec) {
             continue;  // links to folders, devices, broken links
@@ -129,7 +130,7 @@ void LibraryFiles::clear() {
 void LibraryFiles::scan(const fs::path& base) {
     clear();
     base_ = base;
-    for (const Listed& top : listSorted(base)) {
+    for (const Listed& top : listSorted(base, true)) {
         std::error_code ec;
         // The library folders themselves may be links (a shared installation); below them
         // links to folders are not followed.
@@ -138,7 +139,7 @@ void LibraryFiles::scan(const fs::path& base) {
         if (lower == "p" || lower == "parts" || lower == "models") {
             listFolder(top.path, lower + "/", 1);
         } else if (lower == "bfc") {
-            for (const Listed& sub : listSorted(top.path)) {
+            for (const Listed& sub : listSorted(top.path, true)) {
                 const std::string subLower = lowerAscii(sub.name);
                 if ((subLower == "p" || subLower == "parts") && fs::is_directory(sub.path, ec))
                     listFolder(sub.path, "bfc/" + subLower + "/", 1);
