@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <clocale>
 #include <filesystem>
@@ -106,6 +107,36 @@ void BM_MoveSelectionRedraw(benchmark::State& state) {
         s.editor->frame()->modelView(talvo::PanePosition::LeftTop)->lastRedrawFull() ? 1 : 0;
 }
 BENCHMARK(BM_MoveSelectionRedraw)->Unit(benchmark::kMillisecond);
+
+// A drag in Move mode pans the pane: every mouse move draws the whole model again, its parts as
+// boxes (the 3D pane, the largest picture of the model).
+void BM_PanDragMove(benchmark::State& state) {
+    if (!sharedPresent()) {
+        state.SkipWithError("shared models are absent");
+        return;
+    }
+    Session s;
+    if (!s.start(kShared / "models" / kModel)) {
+        state.SkipWithError("the model did not open");
+        return;
+    }
+    s.editor->doc().setEditMode(talvo::kMoveMode);
+    talvo::CVornCADView* pane = s.editor->frame()->modelView(talvo::PanePosition::RightBottom);
+    auto send = [pane](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), pane->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &e);
+    };
+    const QPoint start(pane->width() / 2, pane->height() / 2);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    int k = 0;
+    for (auto _ : state) {
+        send(QEvent::MouseMove, start + QPoint(++k % 40, 0), Qt::LeftButton);
+        pane->repaint();
+    }
+    state.counters["fast"] = pane->lastRedrawFast() ? 1 : 0;
+    send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+}
+BENCHMARK(BM_PanDragMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
