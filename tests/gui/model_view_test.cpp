@@ -2,7 +2,13 @@
 // drags and the reactions to the document's notifications.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDragMoveEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStatusBar>
@@ -83,6 +89,27 @@ TEST(ModelView, ZoomCommandsWorkInEditModeOnlyAndStayInTheirRange) {
     const int redraws = v->redrawCount();
     f.editor->shell().chain().execute(cmd::Zoom300 + 3);
     EXPECT_EQ(v->redrawCount(), redraws);
+
+    // "Set...": a value out of 0.0001 to 1000 keeps the dialog open; one inside is taken as it is.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* field = d->findChild<QLineEdit*>("zoom");
+        field->setText("2000");
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+        });
+        QMetaObject::invokeMethod(d->findChild<QDialogButtonBox*>(), "accepted");
+        EXPECT_TRUE(d->isVisible());
+        field->setText("2500");
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->text() == "Default") b->click();
+        EXPECT_EQ(field->text(), "1");
+        field->setText("0.0002");
+        QMetaObject::invokeMethod(d->findChild<QDialogButtonBox*>(), "accepted");
+    });
+    v->execute(cmd::ZoomSet);
+    EXPECT_EQ(v->camera().zoom, 0.0002);
 
     f.doc().setViewMode();
     EXPECT_FALSE(v->state(cmd::ZoomIn)->enabled);
