@@ -46,7 +46,7 @@ struct PartChoice {
     std::string name;
 };
 
-// The BFC Statement Data dialog: the list index of Specification (0 not set, 1 uncertified,
+// The BFC Statement Data dialog: the list index of the certification box (0 not set, 1 uncertified,
 // 2 certified), Clipping (0 not set, 1 no clip, 2 clip), Winding (0 not set, 1 CCW, 2 CW,
 // 3 NOWIND) and the Invert next box.
 struct BfcChoice {
