@@ -25,6 +25,7 @@
 #include "geometry/element.h"
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
+#include "render/model_drawing.h"
 
 namespace talvo {
 
@@ -569,7 +570,7 @@ void CVornCADView::mouseReleaseEvent(QMouseEvent* e) {
         case kRotateDrag: {
             const ElementList& model = doc_->activeModel();
             if (hasDrawableElement(model)) {
-                const ViewBox box = viewSpaceBox(model, camera_.matrix);
+                const ViewBox box = modelViewBox(model, camera_.matrix);
                 camera_.centreX = static_cast<int>(std::trunc(box.lo.x + (box.hi.x - box.lo.x) * 0.5));
                 camera_.centreY = static_cast<int>(std::trunc(box.lo.y + (box.hi.y - box.lo.y) * 0.5));
                 camera_.panFromCentre();
