@@ -14,22 +14,6 @@ namespace talvo::cli {
 
 namespace {
 
-// Takes "-o OUT" out of the arguments. False with a message when -o has no value.
-bool takeOutput(std::vector<std::string>& argv, std::string& out, bool& given, std::string& error) {
-    for (size_t i = 0; i < argv.size(); ++i) {
-        if (argv[i] != "-o") continue;
-        if (i + 1 >= argv.size() || given) {
-            error = given ? "option -o given twice" : "option -o needs a value";
-            return false;
-        }
-        out = argv[i + 1];
-        given = true;
-        argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
-        --i;
-    }
-    return true;
-}
-
 std::string oneLine(std::string text) {
     for (char& c : text)
         if (c == '\n') c = ' ';
@@ -188,7 +172,7 @@ int runEdit(const std::vector<std::string>& argv) {
     std::vector<std::string> rest = argv;
     std::string output, error;
     bool haveOutput = false;
-    if (!takeOutput(rest, output, haveOutput, error)) return usageError("edit", error);
+    if (!takeOutputOption(rest, output, haveOutput, error)) return usageError("edit", error);
     Args args(rest);
     const LibraryChoice library = libraryOption(args);
     const std::vector<std::string> stepTexts = args.options("do");

@@ -54,28 +54,6 @@ std::optional<int> parseInt(const std::string& s) {
     return v;
 }
 
-// Takes "-o OUT" out of the arguments.
-bool takeOutput(std::vector<std::string>& argv, std::string& out, std::string& error) {
-    bool given = false;
-    for (size_t i = 0; i < argv.size(); ++i) {
-        if (argv[i] != "-o") continue;
-        if (i + 1 >= argv.size()) {
-            error = "option -o needs a value";
-            return false;
-        }
-        if (given) {
-            error = "option -o given twice";
-            return false;
-        }
-        out = argv[i + 1];
-        given = true;
-        argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
-        --i;
-    }
-    if (!given) error = "no output file given (-o OUT.bmp or -o OUT.png)";
-    return given;
-}
-
 std::optional<PictureFormat> formatOf(const std::string& path) {
     const std::string lower = lowerAscii(path);
     auto endsWith = [&lower](const char* ext) {
@@ -174,7 +152,9 @@ int runRender(const std::vector<std::string>& argv) {
     std::vector<std::string> rest = argv;
     RenderRequest q;
     std::string error;
-    if (!takeOutput(rest, q.output, error)) return usageError(kName, error);
+    bool haveOutput = false;
+    if (!takeOutputOption(rest, q.output, haveOutput, error)) return usageError(kName, error);
+    if (!haveOutput) return usageError(kName, "no output file given (-o OUT.bmp or -o OUT.png)");
     const auto format = formatOf(q.output);
     if (!format) return usageError(kName, "the output file must end in .bmp or .png: " + q.output);
     q.format = *format;

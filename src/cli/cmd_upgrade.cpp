@@ -30,25 +30,11 @@ std::vector<PartElement*> references(const ModelSet& set) {
     return refs;
 }
 
-// Takes "-o OUT" out of the arguments.
-bool takeOutput(std::vector<std::string>& argv, std::string& out, std::string& error) {
-    for (size_t i = 0; i < argv.size(); ++i) {
-        if (argv[i] != "-o") continue;
-        if (i + 1 >= argv.size() || !out.empty()) {
-            error = i + 1 >= argv.size() ? "option -o needs a value" : "option -o given twice";
-            return false;
-        }
-        out = argv[i + 1];
-        argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
-        --i;
-    }
-    return true;
-}
-
 int runUpgrade(const std::vector<std::string>& argv) {
     std::vector<std::string> rest = argv;
     std::string output, error;
-    if (!takeOutput(rest, output, error)) return usageError("upgrade", error);
+    bool haveOutput = false;
+    if (!takeOutputOption(rest, output, haveOutput, error)) return usageError("upgrade", error);
     Args args(rest);
     const LibraryChoice library = libraryOption(args);
     const std::vector<std::string> files = args.positional();

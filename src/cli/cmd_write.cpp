@@ -10,31 +10,11 @@ namespace talvo::cli {
 
 namespace {
 
-// Takes "-o OUT" out of the arguments. False with a message when -o has no value.
-bool takeOutput(std::vector<std::string>& argv, std::string& out, bool& given, std::string& error) {
-    for (size_t i = 0; i < argv.size(); ++i) {
-        if (argv[i] != "-o") continue;
-        if (i + 1 >= argv.size()) {
-            error = "option -o needs a value";
-            return false;
-        }
-        if (given) {
-            error = "option -o given twice";
-            return false;
-        }
-        out = argv[i + 1];
-        given = true;
-        argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
-        --i;
-    }
-    return true;
-}
-
 int runWrite(const std::vector<std::string>& argv) {
     std::vector<std::string> rest = argv;
     std::string output, error;
     bool haveOutput = false;
-    if (!takeOutput(rest, output, haveOutput, error)) return usageError("write", error);
+    if (!takeOutputOption(rest, output, haveOutput, error)) return usageError("write", error);
     Args args(rest);
     const LibraryChoice library = libraryOption(args);
     const bool strict = args.flag("strict");

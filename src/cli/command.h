@@ -46,6 +46,10 @@ private:
     std::string error_;
 };
 
+// Takes "-o OUT" out of the arguments: given tells whether it was there; false with a message
+// when it has no value or comes twice.
+bool takeOutputOption(std::vector<std::string>& argv, std::string& out, bool& given, std::string& error);
+
 // "talvo-cli: " + message on standard error.
 void printError(const std::string& message);
 // The usage line of the command on standard error; returns kExitUsage.

@@ -54,6 +54,25 @@ std::vector<std::string> Args::positional() {
     return args_;
 }
 
+bool takeOutputOption(std::vector<std::string>& argv, std::string& out, bool& given, std::string& error) {
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] != "-o") continue;
+        if (i + 1 >= argv.size()) {
+            error = "option -o needs a value";
+            return false;
+        }
+        if (given) {
+            error = "option -o given twice";
+            return false;
+        }
+        out = argv[i + 1];
+        given = true;
+        argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
+        --i;
+    }
+    return true;
+}
+
 void printError(const std::string& message) { std::cerr << "talvo-cli: " << message << "\n"; }
 
 int usageError(const std::string& command, const std::string& message) {
