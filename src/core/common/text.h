@@ -10,6 +10,14 @@ namespace talvo {
 // The C-locale white-space test (blank, tab, line feed, vertical tab, form feed, carriage return).
 constexpr bool isBlankChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The value of a hexadecimal digit in either case, -1 for any other character.
+constexpr int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // ASCII upper case; other bytes are kept.
 std::string upperAscii(std::string_view s);
 

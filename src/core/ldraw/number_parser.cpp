@@ -1,4 +1,5 @@
 #include "ldraw/number_parser.h"
+#include "common/text.h"
 
 #include <algorithm>
 #include <clocale>
@@ -190,12 +191,7 @@ bool scanDecimal(Scanner& s, int64_t& value, int64_t min, int64_t max) {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+int hexDigit(char c) { return hexDigitValue(c); }
 
 }  // namespace
 
