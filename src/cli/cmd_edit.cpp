@@ -193,21 +193,14 @@ int runEdit(const std::vector<std::string>& argv) {
         printError(f.error);
         return kExitFailed;
     }
-    for (unsigned long line : f.report.unreadableLines)
-        printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
-    for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
-    for (const std::string& m : f.messages) printError(f.path + ": " + m);
+    reportReading(f);
 
     ScriptRunner runner(*f.doc, f.session->ui);
     for (size_t i = 0; i < steps.size(); ++i) {
         const int code = runner.run(steps[i], "step " + std::to_string(i + 1) + " \"" + stepTexts[i] + "\"");
         if (code != kExitOk) return code;
     }
-    WriteFailure failure = WriteFailure::None;
-    if (!saveModelSet(f.doc->models(), output, error, failure)) {
-        printError(error);
-        return kExitFailed;
-    }
+    if (!saveLoadedFile(f, output)) return kExitFailed;
     return kExitOk;
 }
 

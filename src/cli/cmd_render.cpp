@@ -176,10 +176,7 @@ int runRender(const std::vector<std::string>& argv) {
         printError(f.error);
         return kExitFailed;
     }
-    for (unsigned long line : f.report.unreadableLines)
-        printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
-    for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
-    for (const std::string& m : f.messages) printError(f.path + ": " + m);
+    reportReading(f);
     ElementList* model = chooseModel(f, q.model, error);
     if (!model) {
         printError(error);

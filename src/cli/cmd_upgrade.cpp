@@ -70,11 +70,7 @@ int runUpgrade(const std::vector<std::string>& argv) {
     for (const auto& [names, n] : upgraded) std::cout << "upgraded: " << names.first << " -> " << names.second << " (" << n << ")\n";
     for (const auto& [name, n] : failed) std::cout << "failed: " << name << " (" << n << ")\n";
 
-    WriteFailure failure = WriteFailure::None;
-    if (!saveModelSet(f.doc->models(), output, error, failure)) {
-        printError(error);
-        return kExitFailed;
-    }
+    if (!saveLoadedFile(f, output)) return kExitFailed;
     if (outcome == UpgradeOutcome::Failed) {
         printError(f.path + ": " + kUpgradeFailed);
         return kExitFailed;

@@ -32,15 +32,8 @@ int runWrite(const std::vector<std::string>& argv) {
         printError(f.error + (f.report.refused ? "; not written (--strict)" : ""));
         return kExitFailed;
     }
-    for (unsigned long line : f.report.unreadableLines)
-        printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
-    for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
-    for (const std::string& m : f.messages) printError(f.path + ": " + m);
-    WriteFailure failure = WriteFailure::None;
-    if (!saveModelSet(f.doc->models(), output, error, failure)) {
-        printError(error);
-        return kExitFailed;
-    }
+    reportReading(f);
+    if (!saveLoadedFile(f, output)) return kExitFailed;
     return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "command.h"
 #include "common/text_file.h"
 #include "ldraw/number_format.h"
 
@@ -82,6 +83,21 @@ void appendEscapedByte(std::string& out, unsigned char c) {
 }
 
 }  // namespace
+
+void reportReading(const LoadedFile& f) {
+    for (unsigned long line : f.report.unreadableLines)
+        printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
+    for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
+    for (const std::string& m : f.messages) printError(f.path + ": " + m);
+}
+
+bool saveLoadedFile(const LoadedFile& f, const std::string& out) {
+    std::string error;
+    WriteFailure failure = WriteFailure::None;
+    if (saveModelSet(f.doc->models(), out, error, failure)) return true;
+    printError(error);
+    return false;
+}
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";

@@ -61,6 +61,14 @@ struct LoadedFile {
 // answered with continueOnError; moved parts are upgraded as autoPartUpgrade says (0 Off, 2 On).
 LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade = 0);
 
+// Lists on standard error what the reading met: unreadable lines skipped, files not found and
+// the messages it showed, each line naming the file.
+void reportReading(const LoadedFile& f);
+
+// Writes the file's models to out (replaced only when fully written); false, with the reason
+// on standard error, when that fails.
+bool saveLoadedFile(const LoadedFile& f, const std::string& out);
+
 // JSON text of a string, quotes included. Bytes that are not UTF-8 are written as \u00XX.
 std::string jsonString(const std::string& s);
 // A number as "%g" prints it; null when it is not finite.
