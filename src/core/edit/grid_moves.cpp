@@ -38,30 +38,33 @@ constexpr Turn kTurns[] = {
 
 }  // namespace
 
-int CVornCADDoc::moveSelection(const Vec3& v, int mode) {
-    ElementList& m = activeModel();
-    const int effective = effectiveMode(m, mode);
+namespace {
+
+// Hands every selected element with geometry to the operation; returns how many there were.
+template <class Operation>
+int forEachSelectedGeometric(const ElementList& m, Operation op) {
     int asked = 0;
     const std::vector<ModelElement*> selected = m.selection;
     for (ModelElement* e : selected) {
         if (!e->geometric) continue;
-        e->move(v, effective);
+        op(*e);
         ++asked;
     }
     return asked;
 }
 
+}  // namespace
+
+int CVornCADDoc::moveSelection(const Vec3& v, int mode) {
+    ElementList& m = activeModel();
+    const int effective = effectiveMode(m, mode);
+    return forEachSelectedGeometric(m, [&](ModelElement& e) { e.move(v, effective); });
+}
+
 int CVornCADDoc::rotateSelection(const Mat3& R, int mode) {
     ElementList& m = activeModel();
     const int effective = effectiveMode(m, mode);
-    int asked = 0;
-    const std::vector<ModelElement*> selected = m.selection;
-    for (ModelElement* e : selected) {
-        if (!e->geometric) continue;
-        e->rotate(R, effective);
-        ++asked;
-    }
-    return asked;
+    return forEachSelectedGeometric(m, [&](ModelElement& e) { e.rotate(R, effective); });
 }
 
 int CVornCADDoc::snapSelection() {
