@@ -43,6 +43,25 @@ TEST(ElementListTest, StepCount) {
     EXPECT_EQ(stepsOf({TYPE_LINE, TYPE_ROTSTEP, TYPE_CLEAR, TYPE_ROTSTEP_END}), 2);
 }
 
+// The drawing's prepared form: the first one set stays, and any change to the elements drops it.
+TEST(ElementListTest, DrawCacheIsKeptUntilTheElementsChange) {
+    ElementList list;
+    list.append(makeElement(TYPE_LINE));
+    auto first = std::make_unique<DrawCache>();
+    const DrawCache* kept = first.get();
+    EXPECT_EQ(list.setDrawCache(std::move(first)), kept);
+    EXPECT_EQ(list.setDrawCache(std::make_unique<DrawCache>()), kept);
+    EXPECT_EQ(list.drawCache(), kept);
+    using Change = void (*)(ElementList&);
+    for (Change change : {+[](ElementList& l) { l.append(makeElement(TYPE_LINE)); },
+                          +[](ElementList& l) { l.insert(makeElement(TYPE_LINE), 0, false); },
+                          +[](ElementList& l) { l.take(0); }, +[](ElementList& l) { l.removeAll(); }}) {
+        list.setDrawCache(std::make_unique<DrawCache>());
+        change(list);
+        EXPECT_EQ(list.drawCache(), nullptr);
+    }
+}
+
 TEST(ElementListTest, BoundsOfEmptyAndOfPrimitives) {
     ElementList list;
     list.computeBounds();

@@ -110,6 +110,8 @@ const std::map<std::string, std::string> kCullingFiles = {
     // INVERTNEXT flips the first reference only.
     {"parts/invert.dat", "0 BFC CERTIFY CCW\n0 BFC INVERTNEXT\n" + partLine(16, "ccw.dat") +
                              "1 16 40 0 0 1 0 0 0 1 0 0 0 1 ccw.dat\n"},
+    // Any element but a BFC statement ends it, a comment too.
+    {"parts/invertcomment.dat", "0 BFC CERTIFY CCW\n0 BFC INVERTNEXT\n0 nothing\n" + partLine(16, "ccw.dat")},
 };
 
 struct CullingCase {
@@ -158,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // invert.dat: the inverted copy shows its back face (region 1), the second copy (moved
         // 40 to the right) its front face in region 2.
         CullingCase{"invertnext_inside", partLine(4, "invert.dat"), true, ".xx"},
+        CullingCase{"invertnext_used_up_inside", partLine(4, "invertcomment.dat"), true, "x.."},
         // A face of the top level itself is never culled.
         CullingCase{"top_level_face", region(1, false), true, ".x."}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -307,6 +310,39 @@ TEST(ElementDrawing, SkippingPartsOffScreenChangesNoPixelOfARealModel) {
         pictures[skip] = r.image();
     }
     EXPECT_EQ(pictures[0].block(), pictures[1].block());
+}
+
+// A library definition is drawn from its prepared form, a document's sub-model element by
+// element: the same text must give the same picture either way.
+TEST(ElementDrawing, LibraryDefinitionDrawsLikeTheSameDocumentModel) {
+    const std::string definition =
+        "0 BFC CERTIFY CCW\n" + frontQuad(16, 2, 2, 20, 20) + "3 24 2 2 0 20 20 0 30 6 4\n" +
+        "2 24 2 2 0 20 20 0\n5 24 2 2 0 20 2 0 2 20 0 20 20 0\n5 24 20 20 0 20 2 0 2 2 0 30 30 0\n" +
+        "0 BFC INVERTNEXT\n0 a comment ends the inversion\n1 16 24 0 2 0 0 1 0 1 0 -1 0 0 ccw.dat\n" +
+        "0 BFC INVERTNEXT\n1 2 0 30 0 1 0 0 0 -1 0 0 0 1 ccw.dat\n" + "0 BFC NOCLIP\n" +
+        backQuad(24, 30, 30, 50, 50, 3) + "0 GHOST " + frontQuad(1, 0, 0, 60, 60, -9);
+    DrawingScene s({{"parts/ccw.dat", kCullingFiles.at("parts/ccw.dat")}, {"parts/def.dat", definition}});
+    test::writeFile(s.dir() / "doc.mpd", "0 FILE main.ldr\n" + partLine(4, "def.ldr", 3, 1) +
+                                             "0 FILE def.ldr\n" + definition);
+    test::MultipartModels doc = test::readMultipartFile(s.dir() / "doc.mpd", s.library().index, s.library().cache);
+    ElementList& library = s.model(partLine(4, "def.dat", 3, 1));
+    ASSERT_TRUE(library.at(0)->definition);
+    ModelDrawOptions o;
+    o.enableBfc = true;
+    for (const Mat3& view : {Mat3(), viewTypeMatrix(VIEW_3D)}) {
+        DibImage pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            s.begin(true);
+            s.r.setProjection(viewModeProjection(Vec3(-40, -40, -40), Vec3(70, 70, 70), 64, 64));
+            s.draw(k == 0 ? library : *doc.main(), o, 0, view);
+            pictures[k] = s.r.image();
+        }
+        EXPECT_EQ(pictures[0].block(), pictures[1].block());
+        int drawn = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) drawn += s.at(x, y) != DrawingScene::white();
+        EXPECT_GT(drawn, 200);
+    }
 }
 
 TEST(ElementDrawing, ModelsThatReferToThemselvesAreDrawnOnce) {

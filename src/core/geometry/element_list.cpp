@@ -34,7 +34,16 @@ ElementList::~ElementList() {
     if (onDestroy) onDestroy(*this);
     removeAll();
     copyBuffer.clear();
+    dropDrawCache();
 }
+
+const DrawCache* ElementList::setDrawCache(std::unique_ptr<DrawCache> cache) const {
+    DrawCache* expected = nullptr;
+    if (drawCache_.compare_exchange_strong(expected, cache.get(), std::memory_order_acq_rel)) return cache.release();
+    return expected;
+}
+
+void ElementList::dropDrawCache() { delete drawCache_.exchange(nullptr, std::memory_order_acq_rel); }
 
 ModelElement* ElementList::at(int position) const {
     if (position < 0 || static_cast<size_t>(position) >= elements_.size()) return nullptr;
@@ -49,11 +58,13 @@ int ElementList::positionOf(const ModelElement* e) const {
 
 void ElementList::append(ElementPtr e) {
     if (!e) throw CVCError(kInternalDataError);
+    dropDrawCache();
     elements_.push_back(std::move(e));
 }
 
 ElementPtr ElementList::take(int position) {
     if (position < 0 || static_cast<size_t>(position) >= elements_.size()) return nullptr;
+    dropDrawCache();
     ElementPtr e = std::move(elements_[static_cast<size_t>(position)]);
     elements_.erase(elements_.begin() + position);
     std::erase(selection, e.get());
@@ -61,6 +72,7 @@ ElementPtr ElementList::take(int position) {
 }
 
 void ElementList::removeAll() {
+    dropDrawCache();
     selection.clear();
     elements_.clear();
     listCursor = 0;
@@ -87,6 +99,7 @@ void snapPositionToRotatedGrid(ModelElement& e) {
 
 int ElementList::insert(ElementPtr e, int position, bool adopt) {
     if (!e) throw CVCError(kInternalDataError);
+    dropDrawCache();
     int result;
     int reference;  // position of the reference element, -1 for none
     if (position != -1 && at(position)) {

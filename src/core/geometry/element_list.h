@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,13 @@ enum CountFilter : int {
     COUNT_HIDDEN = 8,
 };
 bool matchesFilter(const ModelElement& e, int filter);
+
+// What the drawing code prepares once for a list whose elements no longer change (a library
+// definition), kept with the list and freed with it.
+class DrawCache {
+public:
+    virtual ~DrawCache() = default;
+};
 
 class ElementList {
 public:
@@ -98,7 +106,16 @@ public:
     // Called when the model goes away with its stud replacements (set by the part cache).
     std::function<void(ElementList&)> onDestroy;
 
+    // The drawing's prepared form of this list; null until made. Setting it is safe while other
+    // threads draw: the first one set stays, a later one is discarded. Inserting or removing
+    // elements drops it.
+    const DrawCache* drawCache() const { return drawCache_.load(std::memory_order_acquire); }
+    const DrawCache* setDrawCache(std::unique_ptr<DrawCache> cache) const;
+
 private:
+    void dropDrawCache();
+
+    mutable std::atomic<DrawCache*> drawCache_{nullptr};
     std::vector<ElementPtr> elements_;
     std::string name_;
     Vec3 size_, centre_;

@@ -12,6 +12,7 @@
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
 #include "library/part_handle.h"
+#include "render/prepared_definition.h"
 #include "render/renderer.h"
 
 namespace talvo {
@@ -88,6 +89,102 @@ private:
     bool active_;
 };
 
+void drawDefinition(const PartElement& part, Renderer& r, int32_t id, const DrawContext& ctx, DrawContext& child,
+                    bool translated);
+
+// A part reference: its definition placed under the context. With `translated` the context's
+// matrix is the identity and points are only moved.
+void drawPartReference(const PartElement& part, Renderer& r, int32_t id, const DrawContext& ctx, bool translated) {
+    if (part.hidden || !part.definition) return;
+    DrawContext child = ctx;
+    if (translated) {
+        child.translation = ctx.translate(part.position);
+        if (!part.identityMatrix) {
+            child.matrix = part.matrix;
+            child.det = part.orientationSign * ctx.det;
+        }
+        drawDefinition(part, r, id, ctx, child, part.identityMatrix != 0);
+        return;
+    }
+    child.translation = ctx.place(part.position);
+    if (!part.identityMatrix) {
+        child.matrix = ctx.matrix * part.matrix;
+        child.det = part.orientationSign * ctx.det;
+    }
+    drawDefinition(part, r, id, ctx, child, false);
+}
+
+// Gives the room of a level's points back to the scratch however the level ends.
+class ScratchLevel {
+public:
+    ScratchLevel(std::vector<ScaledPoint>& scratch, size_t count) : scratch_(scratch), base_(scratch.size()) {
+        scratch_.resize(base_ + count);
+    }
+    ~ScratchLevel() { scratch_.resize(base_); }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+    // Valid until a deeper level is drawn (the scratch may grow).
+    const ScaledPoint* points() const { return scratch_.data() + base_; }
+    ScaledPoint* points() { return scratch_.data() + base_; }
+
+private:
+    std::vector<ScaledPoint>& scratch_;
+    size_t base_;
+};
+
+// The elements of a library definition, from its prepared form: the same drawing as walking the
+// elements one by one, each point placed and scaled once.
+void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext& parent, DrawContext& child,
+                  int32_t id, bool translated) {
+    const std::vector<Vec3>& held = def.points();
+    ScratchLevel level(r.pointScratch(), held.size());
+    {
+        const Projection& projection = r.projection();
+        ScaledPoint* out = level.points();
+        if (translated) {
+            for (size_t k = 0; k < held.size(); ++k) out[k] = scalePoint(projection, child.translate(held[k]));
+        } else {
+            for (size_t k = 0; k < held.size(); ++k) out[k] = scalePoint(projection, child.place(held[k]));
+        }
+    }
+    const ColorTable& table = tableOf(r, child);
+    const int32_t mainColour = resolveColor(16, child.colour, table), edgeColour = resolveColor(24, child.colour, table);
+    auto colourOf = [&](int32_t c) { return c == 16 || c == -1 ? mainColour : c == 24 ? edgeColour : c; };
+    const ScaledPoint* p = level.points();
+    for (const PreparedDefinition::Item& item : def.items()) {
+        child.cull = parent.cull && child.clip;
+        child.inverted = child.invertNext != parent.inverted;
+        const uint32_t* k = item.point;
+        switch (item.kind) {
+            case PreparedDefinition::kLine: r.drawScaledLine(colourOf(item.colour), p[k[0]], p[k[1]], id); break;
+            case PreparedDefinition::kTriangle: {
+                const FaceCulling f = faceCulling(child);
+                r.drawScaledTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, f.cull, f.expectedCw);
+                break;
+            }
+            case PreparedDefinition::kQuad: {
+                const FaceCulling f = faceCulling(child);
+                r.drawScaledQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, f.cull, f.expectedCw);
+                break;
+            }
+            case PreparedDefinition::kOptionalLine:
+                r.drawScaledOptionalLine(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id);
+                break;
+            case PreparedDefinition::kSelectedOptionalLine:
+                r.drawScaledLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
+                r.drawScaledLine(kControlLineColour, p[k[2]], p[k[3]], id);
+                break;
+            case PreparedDefinition::kPart:
+                drawPartReference(static_cast<const PartElement&>(*item.element), r, id, child, translated);
+                p = level.points();
+                break;
+            case PreparedDefinition::kBfc: item.element->draw(r, id, child); break;
+            case PreparedDefinition::kNothing: break;
+        }
+        if (item.kind != PreparedDefinition::kBfc) child.invertNext = false;
+    }
+}
+
 // The reference's new context is made; what follows is the same for draw and drawTranslated.
 void drawDefinition(const PartElement& part, Renderer& r, int32_t id, const DrawContext& ctx, DrawContext& child,
                     bool translated) {
@@ -120,6 +217,10 @@ void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext&
     if (privateTable) child.colourTable = privateTable;
     TableScope tables(r, privateTable);
 
+    if (hasTrustedBox(*model)) {
+        drawPrepared(r, preparedDefinition(*model), parent, child, id, translated);
+        return;
+    }
     for (const ElementPtr& e : model->elements()) {
         if (!e || e->ghost || e->type == TYPE_CLEAR || e->type == TYPE_BUFEXCHG) continue;
         child.cull = parent.cull && child.clip;
@@ -180,26 +281,10 @@ void LineElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) cons
     drawPrimitive(*this, r, id, ctx, [&ctx](const Vec3& p) { return ctx.translate(p); });
 }
 
-void PartElement::draw(Renderer& r, int32_t id, DrawContext& ctx) const {
-    if (hidden || !definition) return;
-    DrawContext child = ctx;
-    child.translation = ctx.place(position);
-    if (!identityMatrix) {
-        child.matrix = ctx.matrix * matrix;
-        child.det = orientationSign * ctx.det;
-    }
-    drawDefinition(*this, r, id, ctx, child, false);
-}
+void PartElement::draw(Renderer& r, int32_t id, DrawContext& ctx) const { drawPartReference(*this, r, id, ctx, false); }
 
 void PartElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const {
-    if (hidden || !definition) return;
-    DrawContext child = ctx;
-    child.translation = ctx.translate(position);
-    if (!identityMatrix) {
-        child.matrix = matrix;
-        child.det = orientationSign * ctx.det;
-    }
-    drawDefinition(*this, r, id, ctx, child, identityMatrix != 0);
+    drawPartReference(*this, r, id, ctx, true);
 }
 
 void ClearElement::draw(Renderer& r, int32_t, DrawContext&) const {

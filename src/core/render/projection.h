@@ -66,19 +66,32 @@ inline int truncToPixel(double v) {
     return v <= -static_cast<double>(kPixelLimit) ? -kPixelLimit : 0;  // not a number: 0
 }
 
+// A view-space point multiplied by the scales (x·sx, y·sy, z·sz), before the offsets and the
+// rounding: a point drawn by several primitives is scaled once.
+struct ScaledPoint {
+    double x = 0, y = 0, z = 0;
+};
+inline ScaledPoint scalePoint(const Projection& p, const Vec3& v) { return {v.x * p.sx, v.y * p.sy, v.z * p.sz}; }
+
 // Triangles and lines round x and y to the nearest pixel, quadrilaterals and optional lines
 // truncate; lines are biased 2.5 depth units towards the viewer.
-inline PixelPoint projectTriangleVertex(const Projection& p, const Vec3& v) {
-    return {truncToPixel(v.x * p.sx + p.rx), truncToPixel(v.y * p.sy + p.ry), truncToPixel(v.z * p.sz + 0.5)};
+inline PixelPoint triangleVertex(const Projection& p, const ScaledPoint& s) {
+    return {truncToPixel(s.x + p.rx), truncToPixel(s.y + p.ry), truncToPixel(s.z + 0.5)};
 }
-inline PixelPoint projectQuadVertex(const Projection& p, const Vec3& v) {
-    return {truncToPixel(v.x * p.sx + p.ox), truncToPixel(v.y * p.sy + p.oy), truncToPixel(v.z * p.sz + 0.5)};
+inline PixelPoint quadVertex(const Projection& p, const ScaledPoint& s) {
+    return {truncToPixel(s.x + p.ox), truncToPixel(s.y + p.oy), truncToPixel(s.z + 0.5)};
 }
-inline PixelPoint projectLineVertex(const Projection& p, const Vec3& v) {
-    return {truncToPixel(v.x * p.sx + p.rx), truncToPixel(v.y * p.sy + p.ry), truncToPixel(v.z * p.sz - 2.5)};
+inline PixelPoint lineVertex(const Projection& p, const ScaledPoint& s) {
+    return {truncToPixel(s.x + p.rx), truncToPixel(s.y + p.ry), truncToPixel(s.z - 2.5)};
 }
+inline PixelPoint optionalLineVertex(const Projection& p, const ScaledPoint& s) {
+    return {truncToPixel(s.x + p.ox), truncToPixel(s.y + p.oy), truncToPixel(s.z - 2.5)};
+}
+inline PixelPoint projectTriangleVertex(const Projection& p, const Vec3& v) { return triangleVertex(p, scalePoint(p, v)); }
+inline PixelPoint projectQuadVertex(const Projection& p, const Vec3& v) { return quadVertex(p, scalePoint(p, v)); }
+inline PixelPoint projectLineVertex(const Projection& p, const Vec3& v) { return lineVertex(p, scalePoint(p, v)); }
 inline PixelPoint projectOptionalLineVertex(const Projection& p, const Vec3& v) {
-    return {truncToPixel(v.x * p.sx + p.ox), truncToPixel(v.y * p.sy + p.oy), truncToPixel(v.z * p.sz - 2.5)};
+    return optionalLineVertex(p, scalePoint(p, v));
 }
 
 // The projection of a pane in edit mode: the camera's zoom and pan on a canvas of

@@ -342,9 +342,15 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
 
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,
                             bool expectedCw) {
+    const Projection& pr = projection_;
+    drawScaledTriangle(colour, scalePoint(pr, a), scalePoint(pr, b), scalePoint(pr, c), id, cull, expectedCw);
+}
+
+void Renderer::drawScaledTriangle(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c,
+                            int32_t id, bool cull, bool expectedCw) {
     if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
-    const PixelPoint p0 = projectTriangleVertex(projection_, a), p1 = projectTriangleVertex(projection_, b),
-                     p2 = projectTriangleVertex(projection_, c);
+    const PixelPoint p0 = triangleVertex(projection_, a), p1 = triangleVertex(projection_, b),
+                     p2 = triangleVertex(projection_, c);
     const int64_t e = screenOrientation(p0, p1, p2);
     if (e == 0) return;
     if (cull && (expectedCw ? e < 0 : e > 0)) return;
@@ -353,14 +359,21 @@ void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const 
 
 void Renderer::drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id,
                         bool cull, bool expectedCw) {
+    const Projection& pr = projection_;
+    drawScaledQuad(colour, scalePoint(pr, a), scalePoint(pr, b), scalePoint(pr, c), scalePoint(pr, d), id, cull,
+             expectedCw);
+}
+
+void Renderer::drawScaledQuad(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c,
+                        const ScaledPoint& d, int32_t id, bool cull, bool expectedCw) {
     if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
-    const Vec3* v[4] = {&a, &b, &c, &d};
+    const ScaledPoint* v[4] = {&a, &b, &c, &d};
     double X[4], Y[4];
     PixelPoint p[4];
     for (int i = 0; i < 4; ++i) {
-        X[i] = v[i]->x * projection_.sx + projection_.ox;
-        Y[i] = v[i]->y * projection_.sy + projection_.oy;
-        p[i] = {truncToPixel(X[i]), truncToPixel(Y[i]), truncToPixel(v[i]->z * projection_.sz + 0.5)};
+        X[i] = v[i]->x + projection_.ox;
+        Y[i] = v[i]->y + projection_.oy;
+        p[i] = {truncToPixel(X[i]), truncToPixel(Y[i]), truncToPixel(v[i]->z + 0.5)};
     }
     const int64_t e = screenOrientation(p[0], p[1], p[2]);
     if (cull && (e == 0 || (expectedCw ? e < 0 : e > 0))) return;
@@ -448,18 +461,28 @@ void Renderer::linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_
 }
 
 void Renderer::drawLine(int32_t colour, const Vec3& a, const Vec3& b, int32_t id) {
+    drawScaledLine(colour, scalePoint(projection_, a), scalePoint(projection_, b), id);
+}
+
+void Renderer::drawScaledLine(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, int32_t id) {
     if (width_ == 0 || height_ == 0) return;
-    linePixels(projectLineVertex(projection_, a), projectLineVertex(projection_, b), paintFor(colour, 1), id);
+    linePixels(lineVertex(projection_, a), lineVertex(projection_, b), paintFor(colour, 1), id);
 }
 
 void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1,
                                 int32_t id) {
+    const Projection& pr = projection_;
+    drawScaledOptionalLine(colour, scalePoint(pr, p0), scalePoint(pr, p1), scalePoint(pr, c0), scalePoint(pr, c1), id);
+}
+
+void Renderer::drawScaledOptionalLine(int32_t colour, const ScaledPoint& p0, const ScaledPoint& p1, const ScaledPoint& c0,
+                                const ScaledPoint& c1, int32_t id) {
     if (outline_ || width_ == 0 || height_ == 0) return;
     const Projection& pr = projection_;
-    const double X0 = p0.x * pr.sx + pr.ox, Y0 = p0.y * pr.sy + pr.oy;
-    const double X1 = p1.x * pr.sx + pr.ox, Y1 = p1.y * pr.sy + pr.oy;
-    const double CX0 = c0.x * pr.sx + pr.ox, CY0 = c0.y * pr.sy + pr.oy;
-    const double CX1 = c1.x * pr.sx + pr.ox, CY1 = c1.y * pr.sy + pr.oy;
+    const double X0 = p0.x + pr.ox, Y0 = p0.y + pr.oy;
+    const double X1 = p1.x + pr.ox, Y1 = p1.y + pr.oy;
+    const double CX0 = c0.x + pr.ox, CY0 = c0.y + pr.oy;
+    const double CX1 = c1.x + pr.ox, CY1 = c1.y + pr.oy;
     if (X0 == X1 && Y0 == Y1) return;
     // Hidden when the control points lie more than half a pixel on opposite sides.
     auto opposite = [](double c0v, double c1v, double at) {
@@ -473,7 +496,7 @@ void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, 
         auto below = [&](double x, double y) { return y > Y0 + (x - X0) * (Y1 - Y0) / (X1 - X0); };
         if (below(CX0, CY0) != below(CX1, CY1)) return;
     }
-    linePixels(projectOptionalLineVertex(pr, p0), projectOptionalLineVertex(pr, p1), paintFor(colour, 1), id);
+    linePixels(optionalLineVertex(pr, p0), optionalLineVertex(pr, p1), paintFor(colour, 1), id);
 }
 
 // ---- frame operations ---------------------------------------------------------------------

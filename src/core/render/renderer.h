@@ -68,6 +68,17 @@ public:
     void drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id, bool cull,
                   bool expectedCw);
     void drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1, int32_t id);
+    // The same with points already scaled by this renderer's projection (scalePoint).
+    void drawScaledLine(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, int32_t id);
+    void drawScaledTriangle(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c, int32_t id,
+                      bool cull, bool expectedCw);
+    void drawScaledQuad(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c,
+                  const ScaledPoint& d, int32_t id, bool cull, bool expectedCw);
+    void drawScaledOptionalLine(int32_t colour, const ScaledPoint& p0, const ScaledPoint& p1, const ScaledPoint& c0,
+                          const ScaledPoint& c1, int32_t id);
+
+    // Room for the scaled points of the definitions being drawn, kept between frames.
+    std::vector<ScaledPoint>& pointScratch() { return pointScratch_; }
 
     // Drawing split over threads. With more than one thread, drawSplit runs `draw` once for each
     // band of rows of the frame, on as many threads, each time with a renderer that draws only
@@ -190,6 +201,7 @@ private:
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
 
     int width_ = 0, height_ = 0;
+    std::vector<ScaledPoint> pointScratch_;
     DibImage image_;
     std::vector<int32_t> depth_;
     std::vector<int32_t> ids_;

@@ -1,0 +1,99 @@
+#include "render/prepared_definition.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "geometry/part_element.h"
+#include "geometry/primitive_elements.h"
+#include "geometry/state_statements.h"
+
+namespace talvo {
+
+namespace {
+
+// Points are shared only when they are the same to the bit, so that every primitive is drawn
+// from exactly the coordinates it holds.
+struct PointBits {
+    uint64_t x, y, z;
+    bool operator==(const PointBits&) const = default;
+};
+
+struct PointBitsHash {
+    size_t operator()(const PointBits& p) const {
+        uint64_t h = p.x * 0x9E3779B97F4A7C15ull;
+        h ^= (p.y + 0x7F4A7C15ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (p.z + 0x165667B19E3779F9ull + (h << 6) + (h >> 2)) * 0x94D049BB133111EBull;
+        return static_cast<size_t>(h ^ (h >> 31));
+    }
+};
+
+PointBits bitsOf(const Vec3& v) {
+    PointBits b;
+    std::memcpy(&b.x, &v.x, sizeof b.x);
+    std::memcpy(&b.y, &v.y, sizeof b.y);
+    std::memcpy(&b.z, &v.z, sizeof b.z);
+    return b;
+}
+
+PreparedDefinition::Kind primitiveKind(const ModelElement& e) {
+    switch (e.type) {
+        case TYPE_LINE: return PreparedDefinition::kLine;
+        case TYPE_TRIANGLE: return PreparedDefinition::kTriangle;
+        case TYPE_QUAD: return PreparedDefinition::kQuad;
+        case TYPE_OPTLINE: return e.selected ? PreparedDefinition::kSelectedOptionalLine : PreparedDefinition::kOptionalLine;
+        default: return PreparedDefinition::kNothing;
+    }
+}
+
+}  // namespace
+
+PreparedDefinition::PreparedDefinition(const ElementList& model) {
+    std::unordered_map<PointBits, uint32_t, PointBitsHash> seen;
+    auto pointIndex = [&](const Vec3& v) {
+        const auto [at, added] = seen.try_emplace(bitsOf(v), static_cast<uint32_t>(points_.size()));
+        if (added) points_.push_back(v);
+        return at->second;
+    };
+    auto addNothing = [&] {
+        // One is as good as several: all it does is end an INVERTNEXT.
+        if (items_.empty() || items_.back().kind != kNothing) items_.emplace_back();
+    };
+    items_.reserve(model.count());
+    for (const ElementPtr& e : model.elements()) {
+        if (!e || e->ghost || e->type == TYPE_CLEAR || e->type == TYPE_BUFEXCHG) continue;
+        if (e->type == TYPE_BFC) {
+            // Neither drawn nor ending an INVERTNEXT when it changes nothing.
+            const auto* bfc = dynamic_cast<const BfcElement*>(e.get());
+            if (!bfc || bfc->hidden || bfc->certify != 2) continue;
+            Item item;
+            item.kind = kBfc;
+            item.element = bfc;
+            items_.push_back(item);
+        } else if (dynamic_cast<const LineElement*>(e.get()) && !e->hidden && primitiveKind(*e) != kNothing) {
+            Item item;
+            item.kind = primitiveKind(*e);
+            item.colour = e->colour;
+            for (int k = 0; k < e->heldPointCount(); ++k) item.point[k] = pointIndex(e->points[k]);
+            items_.push_back(item);
+        } else if (dynamic_cast<const PartElement*>(e.get()) && !e->hidden && e->definition) {
+            Item item;
+            item.kind = kPart;
+            item.colour = e->colour;
+            item.element = e.get();
+            items_.push_back(item);
+        } else {
+            addNothing();
+        }
+    }
+    points_.shrink_to_fit();
+    items_.shrink_to_fit();
+}
+
+const PreparedDefinition& preparedDefinition(const ElementList& model) {
+    const DrawCache* cache = model.drawCache();
+    if (!cache) cache = model.setDrawCache(std::make_unique<PreparedDefinition>(model));
+    return static_cast<const PreparedDefinition&>(*cache);
+}
+
+}  // namespace talvo

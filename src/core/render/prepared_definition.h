@@ -1,0 +1,55 @@
+// A library definition in the form its drawing walks through: each distinct point once, so that
+// a placement moves and scales it once however many primitives share it, and the elements as
+// small records in their order, without a virtual call each.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/element_list.h"
+#include "geometry/math.h"
+
+namespace talvo {
+
+class ModelElement;
+
+class PreparedDefinition final : public DrawCache {
+public:
+    enum Kind : uint8_t {
+        kNothing,               // draws nothing, but ends an INVERTNEXT like any element but BFC
+        kLine,
+        kTriangle,
+        kQuad,
+        kOptionalLine,
+        kSelectedOptionalLine,  // drawn as a line with its control points joined
+        kPart,
+        kBfc,
+    };
+    struct Item {
+        Kind kind = kNothing;
+        int32_t colour = 0;
+        // Points: indices into points(); parts and BFC statements: the element.
+        union {
+            uint32_t point[4];
+            const ModelElement* element;
+        };
+        Item() : point{0, 0, 0, 0} {}
+    };
+
+    // The form of a list whose elements no longer change. Ghosts, CLEAR and BUFEXCHG are left
+    // out (a referenced model does not draw them), as are BFC statements that change nothing;
+    // hidden primitives and parts, and parts without a definition, become kNothing.
+    explicit PreparedDefinition(const ElementList& model);
+
+    const std::vector<Vec3>& points() const { return points_; }
+    const std::vector<Item>& items() const { return items_; }
+
+private:
+    std::vector<Vec3> points_;
+    std::vector<Item> items_;
+};
+
+// The prepared form kept with the list, made on first use (also while other threads draw).
+const PreparedDefinition& preparedDefinition(const ElementList& model);
+
+}  // namespace talvo
