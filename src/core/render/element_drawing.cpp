@@ -114,21 +114,22 @@ void drawPartReference(const PartElement& part, Renderer& r, int32_t id, const D
     drawDefinition(part, r, id, ctx, child, false);
 }
 
-// Gives the room of a level's points back to the scratch however the level ends.
+// The room of a level's points, given back to the scratch however the level ends.
 class ScratchLevel {
 public:
-    ScratchLevel(std::vector<ScaledPoint>& scratch, size_t count) : scratch_(scratch), base_(scratch.size()) {
-        scratch_.resize(base_ + count);
+    ScratchLevel(Renderer::PointScratch& scratch, size_t count) : scratch_(scratch), base_(scratch.used) {
+        const size_t needed = base_ + count;
+        if (needed > scratch_.points.size()) scratch_.points.resize(std::max(needed, 2 * scratch_.points.size()));
+        scratch_.used = needed;
     }
-    ~ScratchLevel() { scratch_.resize(base_); }
+    ~ScratchLevel() { scratch_.used = base_; }
     ScratchLevel(const ScratchLevel&) = delete;
     ScratchLevel& operator=(const ScratchLevel&) = delete;
     // Valid until a deeper level is drawn (the scratch may grow).
-    const ScaledPoint* points() const { return scratch_.data() + base_; }
-    ScaledPoint* points() { return scratch_.data() + base_; }
+    ScaledPoint* points() { return scratch_.points.data() + base_; }
 
 private:
-    std::vector<ScaledPoint>& scratch_;
+    Renderer::PointScratch& scratch_;
     size_t base_;
 };
 

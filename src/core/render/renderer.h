@@ -77,8 +77,13 @@ public:
     void drawScaledOptionalLine(int32_t colour, const ScaledPoint& p0, const ScaledPoint& p1, const ScaledPoint& c0,
                           const ScaledPoint& c1, int32_t id);
 
-    // Room for the scaled points of the definitions being drawn, kept between frames.
-    std::vector<ScaledPoint>& pointScratch() { return pointScratch_; }
+    // Room for the scaled points of the definitions being drawn, each level after the one that
+    // refers to it; the memory is kept between frames.
+    struct PointScratch {
+        std::vector<ScaledPoint> points;
+        size_t used = 0;
+    };
+    PointScratch& pointScratch() { return pointScratch_; }
 
     // Drawing split over threads. With more than one thread, drawSplit runs `draw` once for each
     // band of rows of the frame, on as many threads, each time with a renderer that draws only
@@ -201,7 +206,7 @@ private:
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
 
     int width_ = 0, height_ = 0;
-    std::vector<ScaledPoint> pointScratch_;
+    PointScratch pointScratch_;
     DibImage image_;
     std::vector<int32_t> depth_;
     std::vector<int32_t> ids_;
