@@ -126,7 +126,7 @@ public:
     ScratchLevel(const ScratchLevel&) = delete;
     ScratchLevel& operator=(const ScratchLevel&) = delete;
     // Valid until a deeper level is drawn (the scratch may grow).
-    ScaledPoint* points() { return scratch_.points.data() + base_; }
+    ProjectedPoint* points() { return scratch_.points.data() + base_; }
 
 private:
     Renderer::PointScratch& scratch_;
@@ -141,39 +141,39 @@ void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext&
     ScratchLevel level(r.pointScratch(), held.size());
     {
         const Projection& projection = r.projection();
-        ScaledPoint* out = level.points();
+        ProjectedPoint* out = level.points();
         if (translated) {
-            for (size_t k = 0; k < held.size(); ++k) out[k] = scalePoint(projection, child.translate(held[k]));
+            for (size_t k = 0; k < held.size(); ++k) out[k] = projectPoint(projection, child.translate(held[k]));
         } else {
-            for (size_t k = 0; k < held.size(); ++k) out[k] = scalePoint(projection, child.place(held[k]));
+            for (size_t k = 0; k < held.size(); ++k) out[k] = projectPoint(projection, child.place(held[k]));
         }
     }
     const ColorTable& table = tableOf(r, child);
     const int32_t mainColour = resolveColor(16, child.colour, table), edgeColour = resolveColor(24, child.colour, table);
     auto colourOf = [&](int32_t c) { return c == 16 || c == -1 ? mainColour : c == 24 ? edgeColour : c; };
-    const ScaledPoint* p = level.points();
+    const ProjectedPoint* p = level.points();
     for (const PreparedDefinition::Item& item : def.items()) {
         child.cull = parent.cull && child.clip;
         child.inverted = child.invertNext != parent.inverted;
         const uint32_t* k = item.point;
         switch (item.kind) {
-            case PreparedDefinition::kLine: r.drawScaledLine(colourOf(item.colour), p[k[0]], p[k[1]], id); break;
+            case PreparedDefinition::kLine: r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id); break;
             case PreparedDefinition::kTriangle: {
                 const FaceCulling f = faceCulling(child);
-                r.drawScaledTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, f.cull, f.expectedCw);
+                r.drawProjectedTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, f.cull, f.expectedCw);
                 break;
             }
             case PreparedDefinition::kQuad: {
                 const FaceCulling f = faceCulling(child);
-                r.drawScaledQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, f.cull, f.expectedCw);
+                r.drawProjectedQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, f.cull, f.expectedCw);
                 break;
             }
             case PreparedDefinition::kOptionalLine:
-                r.drawScaledOptionalLine(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id);
+                r.drawProjectedOptionalLine(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id);
                 break;
             case PreparedDefinition::kSelectedOptionalLine:
-                r.drawScaledLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
-                r.drawScaledLine(kControlLineColour, p[k[2]], p[k[3]], id);
+                r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
+                r.drawProjectedLine(kControlLineColour, p[k[2]], p[k[3]], id);
                 break;
             case PreparedDefinition::kPart:
                 drawPartReference(static_cast<const PartElement&>(*item.element), r, id, child, translated);

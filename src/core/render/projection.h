@@ -66,32 +66,39 @@ inline int truncToPixel(double v) {
     return v <= -static_cast<double>(kPixelLimit) ? -kPixelLimit : 0;  // not a number: 0
 }
 
-// A view-space point multiplied by the scales (x·sx, y·sy, z·sz), before the offsets and the
-// rounding: a point drawn by several primitives is scaled once.
-struct ScaledPoint {
-    double x = 0, y = 0, z = 0;
+// A view-space point as every kind of primitive projects it, worked out once for all the
+// primitives that share it. Triangles and lines round x and y to the nearest pixel,
+// quadrilaterals and optional lines truncate; lines are biased 2.5 depth units towards the
+// viewer.
+struct ProjectedPoint {
+    double x = 0, y = 0;           // x·sx + ox, y·sy + oy: the pixel position before truncation
+    int truncX = 0, truncY = 0;    // quadrilaterals and optional lines
+    int roundX = 0, roundY = 0;    // triangles and lines
+    int faceZ = 0, lineZ = 0;
 };
-inline ScaledPoint scalePoint(const Projection& p, const Vec3& v) { return {v.x * p.sx, v.y * p.sy, v.z * p.sz}; }
+inline ProjectedPoint projectPoint(const Projection& p, const Vec3& v) {
+    const double sx = v.x * p.sx, sy = v.y * p.sy, sz = v.z * p.sz;
+    ProjectedPoint q;
+    q.x = sx + p.ox;
+    q.y = sy + p.oy;
+    q.truncX = truncToPixel(q.x);
+    q.truncY = truncToPixel(q.y);
+    q.roundX = truncToPixel(sx + p.rx);
+    q.roundY = truncToPixel(sy + p.ry);
+    q.faceZ = truncToPixel(sz + 0.5);
+    q.lineZ = truncToPixel(sz - 2.5);
+    return q;
+}
+inline PixelPoint triangleVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.faceZ}; }
+inline PixelPoint quadVertex(const ProjectedPoint& q) { return {q.truncX, q.truncY, q.faceZ}; }
+inline PixelPoint lineVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.lineZ}; }
+inline PixelPoint optionalLineVertex(const ProjectedPoint& q) { return {q.truncX, q.truncY, q.lineZ}; }
 
-// Triangles and lines round x and y to the nearest pixel, quadrilaterals and optional lines
-// truncate; lines are biased 2.5 depth units towards the viewer.
-inline PixelPoint triangleVertex(const Projection& p, const ScaledPoint& s) {
-    return {truncToPixel(s.x + p.rx), truncToPixel(s.y + p.ry), truncToPixel(s.z + 0.5)};
-}
-inline PixelPoint quadVertex(const Projection& p, const ScaledPoint& s) {
-    return {truncToPixel(s.x + p.ox), truncToPixel(s.y + p.oy), truncToPixel(s.z + 0.5)};
-}
-inline PixelPoint lineVertex(const Projection& p, const ScaledPoint& s) {
-    return {truncToPixel(s.x + p.rx), truncToPixel(s.y + p.ry), truncToPixel(s.z - 2.5)};
-}
-inline PixelPoint optionalLineVertex(const Projection& p, const ScaledPoint& s) {
-    return {truncToPixel(s.x + p.ox), truncToPixel(s.y + p.oy), truncToPixel(s.z - 2.5)};
-}
-inline PixelPoint projectTriangleVertex(const Projection& p, const Vec3& v) { return triangleVertex(p, scalePoint(p, v)); }
-inline PixelPoint projectQuadVertex(const Projection& p, const Vec3& v) { return quadVertex(p, scalePoint(p, v)); }
-inline PixelPoint projectLineVertex(const Projection& p, const Vec3& v) { return lineVertex(p, scalePoint(p, v)); }
+inline PixelPoint projectTriangleVertex(const Projection& p, const Vec3& v) { return triangleVertex(projectPoint(p, v)); }
+inline PixelPoint projectQuadVertex(const Projection& p, const Vec3& v) { return quadVertex(projectPoint(p, v)); }
+inline PixelPoint projectLineVertex(const Projection& p, const Vec3& v) { return lineVertex(projectPoint(p, v)); }
 inline PixelPoint projectOptionalLineVertex(const Projection& p, const Vec3& v) {
-    return optionalLineVertex(p, scalePoint(p, v));
+    return optionalLineVertex(projectPoint(p, v));
 }
 
 // The projection of a pane in edit mode: the camera's zoom and pan on a canvas of

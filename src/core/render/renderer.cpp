@@ -343,14 +343,13 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,
                             bool expectedCw) {
     const Projection& pr = projection_;
-    drawScaledTriangle(colour, scalePoint(pr, a), scalePoint(pr, b), scalePoint(pr, c), id, cull, expectedCw);
+    drawProjectedTriangle(colour, projectPoint(pr, a), projectPoint(pr, b), projectPoint(pr, c), id, cull, expectedCw);
 }
 
-void Renderer::drawScaledTriangle(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c,
-                            int32_t id, bool cull, bool expectedCw) {
+void Renderer::drawProjectedTriangle(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b,
+                                     const ProjectedPoint& c, int32_t id, bool cull, bool expectedCw) {
     if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
-    const PixelPoint p0 = triangleVertex(projection_, a), p1 = triangleVertex(projection_, b),
-                     p2 = triangleVertex(projection_, c);
+    const PixelPoint p0 = triangleVertex(a), p1 = triangleVertex(b), p2 = triangleVertex(c);
     const int64_t e = screenOrientation(p0, p1, p2);
     if (e == 0) return;
     if (cull && (expectedCw ? e < 0 : e > 0)) return;
@@ -360,33 +359,27 @@ void Renderer::drawScaledTriangle(int32_t colour, const ScaledPoint& a, const Sc
 void Renderer::drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id,
                         bool cull, bool expectedCw) {
     const Projection& pr = projection_;
-    drawScaledQuad(colour, scalePoint(pr, a), scalePoint(pr, b), scalePoint(pr, c), scalePoint(pr, d), id, cull,
-             expectedCw);
+    drawProjectedQuad(colour, projectPoint(pr, a), projectPoint(pr, b), projectPoint(pr, c), projectPoint(pr, d), id,
+                      cull, expectedCw);
 }
 
-void Renderer::drawScaledQuad(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c,
-                        const ScaledPoint& d, int32_t id, bool cull, bool expectedCw) {
+void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b,
+                                 const ProjectedPoint& c, const ProjectedPoint& d, int32_t id, bool cull,
+                                 bool expectedCw) {
     if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
-    const ScaledPoint* v[4] = {&a, &b, &c, &d};
-    double X[4], Y[4];
-    PixelPoint p[4];
-    for (int i = 0; i < 4; ++i) {
-        X[i] = v[i]->x + projection_.ox;
-        Y[i] = v[i]->y + projection_.oy;
-        p[i] = {truncToPixel(X[i]), truncToPixel(Y[i]), truncToPixel(v[i]->z + 0.5)};
-    }
+    const PixelPoint p[4] = {quadVertex(a), quadVertex(b), quadVertex(c), quadVertex(d)};
     const int64_t e = screenOrientation(p[0], p[1], p[2]);
     if (cull && (e == 0 || (expectedCw ? e < 0 : e > 0))) return;
     fillFace(p[0], p[1], p[2], colour, id);
     fillFace(p[0], p[2], p[3], colour, id);
 
-    // Which side of the diagonal 0-2 a point lies on (unrounded coordinates).
-    auto firstSide = [&](int k) {
-        if (X[0] != X[2]) return Y[0] + (Y[2] - Y[0]) / (X[2] - X[0]) * (X[k] - X[0]) >= Y[k];
-        return X[0] >= X[k];
+    // Which side of the diagonal a-c a point lies on (unrounded coordinates).
+    auto firstSide = [&](const ProjectedPoint& k) {
+        if (a.x != c.x) return a.y + (c.y - a.y) / (c.x - a.x) * (k.x - a.x) >= k.y;
+        return a.x >= k.x;
     };
-    // Points 1 and 3 on the same side: concave or self-crossing, the third triangle fills the rest.
-    if (firstSide(1) == firstSide(3)) fillFace(p[1], p[2], p[3], colour, id);
+    // Points b and d on the same side: concave or self-crossing, the third triangle fills the rest.
+    if (firstSide(b) == firstSide(d)) fillFace(p[1], p[2], p[3], colour, id);
 }
 
 // ---- lines --------------------------------------------------------------------------------
@@ -461,42 +454,39 @@ void Renderer::linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_
 }
 
 void Renderer::drawLine(int32_t colour, const Vec3& a, const Vec3& b, int32_t id) {
-    drawScaledLine(colour, scalePoint(projection_, a), scalePoint(projection_, b), id);
+    drawProjectedLine(colour, projectPoint(projection_, a), projectPoint(projection_, b), id);
 }
 
-void Renderer::drawScaledLine(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, int32_t id) {
+void Renderer::drawProjectedLine(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, int32_t id) {
     if (width_ == 0 || height_ == 0) return;
-    linePixels(lineVertex(projection_, a), lineVertex(projection_, b), paintFor(colour, 1), id);
+    linePixels(lineVertex(a), lineVertex(b), paintFor(colour, 1), id);
 }
 
 void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1,
                                 int32_t id) {
     const Projection& pr = projection_;
-    drawScaledOptionalLine(colour, scalePoint(pr, p0), scalePoint(pr, p1), scalePoint(pr, c0), scalePoint(pr, c1), id);
+    drawProjectedOptionalLine(colour, projectPoint(pr, p0), projectPoint(pr, p1), projectPoint(pr, c0),
+                              projectPoint(pr, c1), id);
 }
 
-void Renderer::drawScaledOptionalLine(int32_t colour, const ScaledPoint& p0, const ScaledPoint& p1, const ScaledPoint& c0,
-                                const ScaledPoint& c1, int32_t id) {
+void Renderer::drawProjectedOptionalLine(int32_t colour, const ProjectedPoint& p0, const ProjectedPoint& p1,
+                                         const ProjectedPoint& c0, const ProjectedPoint& c1, int32_t id) {
     if (outline_ || width_ == 0 || height_ == 0) return;
-    const Projection& pr = projection_;
-    const double X0 = p0.x + pr.ox, Y0 = p0.y + pr.oy;
-    const double X1 = p1.x + pr.ox, Y1 = p1.y + pr.oy;
-    const double CX0 = c0.x + pr.ox, CY0 = c0.y + pr.oy;
-    const double CX1 = c1.x + pr.ox, CY1 = c1.y + pr.oy;
+    const double X0 = p0.x, Y0 = p0.y, X1 = p1.x, Y1 = p1.y;
     if (X0 == X1 && Y0 == Y1) return;
     // Hidden when the control points lie more than half a pixel on opposite sides.
     auto opposite = [](double c0v, double c1v, double at) {
         return (c0v > at + 0.5 && c1v < at - 0.5) || (c0v < at - 0.5 && c1v > at + 0.5);
     };
     if (X0 == X1) {
-        if (opposite(CX0, CX1, X0)) return;
+        if (opposite(c0.x, c1.x, X0)) return;
     } else if (Y0 == Y1) {
-        if (opposite(CY0, CY1, Y0)) return;
+        if (opposite(c0.y, c1.y, Y0)) return;
     } else {
         auto below = [&](double x, double y) { return y > Y0 + (x - X0) * (Y1 - Y0) / (X1 - X0); };
-        if (below(CX0, CY0) != below(CX1, CY1)) return;
+        if (below(c0.x, c0.y) != below(c1.x, c1.y)) return;
     }
-    linePixels(optionalLineVertex(pr, p0), optionalLineVertex(pr, p1), paintFor(colour, 1), id);
+    linePixels(optionalLineVertex(p0), optionalLineVertex(p1), paintFor(colour, 1), id);
 }
 
 // ---- frame operations ---------------------------------------------------------------------

@@ -68,19 +68,19 @@ public:
     void drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id, bool cull,
                   bool expectedCw);
     void drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1, int32_t id);
-    // The same with points already scaled by this renderer's projection (scalePoint).
-    void drawScaledLine(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, int32_t id);
-    void drawScaledTriangle(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c, int32_t id,
+    // The same with points already projected by this renderer's projection (projectPoint).
+    void drawProjectedLine(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, int32_t id);
+    void drawProjectedTriangle(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, const ProjectedPoint& c, int32_t id,
                       bool cull, bool expectedCw);
-    void drawScaledQuad(int32_t colour, const ScaledPoint& a, const ScaledPoint& b, const ScaledPoint& c,
-                  const ScaledPoint& d, int32_t id, bool cull, bool expectedCw);
-    void drawScaledOptionalLine(int32_t colour, const ScaledPoint& p0, const ScaledPoint& p1, const ScaledPoint& c0,
-                          const ScaledPoint& c1, int32_t id);
+    void drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, const ProjectedPoint& c,
+                  const ProjectedPoint& d, int32_t id, bool cull, bool expectedCw);
+    void drawProjectedOptionalLine(int32_t colour, const ProjectedPoint& p0, const ProjectedPoint& p1, const ProjectedPoint& c0,
+                          const ProjectedPoint& c1, int32_t id);
 
-    // Room for the scaled points of the definitions being drawn, each level after the one that
+    // Room for the projected points of the definitions being drawn, each level after the one that
     // refers to it; the memory is kept between frames.
     struct PointScratch {
-        std::vector<ScaledPoint> points;
+        std::vector<ProjectedPoint> points;
         size_t used = 0;
     };
     PointScratch& pointScratch() { return pointScratch_; }
