@@ -152,22 +152,28 @@ void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext&
     const int32_t mainColour = resolveColor(16, child.colour, table), edgeColour = resolveColor(24, child.colour, table);
     auto colourOf = [&](int32_t c) { return c == 16 || c == -1 ? mainColour : c == 24 ? edgeColour : c; };
     const ProjectedPoint* p = level.points();
+    // Culling and inversion as the next element sees them. Faces only need the culling of their
+    // faces, which changes with BFC statements alone; the context carries the state to the
+    // elements that read it there (part references and BFC statements).
+    const bool parentCull = parent.cull, parentInverted = parent.inverted;
+    auto settle = [&] {
+        child.cull = parentCull && child.clip;
+        child.inverted = child.invertNext != parentInverted;
+    };
+    settle();
+    FaceCulling faces = faceCulling(child);
     for (const PreparedDefinition::Item& item : def.items()) {
-        child.cull = parent.cull && child.clip;
-        child.inverted = child.invertNext != parent.inverted;
         const uint32_t* k = item.point;
         switch (item.kind) {
             case PreparedDefinition::kLine: r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id); break;
-            case PreparedDefinition::kTriangle: {
-                const FaceCulling f = faceCulling(child);
-                r.drawProjectedTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, f.cull, f.expectedCw);
+            case PreparedDefinition::kTriangle:
+                r.drawProjectedTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, faces.cull,
+                                        faces.expectedCw);
                 break;
-            }
-            case PreparedDefinition::kQuad: {
-                const FaceCulling f = faceCulling(child);
-                r.drawProjectedQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, f.cull, f.expectedCw);
+            case PreparedDefinition::kQuad:
+                r.drawProjectedQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, faces.cull,
+                                    faces.expectedCw);
                 break;
-            }
             case PreparedDefinition::kOptionalLine:
                 r.drawProjectedOptionalLine(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id);
                 break;
@@ -176,13 +182,19 @@ void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext&
                 r.drawProjectedLine(kControlLineColour, p[k[2]], p[k[3]], id);
                 break;
             case PreparedDefinition::kPart:
+                settle();
                 drawPartReference(static_cast<const PartElement&>(*item.element), r, id, child, translated);
                 p = level.points();
                 break;
-            case PreparedDefinition::kBfc: item.element->draw(r, id, child); break;
+            case PreparedDefinition::kBfc:
+                settle();
+                item.element->draw(r, id, child);
+                child.cull = parentCull && child.clip;
+                faces = faceCulling(child);
+                continue;  // the only element that leaves an INVERTNEXT pending
             case PreparedDefinition::kNothing: break;
         }
-        if (item.kind != PreparedDefinition::kBfc) child.invertNext = false;
+        child.invertNext = false;
     }
 }
 

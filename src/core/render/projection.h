@@ -1,6 +1,8 @@
 // View directions and the mapping of view-space points to integer pixels and depths.
 #pragma once
 
+#include <cmath>
+
 #include "geometry/math.h"
 
 namespace talvo {
@@ -78,15 +80,29 @@ struct ProjectedPoint {
 };
 inline ProjectedPoint projectPoint(const Projection& p, const Vec3& v) {
     const double sx = v.x * p.sx, sy = v.y * p.sy, sz = v.z * p.sz;
+    const double roundX = sx + p.rx, roundY = sy + p.ry, faceZ = sz + 0.5, lineZ = sz - 2.5;
     ProjectedPoint q;
     q.x = sx + p.ox;
     q.y = sy + p.oy;
+    // Points are nearly always far within the limit: one test for all six values (a sum of
+    // magnitudes is never below the largest of them; not a number fails it).
+    const double magnitude = std::fabs(q.x) + std::fabs(q.y) + std::fabs(roundX) + std::fabs(roundY) +
+                             std::fabs(faceZ) + std::fabs(lineZ);
+    if (magnitude < static_cast<double>(kPixelLimit)) {
+        q.truncX = static_cast<int>(q.x);
+        q.truncY = static_cast<int>(q.y);
+        q.roundX = static_cast<int>(roundX);
+        q.roundY = static_cast<int>(roundY);
+        q.faceZ = static_cast<int>(faceZ);
+        q.lineZ = static_cast<int>(lineZ);
+        return q;
+    }
     q.truncX = truncToPixel(q.x);
     q.truncY = truncToPixel(q.y);
-    q.roundX = truncToPixel(sx + p.rx);
-    q.roundY = truncToPixel(sy + p.ry);
-    q.faceZ = truncToPixel(sz + 0.5);
-    q.lineZ = truncToPixel(sz - 2.5);
+    q.roundX = truncToPixel(roundX);
+    q.roundY = truncToPixel(roundY);
+    q.faceZ = truncToPixel(faceZ);
+    q.lineZ = truncToPixel(lineZ);
     return q;
 }
 inline PixelPoint triangleVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.faceZ}; }
