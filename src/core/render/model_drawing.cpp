@@ -16,6 +16,7 @@
 #include "library/library_files.h"
 #include "render/dib_image.h"
 #include "render/element_drawing.h"
+#include "render/prepared_definition.h"
 #include "render/renderer.h"
 #include "render/view_camera.h"
 
@@ -258,6 +259,8 @@ bool wellInside(const ElementList& def, const Mat3& M, const Vec3& t, const View
     return true;
 }
 
+void extendViewBox(const Vec3& p, ViewBox& box);
+
 // The walk of extendBounds (element.cpp), with the same arithmetic, skipping what cannot count.
 void extendViewBox(const ModelElement& e, const Mat3& M, const Vec3& t, ViewBox& box, int depth) {
     if (e.hidden) return;
@@ -270,19 +273,39 @@ void extendViewBox(const ModelElement& e, const Mat3& M, const Vec3& t, ViewBox&
             if (child) extendViewBox(*child, M2, t2, box, depth + 1);
         return;
     }
-    for (int k = 0; k < e.boxPointCount(); ++k) {
-        const Vec3 p = M * e.points[k] + t;
-        for (int a = 0; a < 3; ++a) {
-            box.lo[a] = std::min(box.lo[a], p[a]);
-            box.hi[a] = std::max(box.hi[a], p[a]);
-        }
+    for (int k = 0; k < e.boxPointCount(); ++k) extendViewBox(M * e.points[k] + t, box);
+}
+
+void extendViewBox(const Vec3& p, ViewBox& box) {
+    for (int a = 0; a < 3; ++a) {
+        box.lo[a] = std::min(box.lo[a], p[a]);
+        box.hi[a] = std::max(box.hi[a], p[a]);
     }
+}
+
+// Points the walk above reaches for certain, placed with its arithmetic: the first point of the
+// first primitive of each library definition a part reference places. With the box grown by them
+// first, the walk passes over most definitions as lying well inside.
+void seedViewBox(const ModelElement& e, const Mat3& M, const Vec3& t, ViewBox& box, int depth) {
+    if (e.hidden || e.type != TYPE_PART || !e.definition || depth > kMaxDrawDepth) return;
+    const Vec3 t2 = M * e.position + t;
+    const Mat3 M2 = e.identityMatrix ? M : M * e.matrix;
+    if (!hasTrustedBox(*e.definition)) {
+        for (const ElementPtr& child : e.definition->elements())
+            if (child) seedViewBox(*child, M2, t2, box, depth + 1);
+        return;
+    }
+    const PreparedDefinition& prepared = preparedDefinition(*e.definition);
+    const int k = prepared.firstPrimitivePoint();
+    if (k >= 0) extendViewBox(M2 * prepared.points()[static_cast<size_t>(k)] + t2, box);
 }
 
 }  // namespace
 
 ViewBox modelViewBox(const ElementList& model, const Mat3& view) {
     ViewBox box;
+    for (const ElementPtr& e : model.elements())
+        if (e) seedViewBox(*e, view, Vec3(), box, 0);
     for (const ElementPtr& e : model.elements())
         if (e) extendViewBox(*e, view, Vec3(), box, 0);
     return box;

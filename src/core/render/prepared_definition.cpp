@@ -75,6 +75,7 @@ PreparedDefinition::PreparedDefinition(const ElementList& model) {
             item.kind = primitiveKind(*e);
             item.colour = e->colour;
             for (int k = 0; k < e->heldPointCount(); ++k) item.point[k] = pointIndex(e->points[k]);
+            if (firstPrimitivePoint_ < 0) firstPrimitivePoint_ = static_cast<int>(item.point[0]);
             items_.push_back(item);
         } else if (dynamic_cast<const PartElement*>(e.get()) && !e->hidden && e->definition) {
             Item item;

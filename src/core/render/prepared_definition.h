@@ -43,8 +43,11 @@ public:
 
     const std::vector<Vec3>& points() const { return points_; }
     const std::vector<Item>& items() const { return items_; }
+    // The first point of the first primitive, -1 without one.
+    int firstPrimitivePoint() const { return firstPrimitivePoint_; }
 
 private:
+    int firstPrimitivePoint_ = -1;
     std::vector<Vec3> points_;
     std::vector<Item> items_;
 };
