@@ -219,7 +219,12 @@ void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext&
     if (!model) return;
     const int depth = parent.enclosing ? parent.enclosing->depth + 1 : 1;
     if (depth > kMaxDrawDepth || isEnclosing(parent.enclosing, model)) return;
-    if (child.skipOffscreenParts && hasTrustedBox(*model) && boxOffscreen(r, *model, child)) return;
+    if (child.skipOffscreenParts && hasTrustedBox(*model)) {
+        const BoxPlace place = placeBox(r, *model, child);
+        if (place == BoxPlace::Outside) return;
+        // Whatever the model draws lies within its box: no part below it can lie outside.
+        if (place == BoxPlace::Inside) child.skipOffscreenParts = false;
+    }
 
     const DrawLevel level{model, parent.enclosing, depth};
     child.enclosing = &level;
@@ -263,9 +268,9 @@ void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ct
     for (const auto& edge : kEdges) r.drawLine(colour, corner[edge[0]], corner[edge[1]], id);
 }
 
-bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext& ctx) {
+BoxPlace placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx) {
     const Vec3 size = model.size();
-    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return false;
+    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return BoxPlace::Across;
     const Projection& p = r.projection();
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     for (const Vec3& c : model.corners()) {
@@ -280,8 +285,13 @@ bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext
     // from x·sx + ox (rounding or truncation); two pixels of margin leave room for that.
     constexpr double kMargin = 2;
     // Only the rows of the band being drawn count (the whole frame unless the drawing is split).
-    return maxX < -kMargin || maxY < r.bandTop() - kMargin || minX > r.width() + kMargin ||
-           minY > r.bandBottom() + kMargin;
+    if (maxX < -kMargin || maxY < r.bandTop() - kMargin || minX > r.width() + kMargin ||
+        minY > r.bandBottom() + kMargin)
+        return BoxPlace::Outside;
+    if (minX > kMargin && minY > r.bandTop() + kMargin && maxX < r.width() - 1 - kMargin &&
+        maxY < r.bandBottom() - 1 - kMargin)
+        return BoxPlace::Inside;
+    return BoxPlace::Across;
 }
 
 // ---- the elements ---------------------------------------------------------------------------

@@ -35,8 +35,10 @@ void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ct
 // document's own models (and lists outside the part cache) are always walked.
 bool hasTrustedBox(const ElementList& model);
 
-// Whether the model's bounding box under the context lies wholly outside the frame (or the band
-// of rows the renderer draws), with a margin that covers the rounding of every primitive.
-bool boxOffscreen(const Renderer& r, const ElementList& model, const DrawContext& ctx);
+// Where the model's bounding box under the context lies against the frame (or the band of rows
+// the renderer draws), with a margin that covers the rounding of every primitive: wholly outside,
+// across an edge, or wholly inside.
+enum class BoxPlace { Outside, Across, Inside };
+BoxPlace placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx);
 
 }  // namespace talvo
