@@ -54,8 +54,6 @@ bool Renderer::allocate(int width, int height) {
             ids_.assign(n, kNoId);
             ids_.shrink_to_fit();
         }
-        band_.longEdge.assign(static_cast<size_t>(height), EdgePoint{0, 0});
-        band_.shortEdge.assign(static_cast<size_t>(height), EdgePoint{0, 0});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -245,37 +243,55 @@ inline void putPixel(uint8_t* px, int32_t* depth, int32_t* id, int32_t z, [[mayb
 
 // ---- triangles ----------------------------------------------------------------------------
 
-int Renderer::edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint& to, int firstRow,
-                       int lastRow) const {
-    if (lastRow < firstRow) return 0;
-    const int64_t span = int64_t{to.y} - from.y;
-    const int64_t stepX = fixedStep(from.x, to.x, span), stepZ = fixedStep(from.z, to.z, span);
-    const int64_t skipped = int64_t{firstRow} - from.y;
-    int64_t x = int64_t{from.x} * 256 + stepX * skipped;
-    int64_t z = int64_t{from.z} * 256 + stepZ * skipped;
-    for (int r = firstRow; r <= lastRow; ++r, x += stepX, z += stepZ)
-        edge[r] = EdgePoint{static_cast<int32_t>(x >> 8), static_cast<int32_t>(z >> 8)};
-    return lastRow - firstRow + 1;
-}
+namespace {
 
+// One edge of a triangle walked down its rows in fixed point (8 fractional bits): at row r its
+// x and z are (from * 256 + step * (r - from.y)) >> 8, here reached step by step.
+struct EdgeWalk {
+    int64_t x, z, stepX, stepZ;
+    EdgeWalk(const PixelPoint& from, const PixelPoint& to, int row) {
+        const int64_t span = int64_t{to.y} - from.y, skipped = int64_t{row} - from.y;
+        stepX = fixedStep(from.x, to.x, span);
+        stepZ = fixedStep(from.z, to.z, span);
+        x = int64_t{from.x} * 256 + stepX * skipped;
+        z = int64_t{from.z} * 256 + stepZ * skipped;
+    }
+    int32_t rowX() const { return static_cast<int32_t>(x >> 8); }
+    int32_t rowZ() const { return static_cast<int32_t>(z >> 8); }
+    void next() {
+        x += stepX;
+        z += stepZ;
+    }
+};
+
+}  // namespace
+
+// Rows above mid.y run between the long edge (top to bottom) and the edge top to mid, the
+// others between the long edge and the edge mid to bottom.
 template <bool kIds, bool kSolid>
-void Renderer::fillRows(int firstRow, int rows, bool flat, FacePaint& face, int32_t id) {
+void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow,
+                        int lastRow, bool flat, FacePaint& face, int32_t id) {
     Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
     bool ready = face.ready;
-    const size_t w = static_cast<size_t>(width_);
-    for (int r = firstRow; r < firstRow + rows; ++r) {
-        EdgePoint left = band_.longEdge[static_cast<size_t>(r)], right = band_.shortEdge[static_cast<size_t>(r)];
-        if (right.x < left.x) std::swap(left, right);
-        if (right.x < 0 || left.x >= width_) continue;
-        if (flat && left.x == right.x) continue;
-        const int64_t dz = fixedStep(left.z, right.z, int64_t{right.x} - left.x);
-        int64_t z = int64_t{left.z} * 256;
-        int x = left.x;
+    const int width = width_;
+    const size_t w = static_cast<size_t>(width);
+    // The long edge's point is the left one unless the other lies left of it.
+    auto fillRow = [&](int r, const EdgeWalk& longEdge, const EdgeWalk& shortEdge) {
+        int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
+        if (rx < lx) {
+            std::swap(lx, rx);
+            std::swap(lz, rz);
+        }
+        if (rx < 0 || lx >= width) return;
+        if (flat && lx == rx) return;
+        const int64_t dz = fixedStep(lz, rz, int64_t{rx} - lx);
+        int64_t z = int64_t{lz} * 256;
+        int x = lx;
         if (x < 0) {
             z += dz * -int64_t{x};
             x = 0;
         }
-        const int xEnd = std::min(right.x, width_ - 1);
+        const int xEnd = std::min(rx, width - 1);
         const size_t base = static_cast<size_t>(r) * w;
         int32_t* depth = depthBuf_ + base;
         int32_t* ids = kIds ? idBuf_ + base : nullptr;
@@ -291,6 +307,17 @@ void Renderer::fillRows(int firstRow, int rows, bool flat, FacePaint& face, int3
                 putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
             }
         }
+    };
+    EdgeWalk longEdge(top, bottom, firstRow);
+    int r = firstRow;
+    if (r < mid.y) {
+        EdgeWalk upper(top, mid, r);
+        for (const int end = std::min(mid.y - 1, lastRow); r <= end; ++r, longEdge.next(), upper.next())
+            fillRow(r, longEdge, upper);
+    }
+    if (r <= lastRow) {
+        EdgeWalk lower(mid, bottom, r);
+        for (; r <= lastRow; ++r, longEdge.next(), lower.next()) fillRow(r, longEdge, lower);
     }
 }
 
@@ -307,21 +334,14 @@ void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint&
     if (top.y > bandBottom - 1 || bottom.y < bandTop || minX > width_ - 1 || maxX < 0) return;
 
     const int firstRow = std::max(top.y, bandTop), lastRow = std::min(bottom.y, bandBottom - 1);
-    const int longRows = edgeRows(band_.longEdge.data(), top, bottom, firstRow, lastRow);
-    int shortRows = 0;
-    if (top.y != mid.y && mid.y >= bandTop)
-        shortRows += edgeRows(band_.shortEdge.data(), top, mid, firstRow, std::min(mid.y, bandBottom) - 1);
-    if (mid.y < bandBottom)
-        shortRows += edgeRows(band_.shortEdge.data(), mid, bottom, std::max(mid.y, bandTop), lastRow);
-    const int rows = std::min(longRows, shortRows);
     const bool flat = a.z == b.z && b.z == c.z;
     const bool solid = paint.paint.solid;
     if (idBuf_) {
-        if (solid) fillRows<true, true>(firstRow, rows, flat, paint, id);
-        else fillRows<true, false>(firstRow, rows, flat, paint, id);
+        if (solid) fillRows<true, true>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
+        else fillRows<true, false>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
     } else {
-        if (solid) fillRows<false, true>(firstRow, rows, flat, paint, id);
-        else fillRows<false, false>(firstRow, rows, flat, paint, id);
+        if (solid) fillRows<false, true>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
+        else fillRows<false, false>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
     }
 }
 
@@ -673,10 +693,6 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.background_ = background_;
     band.projection_ = projection_;
     band.valid_ = valid_;
-    if (band.band_.longEdge.size() != static_cast<size_t>(height_)) {
-        band.band_.longEdge.assign(static_cast<size_t>(height_), EdgePoint{0, 0});
-        band.band_.shortEdge.assign(static_cast<size_t>(height_), EdgePoint{0, 0});
-    }
     band.band_.top = top;
     band.band_.bottom = bottom;
     band.bandSlots_ = slots;

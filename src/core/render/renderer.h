@@ -138,13 +138,9 @@ private:
         bool valid = false;
         void clear();
     };
-    struct EdgePoint {
-        int32_t x, z;
-    };
-    // The rows [top, bottom) the filling writes, with the edge lists it fills them from.
+    // The rows [top, bottom) the filling writes.
     struct Band {
         int top = 0, bottom = 0;
-        std::vector<EdgePoint> longEdge, shortEdge;  // indexed by row
     };
     // How an exchange slot looks to the band of a split drawing.
     struct SlotState {
@@ -182,9 +178,9 @@ private:
 
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
     void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id);
-    int edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint& to, int firstRow, int lastRow) const;
     template <bool kIds, bool kSolid>
-    void fillRows(int firstRow, int rows, bool flat, FacePaint& paint, int32_t id);
+    void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
+                  bool flat, FacePaint& paint, int32_t id);
     void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
     template <bool kIds, bool kSolid>
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
