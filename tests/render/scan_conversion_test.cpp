@@ -155,6 +155,18 @@ std::vector<Primitive> randomPrimitives(unsigned seed, int count, int width, int
             out.push_back(p);
             continue;
         }
+        if (kind == 1 && !out.empty() && !out.back().line) {
+            // Within the face before (or as large), a depth unit or two in front of it or behind.
+            p = out.back();
+            const Vec3 centre = (p.p[0] + p.p[1] + p.p[2]) * (1.0 / 3);
+            const double shrink = pick(2) ? 1 : 0.5;
+            for (Vec3& v : p.p) {
+                v = centre + (v - centre) * shrink;
+                v = Vec3(std::round(v.x), std::round(v.y), v.z + 0.25 * (pick(5) - 2));
+            }
+            out.push_back(p);
+            continue;
+        }
         p.line = kind < 3;
         // Slivers a pixel or two wide, small faces, larger ones, faces reaching far out.
         const double sizeX = kind == 3 ? 1 : kind < 8 ? 6 : kind < 11 ? 60 : 3e5;
@@ -174,47 +186,68 @@ std::vector<Primitive> randomPrimitives(unsigned seed, int count, int width, int
 
 class ScanConversion : public ::testing::TestWithParam<int> {
 protected:
+    static constexpr int kWidth = 97, kHeight = 83;
+
+    // Draws the primitives in frames of perFrame each, with and without shading and
+    // identifiers, at once and split over threads, and compares every frame.
+    void expectPlainFilling(const std::vector<Primitive>& prims, size_t perFrame) {
+        for (bool shading : {true, false})
+            for (bool ids : {true, false})
+                for (int threads : {1, 3}) {
+                    SCOPED_TRACE("shading " + std::to_string(shading) + ", identifiers " + std::to_string(ids) +
+                                 ", threads " + std::to_string(threads));
+                    Renderer r;
+                    r.setThreads(threads);
+                    for (size_t first = 0; first < prims.size(); first += perFrame) {
+                        ASSERT_TRUE(r.beginFrame(kWidth, kHeight, shading));
+                        r.enableIds(ids);
+                        const size_t end = std::min(prims.size(), first + perFrame);
+                        r.drawSplit([&](Renderer& band) {
+                            for (size_t i = first; i < end; ++i) {
+                                const Primitive& p = prims[i];
+                                const int32_t id = static_cast<int32_t>(i);
+                                if (p.line) band.drawLine(p.colour, p.p[0], p.p[1], id);
+                                else band.drawTriangle(p.colour, p.p[0], p.p[1], p.p[2], id, false, false);
+                            }
+                        });
+                        const Projection& pr = r.projection();
+                        PlainFrame plain(kWidth, kHeight, defaults, shading, ids);
+                        for (size_t i = first; i < end; ++i) {
+                            const Primitive& p = prims[i];
+                            const int32_t id = static_cast<int32_t>(i);
+                            if (p.line)
+                                plain.line(p.colour, projectLineVertex(pr, p.p[0]), projectLineVertex(pr, p.p[1]), id);
+                            else
+                                plain.face(p.colour, projectTriangleVertex(pr, p.p[0]),
+                                           projectTriangleVertex(pr, p.p[1]), projectTriangleVertex(pr, p.p[2]), id);
+                        }
+                        ASSERT_EQ(plain.difference(r), "") << "in the frame of primitives from " << first;
+                    }
+                }
+    }
+
     ColorTable defaults;
     ScopedContext scope{Context{nullptr, nullptr, &defaults, nullptr, nullptr}};
 };
 
 // Frames of a few dozen primitives each, so that few of them hide the others' pixels.
 TEST_P(ScanConversion, FacesAndLinesMatchAPlainFilling) {
-    constexpr int kWidth = 97, kHeight = 83, kPerFrame = 30;
-    const std::vector<Primitive> prims = randomPrimitives(static_cast<unsigned>(GetParam()), 2400, kWidth, kHeight);
-    for (bool shading : {true, false})
-        for (bool ids : {true, false})
-            for (int threads : {1, 3}) {
-                SCOPED_TRACE("shading " + std::to_string(shading) + ", identifiers " + std::to_string(ids) +
-                             ", threads " + std::to_string(threads));
-                Renderer r;
-                r.setThreads(threads);
-                for (size_t first = 0; first < prims.size(); first += kPerFrame) {
-                    ASSERT_TRUE(r.beginFrame(kWidth, kHeight, shading));
-                    r.enableIds(ids);
-                    const size_t end = std::min(prims.size(), first + kPerFrame);
-                    r.drawSplit([&](Renderer& band) {
-                        for (size_t i = first; i < end; ++i) {
-                            const Primitive& p = prims[i];
-                            const int32_t id = static_cast<int32_t>(i);
-                            if (p.line) band.drawLine(p.colour, p.p[0], p.p[1], id);
-                            else band.drawTriangle(p.colour, p.p[0], p.p[1], p.p[2], id, false, false);
-                        }
-                    });
-                    const Projection& pr = r.projection();
-                    PlainFrame plain(kWidth, kHeight, defaults, shading, ids);
-                    for (size_t i = first; i < end; ++i) {
-                        const Primitive& p = prims[i];
-                        const int32_t id = static_cast<int32_t>(i);
-                        if (p.line)
-                            plain.line(p.colour, projectLineVertex(pr, p.p[0]), projectLineVertex(pr, p.p[1]), id);
-                        else
-                            plain.face(p.colour, projectTriangleVertex(pr, p.p[0]), projectTriangleVertex(pr, p.p[1]),
-                                       projectTriangleVertex(pr, p.p[2]), id);
-                    }
-                    ASSERT_EQ(plain.difference(r), "") << "in the frame of primitives from " << first;
+    expectPlainFilling(randomPrimitives(static_cast<unsigned>(GetParam()), 2400, kWidth, kHeight), 30);
+}
+
+// Small faces a depth unit in front of a face covering the frame, at its depth and behind it,
+// level or sloping away, at the frame's edges and inside.
+TEST_F(ScanConversion, SmallFacesAtTheDepthOfWhatLiesBehindThem) {
+    std::vector<Primitive> prims;
+    const Primitive cover{false, 1, {{-500, -500, 10}, {900, -500, 10}, {-500, 900, 10}}};
+    for (double x : {-3.0, 0.0, 40.0, kWidth - 9.0, kWidth - 4.0})
+        for (double size : {2.0, 7.0, 15.0})
+            for (double dz : {-0.25, 0.0, 0.25})
+                for (double slope : {0.0, 0.5}) {
+                    prims.push_back(cover);
+                    prims.push_back(Primitive{false, 4, {{x, 30, 10 + dz}, {x + size, 31, 10 + dz + slope * size}, {x + 1, 30 + size, 10 + dz}}});
                 }
-            }
+    expectPlainFilling(prims, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ScanConversion, ::testing::Values(1, 2, 3));

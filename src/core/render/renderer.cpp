@@ -267,35 +267,45 @@ struct EdgeWalk {
 }  // namespace
 
 // Rows above mid.y run between the long edge (top to bottom) and the edge top to mid, the
-// others between the long edge and the edge mid to bottom.
-template <bool kIds, bool kSolid>
+// others between the long edge and the edge mid to bottom. kClip: the face reaches out of the
+// frame sideways and its rows are cut to it.
+template <bool kIds, bool kSolid, bool kClip>
 void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow,
                         int lastRow, bool flat, FacePaint& face, int32_t id) {
     Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
     bool ready = face.ready;
     const int width = width_;
     const size_t w = static_cast<size_t>(width);
-    // The long edge's point is the left one unless the other lies left of it.
-    auto fillRow = [&](int r, const EdgeWalk& longEdge, const EdgeWalk& shortEdge) {
+    EdgeWalk longEdge(top, bottom, firstRow);
+    const bool upperFirst = firstRow < mid.y;
+    EdgeWalk shortEdge = upperFirst ? EdgeWalk(top, mid, firstRow) : EdgeWalk(mid, bottom, firstRow);
+    const int lowerFrom = upperFirst ? mid.y : firstRow;
+    int32_t* depth = depthBuf_ + static_cast<size_t>(firstRow) * w;
+    int32_t* ids = kIds ? idBuf_ + static_cast<size_t>(firstRow) * w : nullptr;
+    uint8_t* px = pixelRow(firstRow);
+    for (int r = firstRow; r <= lastRow;
+         ++r, longEdge.next(), shortEdge.next(), depth += w, px += stride_, ids += kIds ? w : 0) {
+        if (r == lowerFrom) shortEdge = EdgeWalk(mid, bottom, r);
+        // The long edge's point is the left one unless the other lies left of it.
         int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
         if (rx < lx) {
             std::swap(lx, rx);
             std::swap(lz, rz);
         }
-        if (rx < 0 || lx >= width) return;
-        if (flat && lx == rx) return;
+        if constexpr (kClip) {
+            if (rx < 0 || lx >= width) continue;
+        }
+        if (flat && lx == rx) continue;
         const int64_t dz = fixedStep(lz, rz, int64_t{rx} - lx);
         int64_t z = int64_t{lz} * 256;
-        int x = lx;
-        if (x < 0) {
-            z += dz * -int64_t{x};
-            x = 0;
+        int x = lx, xEnd = rx;
+        if constexpr (kClip) {
+            if (x < 0) {
+                z += dz * -int64_t{x};
+                x = 0;
+            }
+            xEnd = std::min(rx, width - 1);
         }
-        const int xEnd = std::min(rx, width - 1);
-        const size_t base = static_cast<size_t>(r) * w;
-        int32_t* depth = depthBuf_ + base;
-        int32_t* ids = kIds ? idBuf_ + base : nullptr;
-        uint8_t* px = pixelRow(r);
         for (; x <= xEnd; ++x, z += dz) {
             const int32_t zi = static_cast<int32_t>(z >> 8);
             if (zi < depth[x]) {
@@ -307,18 +317,28 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
                 putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
             }
         }
-    };
-    EdgeWalk longEdge(top, bottom, firstRow);
-    int r = firstRow;
-    if (r < mid.y) {
-        EdgeWalk upper(top, mid, r);
-        for (const int end = std::min(mid.y - 1, lastRow); r <= end; ++r, longEdge.next(), upper.next())
-            fillRow(r, longEdge, upper);
     }
-    if (r <= lastRow) {
-        EdgeWalk lower(mid, bottom, r);
-        for (; r <= lastRow; ++r, longEdge.next(), lower.next()) fillRow(r, longEdge, lower);
-    }
+}
+
+// Whether every pixel of the columns [x0, x1] (at most kLanes of them) in the rows
+// [firstRow, lastRow] already lies at a depth no farther than `nearest`: then a face whose
+// depths are all at least `nearest` leaves them as they are. The columns are read as kLanes
+// from a start within the frame, those outside [x0, x1] not counted.
+template <int kLanes>
+bool Renderer::hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int lastRow) const {
+    const int start = std::clamp(x0, 0, width_ - kLanes);
+    // Columns outside [x0, x1] are compared with a depth nothing lies beyond.
+    const unsigned first = static_cast<unsigned>(x0 - start), last = static_cast<unsigned>(x1 - start);
+    std::array<int32_t, kLanes> limit, farther{};
+    for (int k = 0; k < kLanes; ++k)
+        limit[k] = static_cast<unsigned>(k) - first <= last - first ? nearest : kEmptyDepth;
+    const size_t w = static_cast<size_t>(width_);
+    const int32_t* d = depthBuf_ + static_cast<size_t>(firstRow) * w + static_cast<size_t>(start);
+    for (int r = firstRow; r <= lastRow; ++r, d += w)
+        for (int k = 0; k < kLanes; ++k) farther[k] |= d[k] > limit[k] ? -1 : 0;
+    int32_t any = 0;
+    for (int k = 0; k < kLanes; ++k) any |= farther[k];
+    return any == 0;
 }
 
 // The rows of the band are filled; those above it are stepped over exactly as the fixed-point
@@ -326,22 +346,35 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
 void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id) {
     const int bandTop = band_.top, bandBottom = band_.bottom;
     if (width_ == 0 || bandBottom <= bandTop) return;
-    if (a.y > b.y) std::swap(a, b);
-    if (b.y > c.y) std::swap(b, c);
-    if (a.y > b.y) std::swap(a, b);
-    const PixelPoint &top = a, &mid = b, &bottom = c;
+    // Sorted by row, points of one row keeping their order.
+    const PixelPoint *top = &a, *mid = &b, *bottom = &c;
+    if (top->y > mid->y) std::swap(top, mid);
+    if (mid->y > bottom->y) std::swap(mid, bottom);
+    if (top->y > mid->y) std::swap(top, mid);
     const int minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    if (top.y > bandBottom - 1 || bottom.y < bandTop || minX > width_ - 1 || maxX < 0) return;
+    if (top->y > bandBottom - 1 || bottom->y < bandTop || minX > width_ - 1 || maxX < 0) return;
 
-    const int firstRow = std::max(top.y, bandTop), lastRow = std::min(bottom.y, bandBottom - 1);
+    const int firstRow = std::max(top->y, bandTop), lastRow = std::min(bottom->y, bandBottom - 1);
+    // Small faces behind what is drawn already are passed over at once.
+    if (maxX - minX < 16 && width_ >= 16) {
+        const int32_t nearest = std::min({a.z, b.z, c.z});
+        const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
+        if (maxX - minX < 8 ? hiddenBehind<8>(nearest, x0, x1, firstRow, lastRow)
+                            : hiddenBehind<16>(nearest, x0, x1, firstRow, lastRow))
+            return;
+    }
     const bool flat = a.z == b.z && b.z == c.z;
-    const bool solid = paint.paint.solid;
-    if (idBuf_) {
-        if (solid) fillRows<true, true>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
-        else fillRows<true, false>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
-    } else {
-        if (solid) fillRows<false, true>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
-        else fillRows<false, false>(top, mid, bottom, firstRow, lastRow, flat, paint, id);
+    const bool clip = minX < 0 || maxX > width_ - 1;
+    const int kind = (idBuf_ ? 4 : 0) | (paint.paint.solid ? 2 : 0) | (clip ? 1 : 0);
+    switch (kind) {
+        case 0: fillRows<false, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 1: fillRows<false, false, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 2: fillRows<false, true, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 3: fillRows<false, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 4: fillRows<true, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 5: fillRows<true, false, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 6: fillRows<true, true, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        default: fillRows<true, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
     }
 }
 
