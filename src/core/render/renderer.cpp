@@ -186,7 +186,7 @@ Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
 }
 
 void Renderer::FacePaint::finish() {
-    paint = scaled(channels, shade ? shadingFactor(a, b, c) : 1);
+    paint = scaled(*channels, shade ? shadingFactor(*a, *b, *c) : 1);
     ready = true;
 }
 
@@ -343,28 +343,14 @@ bool Renderer::hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int l
 
 // The rows of the band are filled; those above it are stepped over exactly as the fixed-point
 // edges would have passed them.
-void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id) {
-    const int bandTop = band_.top, bandBottom = band_.bottom;
-    if (width_ == 0 || bandBottom <= bandTop) return;
+void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
+                            bool clip, FacePaint& paint, int32_t id) {
     // Sorted by row, points of one row keeping their order.
     const PixelPoint *top = &a, *mid = &b, *bottom = &c;
     if (top->y > mid->y) std::swap(top, mid);
     if (mid->y > bottom->y) std::swap(mid, bottom);
     if (top->y > mid->y) std::swap(top, mid);
-    const int minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    if (top->y > bandBottom - 1 || bottom->y < bandTop || minX > width_ - 1 || maxX < 0) return;
-
-    const int firstRow = std::max(top->y, bandTop), lastRow = std::min(bottom->y, bandBottom - 1);
-    // Small faces behind what is drawn already are passed over at once.
-    if (maxX - minX < 16 && width_ >= 16) {
-        const int32_t nearest = std::min({a.z, b.z, c.z});
-        const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
-        if (maxX - minX < 8 ? hiddenBehind<8>(nearest, x0, x1, firstRow, lastRow)
-                            : hiddenBehind<16>(nearest, x0, x1, firstRow, lastRow))
-            return;
-    }
     const bool flat = a.z == b.z && b.z == c.z;
-    const bool clip = minX < 0 || maxX > width_ - 1;
     const int kind = (idBuf_ ? 4 : 0) | (paint.paint.solid ? 2 : 0) | (clip ? 1 : 0);
     switch (kind) {
         case 0: fillRows<false, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
@@ -378,19 +364,34 @@ void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint&
     }
 }
 
+// Faces outside the band, seen edge-on or behind what is drawn are passed over before their
+// paint is looked at.
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id) {
+    const int bandTop = band_.top, bandBottom = band_.bottom;
+    if (width_ == 0 || bandBottom <= bandTop) return;
+    const int minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    const int minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
     if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
+    const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
+    if (maxX - minX < 16 && width_ >= 16) {
+        const int32_t nearest = std::min({a.z, b.z, c.z});
+        const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
+        if (maxX - minX < 8 ? hiddenBehind<8>(nearest, x0, x1, firstRow, lastRow)
+                            : hiddenBehind<16>(nearest, x0, x1, firstRow, lastRow))
+            return;
+    }
     FacePaint face;
-    face.channels = channelsFor(colour);
-    const ColorChannels& ch = face.channels;
+    const ColorChannels& ch = channelsFor(colour);
+    face.channels = &ch;
     face.paint.solid = ch.primary == ch.secondary;
     face.paint.primaryShows = ch.primary.a != 0;
     face.paint.secondaryShows = ch.secondary.a != 0;
     face.shade = shading_;
-    face.a = a;
-    face.b = b;
-    face.c = c;
-    fillTriangle(a, b, c, face, id);
+    face.a = &a;
+    face.b = &b;
+    face.c = &c;
+    fillTriangle(a, b, c, firstRow, lastRow, minX < 0 || maxX > width_ - 1, face, id);
 }
 
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,

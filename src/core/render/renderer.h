@@ -149,13 +149,14 @@ private:
     };
 
     // The paint of a face: its flags at once, its shaded bytes only when the first pixel passes
-    // the depth test (most faces of a model are hidden behind others and never need them).
+    // the depth test (most faces of a model are hidden behind others and never need them). It
+    // refers to the face's channels and points while the face is filled.
     struct FacePaint {
         Paint paint;
         bool ready = false;
-        ColorChannels channels;
         bool shade = false;
-        PixelPoint a, b, c;  // in the order given, for the shading factor
+        const ColorChannels* channels = nullptr;
+        const PixelPoint *a = nullptr, *b = nullptr, *c = nullptr;  // in the order given, for the shading factor
         void finish();
     };
 
@@ -177,7 +178,8 @@ private:
     static Paint scaled(const ColorChannels& ch, double factor);
 
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
-    void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id);
+    void fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
+                      bool clip, FacePaint& paint, int32_t id);
     template <bool kIds, bool kSolid, bool kClip>
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
                   bool flat, FacePaint& paint, int32_t id);
