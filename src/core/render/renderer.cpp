@@ -374,7 +374,7 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
     if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
     if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
     const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
-    if (maxX - minX < 16 && width_ >= 16) {
+    if (int64_t{maxX} - minX < 16 && width_ >= 16) {
         const int32_t nearest = std::min({a.z, b.z, c.z});
         const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
         if (maxX - minX < 8 ? hiddenBehind<8>(nearest, x0, x1, firstRow, lastRow)
