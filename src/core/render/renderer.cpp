@@ -277,15 +277,10 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
     const int width = width_;
     const size_t w = static_cast<size_t>(width);
     EdgeWalk longEdge(top, bottom, firstRow);
-    const bool upperFirst = firstRow < mid.y;
-    EdgeWalk shortEdge = upperFirst ? EdgeWalk(top, mid, firstRow) : EdgeWalk(mid, bottom, firstRow);
-    const int lowerFrom = upperFirst ? mid.y : firstRow;
     int32_t* depth = depthBuf_ + static_cast<size_t>(firstRow) * w;
     int32_t* ids = kIds ? idBuf_ + static_cast<size_t>(firstRow) * w : nullptr;
     uint8_t* px = pixelRow(firstRow);
-    for (int r = firstRow; r <= lastRow;
-         ++r, longEdge.next(), shortEdge.next(), depth += w, px += stride_, ids += kIds ? w : 0) {
-        if (r == lowerFrom) shortEdge = EdgeWalk(mid, bottom, r);
+    auto fillRow = [&](int r, const EdgeWalk& shortEdge) {
         // The long edge's point is the left one unless the other lies left of it.
         int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
         if (rx < lx) {
@@ -293,9 +288,9 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
             std::swap(lz, rz);
         }
         if constexpr (kClip) {
-            if (rx < 0 || lx >= width) continue;
+            if (rx < 0 || lx >= width) return;
         }
-        if (flat && lx == rx) continue;
+        if (flat && lx == rx) return;
         const int64_t dz = fixedStep(lz, rz, int64_t{rx} - lx);
         int64_t z = int64_t{lz} * 256;
         int x = lx, xEnd = rx;
@@ -317,6 +312,21 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
                 putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
             }
         }
+    };
+    auto next = [&]() {
+        longEdge.next();
+        depth += w;
+        px += stride_;
+        if constexpr (kIds) ids += w;
+    };
+    int r = firstRow;
+    if (r < mid.y) {
+        EdgeWalk upper(top, mid, r);
+        for (const int end = std::min(mid.y - 1, lastRow); r <= end; ++r, upper.next(), next()) fillRow(r, upper);
+    }
+    if (r <= lastRow) {
+        EdgeWalk lower(mid, bottom, r);
+        for (; r <= lastRow; ++r, lower.next(), next()) fillRow(r, lower);
     }
 }
 
