@@ -54,8 +54,6 @@ bool Renderer::allocate(int width, int height) {
             ids_.assign(n, kNoId);
             ids_.shrink_to_fit();
         }
-        band_.longEdge.assign(static_cast<size_t>(height), EdgePoint{0, 0});
-        band_.shortEdge.assign(static_cast<size_t>(height), EdgePoint{0, 0});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -188,7 +186,7 @@ Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
 }
 
 void Renderer::FacePaint::finish() {
-    paint = scaled(channels, shade ? shadingFactor(a, b, c) : 1);
+    paint = scaled(*channels, shade ? shadingFactor(*a, *b, *c) : 1);
     ready = true;
 }
 
@@ -245,41 +243,64 @@ inline void putPixel(uint8_t* px, int32_t* depth, int32_t* id, int32_t z, [[mayb
 
 // ---- triangles ----------------------------------------------------------------------------
 
-int Renderer::edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint& to, int firstRow,
-                       int lastRow) const {
-    if (lastRow < firstRow) return 0;
-    const int64_t span = int64_t{to.y} - from.y;
-    const int64_t stepX = fixedStep(from.x, to.x, span), stepZ = fixedStep(from.z, to.z, span);
-    const int64_t skipped = int64_t{firstRow} - from.y;
-    int64_t x = int64_t{from.x} * 256 + stepX * skipped;
-    int64_t z = int64_t{from.z} * 256 + stepZ * skipped;
-    for (int r = firstRow; r <= lastRow; ++r, x += stepX, z += stepZ)
-        edge[r] = EdgePoint{static_cast<int32_t>(x >> 8), static_cast<int32_t>(z >> 8)};
-    return lastRow - firstRow + 1;
-}
+namespace {
 
-template <bool kIds, bool kSolid>
-void Renderer::fillRows(int firstRow, int rows, bool flat, FacePaint& face, int32_t id) {
+// One edge of a triangle walked down its rows in fixed point (8 fractional bits): at row r its
+// x and z are (from * 256 + step * (r - from.y)) >> 8, here reached step by step.
+struct EdgeWalk {
+    int64_t x, z, stepX, stepZ;
+    EdgeWalk(const PixelPoint& from, const PixelPoint& to, int row) {
+        const int64_t span = int64_t{to.y} - from.y, skipped = int64_t{row} - from.y;
+        stepX = fixedStep(from.x, to.x, span);
+        stepZ = fixedStep(from.z, to.z, span);
+        x = int64_t{from.x} * 256 + stepX * skipped;
+        z = int64_t{from.z} * 256 + stepZ * skipped;
+    }
+    int32_t rowX() const { return static_cast<int32_t>(x >> 8); }
+    int32_t rowZ() const { return static_cast<int32_t>(z >> 8); }
+    void next() {
+        x += stepX;
+        z += stepZ;
+    }
+};
+
+}  // namespace
+
+// Rows above mid.y run between the long edge (top to bottom) and the edge top to mid, the
+// others between the long edge and the edge mid to bottom. kClip: the face reaches out of the
+// frame sideways and its rows are cut to it.
+template <bool kIds, bool kSolid, bool kClip>
+void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow,
+                        int lastRow, bool flat, FacePaint& face, int32_t id) {
     Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
     bool ready = face.ready;
-    const size_t w = static_cast<size_t>(width_);
-    for (int r = firstRow; r < firstRow + rows; ++r) {
-        EdgePoint left = band_.longEdge[static_cast<size_t>(r)], right = band_.shortEdge[static_cast<size_t>(r)];
-        if (right.x < left.x) std::swap(left, right);
-        if (right.x < 0 || left.x >= width_) continue;
-        if (flat && left.x == right.x) continue;
-        const int64_t dz = fixedStep(left.z, right.z, int64_t{right.x} - left.x);
-        int64_t z = int64_t{left.z} * 256;
-        int x = left.x;
-        if (x < 0) {
-            z += dz * -int64_t{x};
-            x = 0;
+    const int width = width_;
+    const size_t w = static_cast<size_t>(width);
+    EdgeWalk longEdge(top, bottom, firstRow);
+    int32_t* depth = depthBuf_ + static_cast<size_t>(firstRow) * w;
+    int32_t* ids = kIds ? idBuf_ + static_cast<size_t>(firstRow) * w : nullptr;
+    uint8_t* px = pixelRow(firstRow);
+    auto fillRow = [&](int r, const EdgeWalk& shortEdge) {
+        // The long edge's point is the left one unless the other lies left of it.
+        int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
+        if (rx < lx) {
+            std::swap(lx, rx);
+            std::swap(lz, rz);
         }
-        const int xEnd = std::min(right.x, width_ - 1);
-        const size_t base = static_cast<size_t>(r) * w;
-        int32_t* depth = depthBuf_ + base;
-        int32_t* ids = kIds ? idBuf_ + base : nullptr;
-        uint8_t* px = pixelRow(r);
+        if constexpr (kClip) {
+            if (rx < 0 || lx >= width) return;
+        }
+        if (flat && lx == rx) return;
+        const int64_t dz = fixedStep(lz, rz, int64_t{rx} - lx);
+        int64_t z = int64_t{lz} * 256;
+        int x = lx, xEnd = rx;
+        if constexpr (kClip) {
+            if (x < 0) {
+                z += dz * -int64_t{x};
+                x = 0;
+            }
+            xEnd = std::min(rx, width - 1);
+        }
         for (; x <= xEnd; ++x, z += dz) {
             const int32_t zi = static_cast<int32_t>(z >> 8);
             if (zi < depth[x]) {
@@ -291,53 +312,96 @@ void Renderer::fillRows(int firstRow, int rows, bool flat, FacePaint& face, int3
                 putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
             }
         }
+    };
+    auto next = [&]() {
+        longEdge.next();
+        depth += w;
+        px += stride_;
+        if constexpr (kIds) ids += w;
+    };
+    int r = firstRow;
+    if (r < mid.y) {
+        EdgeWalk upper(top, mid, r);
+        for (const int end = std::min(mid.y - 1, lastRow); r <= end; ++r, upper.next(), next()) fillRow(r, upper);
     }
+    if (r <= lastRow) {
+        EdgeWalk lower(mid, bottom, r);
+        for (; r <= lastRow; ++r, lower.next(), next()) fillRow(r, lower);
+    }
+}
+
+// Whether every pixel of the columns [x0, x1] (at most kLanes of them) in the rows
+// [firstRow, lastRow] already lies at a depth no farther than `nearest`: then a face whose
+// depths are all at least `nearest` leaves them as they are. The columns are read as kLanes
+// from a start within the frame, those outside [x0, x1] not counted.
+template <int kLanes>
+bool Renderer::hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int lastRow) const {
+    const int start = std::clamp(x0, 0, width_ - kLanes);
+    // Columns outside [x0, x1] are compared with a depth nothing lies beyond.
+    const unsigned first = static_cast<unsigned>(x0 - start), last = static_cast<unsigned>(x1 - start);
+    std::array<int32_t, kLanes> limit, farther{};
+    for (int k = 0; k < kLanes; ++k)
+        limit[k] = static_cast<unsigned>(k) - first <= last - first ? nearest : kEmptyDepth;
+    const size_t w = static_cast<size_t>(width_);
+    const int32_t* d = depthBuf_ + static_cast<size_t>(firstRow) * w + static_cast<size_t>(start);
+    for (int r = firstRow; r <= lastRow; ++r, d += w)
+        for (int k = 0; k < kLanes; ++k) farther[k] |= d[k] > limit[k] ? -1 : 0;
+    int32_t any = 0;
+    for (int k = 0; k < kLanes; ++k) any |= farther[k];
+    return any == 0;
 }
 
 // The rows of the band are filled; those above it are stepped over exactly as the fixed-point
 // edges would have passed them.
-void Renderer::fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id) {
-    const int bandTop = band_.top, bandBottom = band_.bottom;
-    if (width_ == 0 || bandBottom <= bandTop) return;
-    if (a.y > b.y) std::swap(a, b);
-    if (b.y > c.y) std::swap(b, c);
-    if (a.y > b.y) std::swap(a, b);
-    const PixelPoint &top = a, &mid = b, &bottom = c;
-    const int minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    if (top.y > bandBottom - 1 || bottom.y < bandTop || minX > width_ - 1 || maxX < 0) return;
-
-    const int firstRow = std::max(top.y, bandTop), lastRow = std::min(bottom.y, bandBottom - 1);
-    const int longRows = edgeRows(band_.longEdge.data(), top, bottom, firstRow, lastRow);
-    int shortRows = 0;
-    if (top.y != mid.y && mid.y >= bandTop)
-        shortRows += edgeRows(band_.shortEdge.data(), top, mid, firstRow, std::min(mid.y, bandBottom) - 1);
-    if (mid.y < bandBottom)
-        shortRows += edgeRows(band_.shortEdge.data(), mid, bottom, std::max(mid.y, bandTop), lastRow);
-    const int rows = std::min(longRows, shortRows);
+void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
+                            bool clip, FacePaint& paint, int32_t id) {
+    // Sorted by row, points of one row keeping their order.
+    const PixelPoint *top = &a, *mid = &b, *bottom = &c;
+    if (top->y > mid->y) std::swap(top, mid);
+    if (mid->y > bottom->y) std::swap(mid, bottom);
+    if (top->y > mid->y) std::swap(top, mid);
     const bool flat = a.z == b.z && b.z == c.z;
-    const bool solid = paint.paint.solid;
-    if (idBuf_) {
-        if (solid) fillRows<true, true>(firstRow, rows, flat, paint, id);
-        else fillRows<true, false>(firstRow, rows, flat, paint, id);
-    } else {
-        if (solid) fillRows<false, true>(firstRow, rows, flat, paint, id);
-        else fillRows<false, false>(firstRow, rows, flat, paint, id);
+    const int kind = (idBuf_ ? 4 : 0) | (paint.paint.solid ? 2 : 0) | (clip ? 1 : 0);
+    switch (kind) {
+        case 0: fillRows<false, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 1: fillRows<false, false, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 2: fillRows<false, true, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 3: fillRows<false, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 4: fillRows<true, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 5: fillRows<true, false, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        case 6: fillRows<true, true, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        default: fillRows<true, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
     }
 }
 
+// Faces outside the band, seen edge-on or behind what is drawn are passed over before their
+// paint is looked at.
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id) {
+    const int bandTop = band_.top, bandBottom = band_.bottom;
+    if (width_ == 0 || bandBottom <= bandTop) return;
+    const int minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    const int minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
     if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
+    const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
+    if (int64_t{maxX} - minX < 16 && width_ >= 16) {
+        const int32_t nearest = std::min({a.z, b.z, c.z});
+        const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
+        if (maxX - minX < 8 ? hiddenBehind<8>(nearest, x0, x1, firstRow, lastRow)
+                            : hiddenBehind<16>(nearest, x0, x1, firstRow, lastRow))
+            return;
+    }
     FacePaint face;
-    face.channels = channelsFor(colour);
-    const ColorChannels& ch = face.channels;
+    const ColorChannels& ch = channelsFor(colour);
+    face.channels = &ch;
     face.paint.solid = ch.primary == ch.secondary;
     face.paint.primaryShows = ch.primary.a != 0;
     face.paint.secondaryShows = ch.secondary.a != 0;
     face.shade = shading_;
-    face.a = a;
-    face.b = b;
-    face.c = c;
-    fillTriangle(a, b, c, face, id);
+    face.a = &a;
+    face.b = &b;
+    face.c = &c;
+    fillTriangle(a, b, c, firstRow, lastRow, minX < 0 || maxX > width_ - 1, face, id);
 }
 
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,
@@ -686,10 +750,6 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.background_ = background_;
     band.projection_ = projection_;
     band.valid_ = valid_;
-    if (band.band_.longEdge.size() != static_cast<size_t>(height_)) {
-        band.band_.longEdge.assign(static_cast<size_t>(height_), EdgePoint{0, 0});
-        band.band_.shortEdge.assign(static_cast<size_t>(height_), EdgePoint{0, 0});
-    }
     band.band_.top = top;
     band.band_.bottom = bottom;
     band.bandSlots_ = slots;

@@ -154,13 +154,9 @@ private:
         bool valid = false;
         void clear();
     };
-    struct EdgePoint {
-        int32_t x, z;
-    };
-    // The rows [top, bottom) the filling writes, with the edge lists it fills them from.
+    // The rows [top, bottom) the filling writes.
     struct Band {
         int top = 0, bottom = 0;
-        std::vector<EdgePoint> longEdge, shortEdge;  // indexed by row
     };
     // How an exchange slot looks to the band of a split drawing.
     struct SlotState {
@@ -169,13 +165,14 @@ private:
     };
 
     // The paint of a face: its flags at once, its shaded bytes only when the first pixel passes
-    // the depth test (most faces of a model are hidden behind others and never need them).
+    // the depth test (most faces of a model are hidden behind others and never need them). It
+    // refers to the face's channels and points while the face is filled.
     struct FacePaint {
         Paint paint;
         bool ready = false;
-        ColorChannels channels;
         bool shade = false;
-        PixelPoint a, b, c;  // in the order given, for the shading factor
+        const ColorChannels* channels = nullptr;
+        const PixelPoint *a = nullptr, *b = nullptr, *c = nullptr;  // in the order given, for the shading factor
         void finish();
     };
 
@@ -197,10 +194,13 @@ private:
     static Paint scaled(const ColorChannels& ch, double factor);
 
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
-    void fillTriangle(PixelPoint a, PixelPoint b, PixelPoint c, FacePaint& paint, int32_t id);
-    int edgeRows(EdgePoint* edge, const PixelPoint& from, const PixelPoint& to, int firstRow, int lastRow) const;
-    template <bool kIds, bool kSolid>
-    void fillRows(int firstRow, int rows, bool flat, FacePaint& paint, int32_t id);
+    void fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
+                      bool clip, FacePaint& paint, int32_t id);
+    template <bool kIds, bool kSolid, bool kClip>
+    void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
+                  bool flat, FacePaint& paint, int32_t id);
+    template <int kLanes>
+    bool hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int lastRow) const;
     void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
     template <bool kIds, bool kSolid>
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
