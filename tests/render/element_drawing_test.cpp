@@ -289,6 +289,27 @@ TEST(ElementDrawing, SkippingPartsOffScreenChangesNoPixel) {
     EXPECT_EQ(pictures[0].block(), pictures[1].block());
 }
 
+// A part with much to draw, after a face covering the frame at depth 0: lines at the face's
+// depth and a little behind it still show (a line is drawn 2.5 units nearer), farther ones do
+// not. Skipping the parts found wholly behind must change no pixel at any of these depths.
+TEST(ElementDrawing, SkippingPartsBehindWhatIsDrawnChangesNoPixel) {
+    std::string lines;
+    for (int k = 0; k < 120; ++k) lines += "2 4 " + std::to_string(4 + k % 50) + " 10 0 " + std::to_string(4 + k % 50) + " 50 0\n";
+    DrawingScene s(test::SceneFiles{{"parts/lines.dat", lines}});
+    for (const char* z : {"-1", "0", "0.1", "0.125", "0.2", "0.3", "0.5", "0.75", "1", "2"}) {
+        ElementList& m = s.model(frontQuad(1, -5, -5, 70, 70) + "1 16 0 0 " + z + " 1 0 0 0 1 0 0 0 1 lines.dat\n");
+        DibImage pictures[2];
+        for (int skip = 0; skip < 2; ++skip) {
+            s.begin();
+            DrawContext top = topContext(m, Mat3(), 0);
+            top.skipHiddenParts = skip != 0;
+            drawModel(s.r, m, top, {});
+            pictures[skip] = s.r.image();
+        }
+        EXPECT_EQ(pictures[0].block(), pictures[1].block()) << "lines at depth " << z;
+    }
+}
+
 TEST(ElementDrawing, SkippingPartsOffScreenChangesNoPixelOfARealModel) {
     TALVO_REQUIRE_SHARED();
     test::LibraryContext lib(test::sharedLibrary());

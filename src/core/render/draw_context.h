@@ -45,6 +45,9 @@ struct DrawContext {
     // Part references whose library definition lies wholly outside the frame are skipped
     // (the picture is the same either way; off only to measure what the test saves).
     bool skipOffscreenParts = true;
+    // The same for library definitions with much to draw whose box lies wholly behind what is
+    // drawn already.
+    bool skipHiddenParts = true;
     // The chain of definitions being drawn further up, so that a model that refers to itself
     // (through sub-models) is not walked again.
     const DrawLevel* enclosing = nullptr;

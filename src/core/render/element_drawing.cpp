@@ -4,6 +4,7 @@
 #include "render/element_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "color/color_table.h"
 #include "geometry/element_list.h"
@@ -18,6 +19,10 @@
 namespace talvo {
 
 namespace {
+
+// Definitions with at least this much to draw are first tested for lying wholly behind what
+// is drawn (for smaller ones the test costs more than it saves).
+constexpr int kHiddenTestWeight = 100;
 
 // Colour 5 of the table: the line between the control points of a selected optional line.
 constexpr int32_t kControlLineColour = 5;
@@ -213,18 +218,30 @@ void drawDefinition(const PartElement& part, Renderer& r, int32_t id, const Draw
 
 // ---- walking a referenced model -------------------------------------------------------------
 
+namespace {
+
+// Whether a library definition can be left out, its box lying wholly outside the frame or
+// behind what is drawn. A box wholly inside the frame spares the parts below it the test.
+bool passOver(const Renderer& r, const ElementList& model, DrawContext& child) {
+    const bool testHidden = child.skipHiddenParts && preparedDefinition(model).weight() >= kHiddenTestWeight;
+    if (!child.skipOffscreenParts && !testHidden) return false;
+    const PlacedBox box = placeBox(r, model, child);
+    if (child.skipOffscreenParts && box.place == BoxPlace::Outside) return true;
+    if (testHidden && boxHidden(r, box)) return true;
+    // Whatever the model draws lies within its box: no part below it can lie outside.
+    if (box.place == BoxPlace::Inside) child.skipOffscreenParts = false;
+    return false;
+}
+
+}  // namespace
+
 void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext& parent, DrawContext& child,
                          int32_t id, bool translated) {
     const ElementList* model = modelToDraw(def, child.studMode);
     if (!model) return;
     const int depth = parent.enclosing ? parent.enclosing->depth + 1 : 1;
     if (depth > kMaxDrawDepth || isEnclosing(parent.enclosing, model)) return;
-    if (child.skipOffscreenParts && hasTrustedBox(*model)) {
-        const BoxPlace place = placeBox(r, *model, child);
-        if (place == BoxPlace::Outside) return;
-        // Whatever the model draws lies within its box: no part below it can lie outside.
-        if (place == BoxPlace::Inside) child.skipOffscreenParts = false;
-    }
+    if (hasTrustedBox(*model) && passOver(r, *model, child)) return;
 
     const DrawLevel level{model, parent.enclosing, depth};
     child.enclosing = &level;
@@ -268,11 +285,12 @@ void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ct
     for (const auto& edge : kEdges) r.drawLine(colour, corner[edge[0]], corner[edge[1]], id);
 }
 
-BoxPlace placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx) {
+PlacedBox placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx) {
+    PlacedBox box;
     const Vec3 size = model.size();
-    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return BoxPlace::Across;
+    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return box;
     const Projection& p = r.projection();
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300, minZ = 1e300;
     for (const Vec3& c : model.corners()) {
         const Vec3 v = ctx.place(c);
         const double x = v.x * p.sx + p.ox, y = v.y * p.sy + p.oy;
@@ -280,18 +298,41 @@ BoxPlace placeBox(const Renderer& r, const ElementList& model, const DrawContext
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
+        minZ = std::min(minZ, v.z * p.sz);
     }
+    box.minX = minX;
+    box.maxX = maxX;
+    box.minY = minY;
+    box.maxY = maxY;
+    box.minZ = minZ;
+    box.valid = true;
     // Every primitive of the model lands within its vertices' pixels, each at most one pixel
     // from x·sx + ox (rounding or truncation); two pixels of margin leave room for that.
     constexpr double kMargin = 2;
     // Only the rows of the band being drawn count (the whole frame unless the drawing is split).
     if (maxX < -kMargin || maxY < r.bandTop() - kMargin || minX > r.width() + kMargin ||
         minY > r.bandBottom() + kMargin)
-        return BoxPlace::Outside;
-    if (minX > kMargin && minY > r.bandTop() + kMargin && maxX < r.width() - 1 - kMargin &&
-        maxY < r.bandBottom() - 1 - kMargin)
-        return BoxPlace::Inside;
-    return BoxPlace::Across;
+        box.place = BoxPlace::Outside;
+    else if (minX > kMargin && minY > r.bandTop() + kMargin && maxX < r.width() - 1 - kMargin &&
+             maxY < r.bandBottom() - 1 - kMargin)
+        box.place = BoxPlace::Inside;
+    return box;
+}
+
+bool boxHidden(const Renderer& r, const PlacedBox& box) {
+    constexpr double kFar = 1e9;
+    if (!box.valid || !(box.minZ > -kFar && box.minZ < kFar && box.minX > -kFar && box.maxX < kFar &&
+                        box.minY > -kFar && box.maxY < kFar))
+        return false;
+    // A line's depth is trunc(z - 2.5), a face's trunc(z + 0.5), and the depths along a line or
+    // across a face lie between those of its points: none is below floor(minZ - 2.5) - 1 (one
+    // unit for the rounding of corners against points). A line pixel shows only where it lies
+    // at least 2 in front of what is there, a face pixel only where it lies in front.
+    const int32_t lowest = static_cast<int32_t>(std::floor(box.minZ - 2.5)) - 1;
+    constexpr double kMargin = 2;
+    return r.depthsWithin(static_cast<int>(std::floor(box.minX - kMargin)), static_cast<int>(std::floor(box.minY - kMargin)),
+                          static_cast<int>(std::ceil(box.maxX + kMargin)), static_cast<int>(std::ceil(box.maxY + kMargin)),
+                          lowest + 1);
 }
 
 // ---- the elements ---------------------------------------------------------------------------

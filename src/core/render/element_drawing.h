@@ -39,6 +39,16 @@ bool hasTrustedBox(const ElementList& model);
 // the renderer draws), with a margin that covers the rounding of every primitive: wholly outside,
 // across an edge, or wholly inside.
 enum class BoxPlace { Outside, Across, Inside };
-BoxPlace placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx);
+struct PlacedBox {
+    BoxPlace place = BoxPlace::Across;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;  // pixel positions of the corners, unrounded
+    double minZ = 0;                                 // the nearest corner's depth, scaled, unrounded
+    bool valid = false;                              // false for a model without geometry
+};
+PlacedBox placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx);
+
+// Whether nothing of the model can show: every pixel its box covers already holds a depth no
+// farther than the nearest depth any of its faces or lines could have.
+bool boxHidden(const Renderer& r, const PlacedBox& box);
 
 }  // namespace talvo

@@ -76,10 +76,12 @@ PreparedDefinition::PreparedDefinition(const ElementList& model) {
             item.colour = e->colour;
             for (int k = 0; k < e->heldPointCount(); ++k) item.point[k] = pointIndex(e->points[k]);
             if (firstPrimitivePoint_ < 0) firstPrimitivePoint_ = static_cast<int>(item.point[0]);
+            weight_ += 1;
             items_.push_back(item);
         } else if (dynamic_cast<const PartElement*>(e.get()) && !e->hidden && e->definition) {
             Item item;
             item.kind = kPart;
+            weight_ += 40;
             item.colour = e->colour;
             item.element = e.get();
             items_.push_back(item);

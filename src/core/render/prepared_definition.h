@@ -45,9 +45,12 @@ public:
     const std::vector<Item>& items() const { return items_; }
     // The first point of the first primitive, -1 without one.
     int firstPrimitivePoint() const { return firstPrimitivePoint_; }
+    // A rough measure of the drawing work below this definition.
+    int weight() const { return weight_; }
 
 private:
     int firstPrimitivePoint_ = -1;
+    int weight_ = 0;
     std::vector<Vec3> points_;
     std::vector<Item> items_;
 };

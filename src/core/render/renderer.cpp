@@ -152,6 +152,22 @@ int32_t Renderer::idAt(int x, int y) const {
     return idBuf_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
+bool Renderer::depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const {
+    if (!depthBuf_) return false;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_ - 1);
+    y0 = std::max(y0, band_.top);
+    y1 = std::min(y1, band_.bottom - 1);
+    const size_t w = static_cast<size_t>(width_);
+    for (int y = y0; y <= y1; ++y) {
+        const int32_t* d = depthBuf_ + static_cast<size_t>(y) * w;
+        int32_t farther = 0;
+        for (int x = x0; x <= x1; ++x) farther |= d[x] > limit ? 1 : 0;
+        if (farther) return false;
+    }
+    return true;
+}
+
 int32_t Renderer::depthAt(int x, int y) const {
     if (!valid_ || !depthBuf_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kEmptyDepth;
     return depthBuf_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];

@@ -102,6 +102,9 @@ public:
 
     // The identifier at a pixel; -1 without a valid frame, without identifiers or outside.
     int32_t idAt(int x, int y) const;
+    // Whether every depth in the pixels [x0, x1] x [y0, y1] that lie in the frame and in the rows
+    // this renderer draws is no farther than `limit` (true when none lie there).
+    bool depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const;
     // The depth at a pixel; kEmptyDepth outside or without a valid frame.
     int32_t depthAt(int x, int y) const;
     const DibImage& image() const { return image_; }
