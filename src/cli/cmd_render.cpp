@@ -3,7 +3,6 @@
 #include <charconv>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 #include "app/settings.h"
 #include "command.h"
@@ -22,7 +21,6 @@ namespace talvo::cli {
 namespace {
 
 constexpr const char* kName = "render";
-constexpr unsigned kMaxThreads = 8;
 
 struct ViewName {
     const char* name;
@@ -210,7 +208,7 @@ int runRender(const std::vector<std::string>& argv) {
 
     Renderer r;
     // Split over threads the picture is the same; it is only had sooner.
-    r.setThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
+    r.setThreads(defaultDrawingThreads());
     r.setWireframe(q.wireframe);
     r.setOutline(q.outline);
     // Identifiers as the pane keeps them: for dimming in view mode, for picking in edit mode.

@@ -27,6 +27,11 @@ int64_t fixedStep(int64_t from, int64_t to, int64_t span) { return span == 0 ? 0
 
 }  // namespace
 
+int defaultDrawingThreads() {
+    constexpr unsigned kMaxThreads = 8;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+}
+
 void Renderer::SavedFrame::clear() {
     std::vector<int32_t>().swap(depth);
     std::vector<int32_t>().swap(ids);

@@ -19,6 +19,9 @@ namespace talvo {
 
 class ColorTable;
 
+// The threads a drawing is split over by default: the processor's cores, at most 8.
+int defaultDrawingThreads();
+
 class Renderer {
 public:
     static constexpr int32_t kEmptyDepth = 2147483647;
