@@ -189,7 +189,19 @@ private:
     static constexpr int kMinBandRows = 16;
     bool saveInto(SavedFrame& f) const;
     void restoreFrom(const SavedFrame& f);
-    const ColorChannels& channelsFor(int32_t colour) const;
+    // The channels of a colour and its unshaded paint, from a small cache of the colours drawn
+    // lately. An entry stays until a colour of the same slot is looked up: a face keeps the
+    // channels it got while it is filled and looks up nothing else meanwhile.
+    struct CachedColour {
+        const ColorTable* table = nullptr;  // the table it was looked up in; none: the entry is empty
+        int32_t colour = 0;
+        ColorChannels channels;
+        Paint paint;
+    };
+    static constexpr size_t kColourCacheSize = 64;
+    const CachedColour& cachedColour(int32_t colour) const;
+    void forgetColours() const;
+    const ColorChannels& channelsFor(int32_t colour) const { return cachedColour(colour).channels; }
     Paint paintFor(int32_t colour, double factor) const;
     static Paint scaled(const ColorChannels& ch, double factor);
 
@@ -223,11 +235,8 @@ private:
     std::vector<std::unique_ptr<Renderer>> bands_;
     bool idsEnabled_ = false;
     const ColorTable* colours_;
-    // The channels of the colour drawn last, from the table it was looked up in; forgotten at
-    // each frame start, since a table may change between frames.
-    mutable const ColorTable* cachedTable_ = nullptr;
-    mutable int32_t cachedColour_ = 0;
-    mutable ColorChannels cachedChannels_;
+    // Forgotten at each frame start, since a table may change between frames.
+    mutable std::array<CachedColour, kColourCacheSize> colourCache_{};
     bool shading_ = true;
     bool wireframe_ = false;
     bool outline_ = false;
