@@ -576,9 +576,20 @@ void Renderer::drawLine(int32_t colour, const Vec3& a, const Vec3& b, int32_t id
     drawProjectedLine(colour, projectPoint(projection_, a), projectPoint(projection_, b), id);
 }
 
+// Asks for the depth and the pixel at a line's first point to be fetched while the line is
+// set up: most lines are a few pixels long, and waiting for that memory is most of their cost.
+void Renderer::prefetchLineStart(const PixelPoint& p) const {
+    if (p.x < 0 || p.x >= width_ || p.y < band_.top || p.y >= band_.bottom) return;
+    const size_t i = static_cast<size_t>(p.y) * static_cast<size_t>(width_) + static_cast<size_t>(p.x);
+    __builtin_prefetch(depthBuf_ + i, 1);
+    __builtin_prefetch(pixelRow(p.y) + 3 * p.x, 1);
+}
+
 void Renderer::drawProjectedLine(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, int32_t id) {
     if (width_ == 0 || height_ == 0) return;
-    linePixels(lineVertex(a), lineVertex(b), paintFor(colour, 1), id);
+    const PixelPoint from = lineVertex(a), to = lineVertex(b);
+    prefetchLineStart(from);
+    linePixels(from, to, linePaint(colour), id);
 }
 
 void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1,
@@ -591,6 +602,8 @@ void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, 
 void Renderer::drawProjectedOptionalLine(int32_t colour, const ProjectedPoint& p0, const ProjectedPoint& p1,
                                          const ProjectedPoint& c0, const ProjectedPoint& c1, int32_t id) {
     if (outline_ || width_ == 0 || height_ == 0) return;
+    const PixelPoint from = optionalLineVertex(p0);
+    prefetchLineStart(from);
     const double X0 = p0.x, Y0 = p0.y, X1 = p1.x, Y1 = p1.y;
     if (X0 == X1 && Y0 == Y1) return;
     // Hidden when the control points lie more than half a pixel on opposite sides.
@@ -605,7 +618,7 @@ void Renderer::drawProjectedOptionalLine(int32_t colour, const ProjectedPoint& p
         auto below = [&](double x, double y) { return y > Y0 + (x - X0) * (Y1 - Y0) / (X1 - X0); };
         if (below(c0.x, c0.y) != below(c1.x, c1.y)) return;
     }
-    linePixels(optionalLineVertex(p0), optionalLineVertex(p1), paintFor(colour, 1), id);
+    linePixels(from, optionalLineVertex(p1), linePaint(colour), id);
 }
 
 // ---- frame operations ---------------------------------------------------------------------

@@ -203,6 +203,7 @@ private:
     void forgetColours() const;
     const ColorChannels& channelsFor(int32_t colour) const { return cachedColour(colour).channels; }
     Paint paintFor(int32_t colour, double factor) const;
+    const Paint& linePaint(int32_t colour) const { return cachedColour(colour).paint; }
     static Paint scaled(const ColorChannels& ch, double factor);
 
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
@@ -213,6 +214,7 @@ private:
                   bool flat, FacePaint& paint, int32_t id);
     template <int kLanes>
     bool hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int lastRow) const;
+    void prefetchLineStart(const PixelPoint& p) const;
     void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
     template <bool kIds, bool kSolid>
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
