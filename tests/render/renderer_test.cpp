@@ -88,6 +88,41 @@ TEST_F(RendererTest, LineShowsOverTheFaceItLiesOn) {
     EXPECT_EQ(at(3, 5), kRed);
 }
 
+// Many colour numbers drawn from two tables in turn, faces and lines mixed, within one frame
+// and again after both tables changed in place between frames: every primitive shows the
+// channels of its own number in the table it was drawn with.
+TEST_F(RendererTest, ColoursComeFromTheTableInUseForEachPrimitive) {
+    ColorTable one, two;
+    auto recolour = [](ColorTable& t, uint8_t base, uint8_t blue) {
+        for (int n = 0; n < 81; ++n) {
+            const Rgba c{static_cast<uint8_t>(base + n), static_cast<uint8_t>(2 * n), blue, 255};
+            t[n].primary = t[n].secondary = c;
+        }
+    };
+    auto expected = [](const ColorTable& t, int n) {
+        const Rgba c = t[n].primary;
+        return Bgr{c.b, c.g, c.r};
+    };
+    for (uint8_t base : {0, 100}) {
+        recolour(one, base, 10);
+        recolour(two, static_cast<uint8_t>(base + 50), 20);
+        ASSERT_TRUE(r.beginFrame(48, 16, false));
+        for (int n = 0; n < 80; ++n) {
+            r.setColourTable(n % 2 ? one : two);
+            const double x = n % 16 * 3, y = n / 16 * 3;
+            if (n % 3) r.drawLine(n, {x, y, 0}, {x + 1, y + 1, 0}, 1);
+            else square(n, x, y, x + 1, y + 1, 0);
+            r.setColourTable(n % 2 ? two : one);
+            r.drawLine(n + 1, {x, y + 2, 0}, {x, y + 2, 0}, 1);
+        }
+        for (int n = 0; n < 80; ++n) {
+            const int x = n % 16 * 3, y = n / 16 * 3;
+            EXPECT_EQ(at(x + 1, y + 1), expected(n % 2 ? one : two, n)) << n;
+            EXPECT_EQ(at(x, y + 2), expected(n % 2 ? two : one, n + 1)) << n;
+        }
+    }
+}
+
 TEST_F(RendererTest, CullingByScreenOrientation) {
     // (0,0) (12,0) (0,12) runs clockwise on the screen; reversed it runs counter-clockwise.
     struct Case {

@@ -195,8 +195,21 @@ private:
     static constexpr int kMinBandRows = 16;
     bool saveInto(SavedFrame& f) const;
     void restoreFrom(const SavedFrame& f);
-    const ColorChannels& channelsFor(int32_t colour) const;
+    // The channels of a colour and its unshaded paint, from a small cache of the colours drawn
+    // lately. An entry stays until a colour of the same slot is looked up: a face keeps the
+    // channels it got while it is filled and looks up nothing else meanwhile.
+    struct CachedColour {
+        const ColorTable* table = nullptr;  // the table it was looked up in; none: the entry is empty
+        int32_t colour = 0;
+        ColorChannels channels;
+        Paint paint;
+    };
+    static constexpr size_t kColourCacheSize = 64;
+    const CachedColour& cachedColour(int32_t colour) const;
+    void forgetColours() const;
+    const ColorChannels& channelsFor(int32_t colour) const { return cachedColour(colour).channels; }
     Paint paintFor(int32_t colour, double factor) const;
+    const Paint& linePaint(int32_t colour) const { return cachedColour(colour).paint; }
     static Paint scaled(const ColorChannels& ch, double factor);
 
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id);
@@ -207,6 +220,7 @@ private:
                   bool flat, FacePaint& paint, int32_t id);
     template <int kLanes>
     bool hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int lastRow) const;
+    void prefetchLineStart(const PixelPoint& p) const;
     void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
     template <bool kIds, bool kSolid>
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
@@ -229,11 +243,8 @@ private:
     std::vector<std::unique_ptr<Renderer>> bands_;
     bool idsEnabled_ = false;
     const ColorTable* colours_;
-    // The channels of the colour drawn last, from the table it was looked up in; forgotten at
-    // each frame start, since a table may change between frames.
-    mutable const ColorTable* cachedTable_ = nullptr;
-    mutable int32_t cachedColour_ = 0;
-    mutable ColorChannels cachedChannels_;
+    // Forgotten at each frame start, since a table may change between frames.
+    mutable std::array<CachedColour, kColourCacheSize> colourCache_{};
     bool shading_ = true;
     bool wireframe_ = false;
     bool outline_ = false;
