@@ -25,6 +25,11 @@ int64_t screenOrientation(const PixelPoint& p0, const PixelPoint& p1, const Pixe
 // One step of a fixed-point (8 fractional bits) interpolation over `span` steps.
 int64_t fixedStep(int64_t from, int64_t to, int64_t span) { return span == 0 ? 0 : (to - from) * 256 / span; }
 
+// The least and greatest of three, without branches to mispredict (faces are mostly tiny and
+// their corners in no particular order).
+inline int least(int a, int b, int c) { return std::min(a, std::min(b, c)); }
+inline int greatest(int a, int b, int c) { return std::max(a, std::max(b, c)); }
+
 }  // namespace
 
 int defaultDrawingThreads() {
@@ -413,13 +418,13 @@ void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b, const Pixe
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id) {
     const int bandTop = band_.top, bandBottom = band_.bottom;
     if (width_ == 0 || bandBottom <= bandTop) return;
-    const int minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-    const int minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    const int minY = least(a.y, b.y, c.y), maxY = greatest(a.y, b.y, c.y);
+    const int minX = least(a.x, b.x, c.x), maxX = greatest(a.x, b.x, c.x);
     if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
     if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
     const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
     if (int64_t{maxX} - minX < 16 && width_ >= 16) {
-        const int32_t nearest = std::min({a.z, b.z, c.z});
+        const int32_t nearest = least(a.z, b.z, c.z);
         const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
         if (maxX - minX < 8 ? hiddenBehind<8>(nearest, x0, x1, firstRow, lastRow)
                             : hiddenBehind<16>(nearest, x0, x1, firstRow, lastRow))
