@@ -855,8 +855,9 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
         draw(*this);
         return;
     }
-    // Twice as many bands as threads: a thread whose bands are quickly drawn takes another.
-    const int bands = std::min(2 * threads, height_ / kMinBandRows);
+    // Each band walks the model again. Two threads take a band each; from three on, twice as
+    // many bands as threads, so that a thread whose bands are quickly drawn takes another.
+    const int bands = std::min(threads <= 2 ? threads : 2 * threads, height_ / kMinBandRows);
     std::array<SlotState, kSlotCount> slots;
     makeSlotsReady(slotMask, slots);
     std::vector<std::array<SlotState, kSlotCount>> after(static_cast<size_t>(bands), slots);
