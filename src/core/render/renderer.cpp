@@ -168,6 +168,10 @@ bool Renderer::depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const
     x1 = std::min(x1, width_ - 1);
     y0 = std::max(y0, band_.top);
     y1 = std::min(y1, band_.bottom - 1);
+    if (x0 > x1 || y0 > y1) return true;
+    // Narrow boxes (most faces) are read as whole lanes of 8 or 16 columns.
+    if (width_ >= 16 && x1 - x0 < 16)
+        return x1 - x0 < 8 ? depthsWithinLanes<8>(limit, x0, x1, y0, y1) : depthsWithinLanes<16>(limit, x0, x1, y0, y1);
     const size_t w = static_cast<size_t>(width_);
     for (int y = y0; y <= y1; ++y) {
         const int32_t* d = depthBuf_ + static_cast<size_t>(y) * w;
@@ -369,22 +373,20 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
     }
 }
 
-// Whether every pixel of the columns [x0, x1] (at most kLanes of them) in the rows
-// [firstRow, lastRow] already lies at a depth no farther than `nearest`: then a face whose
-// depths are all at least `nearest` leaves them as they are. The columns are read as kLanes
+// depthsWithin for at most kLanes columns [x0, x1] of the frame: the columns are read as kLanes
 // from a start within the frame, those outside [x0, x1] not counted.
 template <int kLanes>
-bool Renderer::hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int lastRow) const {
+bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, int lastRow) const {
     const int start = std::clamp(x0, 0, width_ - kLanes);
     // Columns outside [x0, x1] are compared with a depth nothing lies beyond.
     const unsigned first = static_cast<unsigned>(x0 - start), last = static_cast<unsigned>(x1 - start);
-    std::array<int32_t, kLanes> limit, farther{};
+    std::array<int32_t, kLanes> laneLimit, farther{};
     for (int k = 0; k < kLanes; ++k)
-        limit[k] = static_cast<unsigned>(k) - first <= last - first ? nearest : kEmptyDepth;
+        laneLimit[k] = static_cast<unsigned>(k) - first <= last - first ? limit : kEmptyDepth;
     const size_t w = static_cast<size_t>(width_);
     const int32_t* d = depthBuf_ + static_cast<size_t>(firstRow) * w + static_cast<size_t>(start);
     for (int r = firstRow; r <= lastRow; ++r, d += w)
-        for (int k = 0; k < kLanes; ++k) farther[k] |= d[k] > limit[k] ? -1 : 0;
+        for (int k = 0; k < kLanes; ++k) farther[k] |= d[k] > laneLimit[k] ? -1 : 0;
     int32_t any = 0;
     for (int k = 0; k < kLanes; ++k) any |= farther[k];
     return any == 0;
@@ -423,11 +425,13 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
     if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
     if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
     const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
+    // Every depth the face writes lies between its corners' depths: where nothing under a small
+    // face's box is farther than its nearest corner, none of its pixels can show.
     if (int64_t{maxX} - minX < 16 && width_ >= 16) {
         const int32_t nearest = least(a.z, b.z, c.z);
         const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
-        if (maxX - minX < 8 ? hiddenBehind<8>(nearest, x0, x1, firstRow, lastRow)
-                            : hiddenBehind<16>(nearest, x0, x1, firstRow, lastRow))
+        if (x1 - x0 < 8 ? depthsWithinLanes<8>(nearest, x0, x1, firstRow, lastRow)
+                        : depthsWithinLanes<16>(nearest, x0, x1, firstRow, lastRow))
             return;
     }
     FacePaint face;

@@ -219,7 +219,7 @@ private:
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
                   bool flat, FacePaint& paint, int32_t id);
     template <int kLanes>
-    bool hiddenBehind(int32_t nearest, int x0, int x1, int firstRow, int lastRow) const;
+    bool depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, int lastRow) const;
     void prefetchLineStart(const PixelPoint& p) const;
     void linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
     template <bool kIds, bool kSolid>
