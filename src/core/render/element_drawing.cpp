@@ -24,6 +24,10 @@ namespace {
 // is drawn (for smaller ones the test costs more than it saves).
 constexpr int kHiddenTestWeight = 100;
 
+// Every primitive of a model lands within its vertices' pixels, each at most one pixel from
+// x·sx + ox (rounding or truncation); boxes on the screen are widened by two pixels for that.
+constexpr double kMargin = 2;
+
 // Colour 5 of the table: the line between the control points of a selected optional line.
 constexpr int32_t kControlLineColour = 5;
 
@@ -306,9 +310,6 @@ PlacedBox placeBox(const Renderer& r, const ElementList& model, const DrawContex
     box.maxY = maxY;
     box.minZ = minZ;
     box.valid = true;
-    // Every primitive of the model lands within its vertices' pixels, each at most one pixel
-    // from x·sx + ox (rounding or truncation); two pixels of margin leave room for that.
-    constexpr double kMargin = 2;
     // Only the rows of the band being drawn count (the whole frame unless the drawing is split).
     if (maxX < -kMargin || maxY < r.bandTop() - kMargin || minX > r.width() + kMargin ||
         minY > r.bandBottom() + kMargin)
@@ -329,7 +330,6 @@ bool boxHidden(const Renderer& r, const PlacedBox& box) {
     // unit for the rounding of corners against points). A line pixel shows only where it lies
     // at least 2 in front of what is there, a face pixel only where it lies in front.
     const int32_t lowest = static_cast<int32_t>(std::floor(box.minZ - 2.5)) - 1;
-    constexpr double kMargin = 2;
     return r.depthsWithin(static_cast<int>(std::floor(box.minX - kMargin)), static_cast<int>(std::floor(box.minY - kMargin)),
                           static_cast<int>(std::ceil(box.maxX + kMargin)), static_cast<int>(std::ceil(box.maxY + kMargin)),
                           lowest + 1);
