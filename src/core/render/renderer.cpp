@@ -50,10 +50,18 @@ Renderer::Renderer() : colours_(&defaultColorTable()) {}
 
 Renderer::~Renderer() = default;
 
+size_t Renderer::cellsPerRow(int width) {
+    constexpr size_t kLine = 16;  // cells of a cache line
+    size_t lines = (static_cast<size_t>(width) + kLine - 1) / kLine;
+    if (lines % 2 == 0 && lines > 0) ++lines;
+    return lines * kLine;
+}
+
 bool Renderer::allocate(int width, int height) {
+    const size_t cells = cellsPerRow(width);
     try {
-        const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-        if (n == 0) {
+        const size_t n = cells * static_cast<size_t>(height);
+        if (static_cast<size_t>(width) * static_cast<size_t>(height) == 0) {
             image_.free();
         } else if (!image_.create(width, height, 24)) {
             return false;
@@ -69,6 +77,7 @@ bool Renderer::allocate(int width, int height) {
     }
     width_ = width;
     height_ = height;
+    cells_ = cells;
     attachBuffers();
     return true;
 }
@@ -97,6 +106,7 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
             std::vector<int32_t>().swap(depth_);
             std::vector<int32_t>().swap(ids_);
             width_ = height_ = 0;
+            cells_ = 0;
             attachBuffers();
             return false;
         }
@@ -113,8 +123,7 @@ void Renderer::clearFrame() {
 // Depth empty, identifiers -1 and the background colour in the rows [top, bottom).
 void Renderer::clearRows(int top, int bottom) {
     if (bottom <= top || !depthBuf_) return;
-    const size_t w = static_cast<size_t>(width_);
-    const size_t first = static_cast<size_t>(top) * w, count = static_cast<size_t>(bottom - top) * w;
+    const size_t first = cell(0, top), count = static_cast<size_t>(bottom - top) * cells_;
     std::fill(depthBuf_ + first, depthBuf_ + first + count, kEmptyDepth);
     if (idBuf_) std::fill(idBuf_ + first, idBuf_ + first + count, kNoId);
     if (!pixels_) return;
@@ -129,7 +138,7 @@ void Renderer::clearRows(int top, int bottom) {
     // The parity of a pixel's index repeats every second row: make two rows, copy them.
     for (int y = top; y < std::min(bottom, top + 2); ++y) {
         uint8_t* px = pixelRow(y);
-        size_t index = static_cast<size_t>(y) * w;
+        size_t index = static_cast<size_t>(y) * static_cast<size_t>(width_);
         for (int x = 0; x < width_; ++x, ++index, px += 3) {
             const Rgba& c = (index & 1) ? s : p;
             px[0] = c.b;
@@ -159,7 +168,7 @@ void Renderer::enableIds(bool on) {
 
 int32_t Renderer::idAt(int x, int y) const {
     if (!valid_ || !idBuf_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kNoId;
-    return idBuf_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    return idBuf_[cell(x, y)];
 }
 
 bool Renderer::depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const {
@@ -172,9 +181,8 @@ bool Renderer::depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const
     // Narrow boxes (most faces) are read as whole lanes of 8 or 16 columns.
     if (width_ >= 16 && x1 - x0 < 16)
         return x1 - x0 < 8 ? depthsWithinLanes<8>(limit, x0, x1, y0, y1) : depthsWithinLanes<16>(limit, x0, x1, y0, y1);
-    const size_t w = static_cast<size_t>(width_);
     for (int y = y0; y <= y1; ++y) {
-        const int32_t* d = depthBuf_ + static_cast<size_t>(y) * w;
+        const int32_t* d = depthBuf_ + cell(0, y);
         int32_t farther = 0;
         for (int x = x0; x <= x1; ++x) farther |= d[x] > limit ? 1 : 0;
         if (farther) return false;
@@ -184,7 +192,7 @@ bool Renderer::depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const
 
 int32_t Renderer::depthAt(int x, int y) const {
     if (!valid_ || !depthBuf_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kEmptyDepth;
-    return depthBuf_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    return depthBuf_[cell(x, y)];
 }
 
 // ---- colours ------------------------------------------------------------------------------
@@ -318,10 +326,10 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
     Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
     bool ready = face.ready;
     const int width = width_;
-    const size_t w = static_cast<size_t>(width);
+    const size_t w = cells_;
     EdgeWalk longEdge(top, bottom, firstRow);
-    int32_t* depth = depthBuf_ + static_cast<size_t>(firstRow) * w;
-    int32_t* ids = kIds ? idBuf_ + static_cast<size_t>(firstRow) * w : nullptr;
+    int32_t* depth = depthBuf_ + cell(0, firstRow);
+    int32_t* ids = kIds ? idBuf_ + cell(0, firstRow) : nullptr;
     uint8_t* px = pixelRow(firstRow);
     auto fillRow = [&](int r, const EdgeWalk& shortEdge) {
         // The long edge's point is the left one unless the other lies left of it.
@@ -383,8 +391,8 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
     std::array<int32_t, kLanes> laneLimit, farther{};
     for (int k = 0; k < kLanes; ++k)
         laneLimit[k] = static_cast<unsigned>(k) - first <= last - first ? limit : kEmptyDepth;
-    const size_t w = static_cast<size_t>(width_);
-    const int32_t* d = depthBuf_ + static_cast<size_t>(firstRow) * w + static_cast<size_t>(start);
+    const size_t w = cells_;
+    const int32_t* d = depthBuf_ + cell(start, firstRow);
     for (int r = firstRow; r <= lastRow; ++r, d += w)
         for (int k = 0; k < kLanes; ++k) farther[k] |= d[k] > laneLimit[k] ? -1 : 0;
     int32_t any = 0;
@@ -516,7 +524,7 @@ int64_t lineStep(int64_t from, int64_t to, int64_t span) {
 template <bool kIds, bool kSolid>
 void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t id) {
     const Paint paint = shared;
-    const size_t w = static_cast<size_t>(width_);
+    const size_t w = cells_;
     int32_t* const depth = depthBuf_;
     int32_t* const ids = idBuf_;
     // A line pixel must lie at least 2 depth units in front of what is there.
@@ -610,8 +618,7 @@ void Renderer::drawLine(int32_t colour, const Vec3& a, const Vec3& b, int32_t id
 // set up: most lines are a few pixels long, and waiting for that memory is most of their cost.
 void Renderer::prefetchLineStart(const PixelPoint& p) const {
     if (p.x < 0 || p.x >= width_ || p.y < band_.top || p.y >= band_.bottom) return;
-    const size_t i = static_cast<size_t>(p.y) * static_cast<size_t>(width_) + static_cast<size_t>(p.x);
-    __builtin_prefetch(depthBuf_ + i, 1);
+    __builtin_prefetch(depthBuf_ + cell(p.x, p.y), 1);
     __builtin_prefetch(pixelRow(p.y) + 3 * p.x, 1);
 }
 
@@ -738,11 +745,12 @@ bool Renderer::slotFilled(int n) const { return n >= 0 && n < kSlotCount && slot
 
 void Renderer::dim(int kind) {
     if (isBand() || !valid_ || !idsEnabled_ || kind < 1 || kind > 3) return;
-    size_t index = 0;
+    size_t index = 0;  // the pixel's number in the frame, row by row
     for (int y = 0; y < height_; ++y) {
         uint8_t* px = image_.row(y);
+        const int32_t* id = ids_.data() + cell(0, y);
         for (int x = 0; x < width_; ++x, ++index, px += 3) {
-            if (ids_[index] == kNoId) continue;
+            if (id[x] == kNoId) continue;
             if (kind == 2) {
                 px[0] = px[1] = px[2] = 111;
             } else if (kind == 1 || (index & 1) == 0) {
@@ -758,12 +766,12 @@ void Renderer::dim(int kind) {
 void Renderer::drawBackgroundImage(const DibImage& picture) {
     if (isBand() || !valid_ || picture.empty() || picture.bits() != 24) return;
     const int pw = picture.width(), ph = picture.height();
-    size_t index = 0;
     for (int y = 0; y < height_; ++y) {
         uint8_t* px = image_.row(y);
         const uint8_t* src = picture.row(y % ph);
-        for (int x = 0; x < width_; ++x, ++index, px += 3) {
-            if (depth_[index] != kEmptyDepth) continue;
+        const int32_t* depth = depth_.data() + cell(0, y);
+        for (int x = 0; x < width_; ++x, px += 3) {
+            if (depth[x] != kEmptyDepth) continue;
             const uint8_t* s = src + 3 * (x % pw);
             px[0] = s[0];
             px[1] = s[1];
@@ -778,8 +786,7 @@ bool Renderer::writeBmp(const std::filesystem::path& path) const { return valid_
 
 // The rows [top, bottom) of a saved frame of this frame's size.
 void Renderer::copyRowsInto(SavedFrame& f, int top, int bottom) const {
-    const size_t w = static_cast<size_t>(width_);
-    const size_t first = static_cast<size_t>(top) * w, count = static_cast<size_t>(bottom - top) * w;
+    const size_t first = cell(0, top), count = static_cast<size_t>(bottom - top) * cells_;
     std::copy(depthBuf_ + first, depthBuf_ + first + count, f.depth.begin() + static_cast<long>(first));
     if (idBuf_ && f.ids.size() == depth_.size())
         std::copy(idBuf_ + first, idBuf_ + first + count, f.ids.begin() + static_cast<long>(first));
@@ -788,8 +795,7 @@ void Renderer::copyRowsInto(SavedFrame& f, int top, int bottom) const {
 }
 
 void Renderer::copyRowsFromSlot(const SavedFrame& f, bool hasIds) {
-    const size_t w = static_cast<size_t>(width_);
-    const size_t first = static_cast<size_t>(band_.top) * w, count = static_cast<size_t>(band_.bottom - band_.top) * w;
+    const size_t first = cell(0, band_.top), count = static_cast<size_t>(band_.bottom - band_.top) * cells_;
     std::copy(f.depth.begin() + static_cast<long>(first), f.depth.begin() + static_cast<long>(first + count),
               depthBuf_ + first);
     if (idBuf_) {
@@ -835,6 +841,7 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.frame_ = this;
     band.width_ = width_;
     band.height_ = height_;
+    band.cells_ = cells_;
     band.pixels_ = pixels_;
     band.stride_ = stride_;
     band.depthBuf_ = depthBuf_;

@@ -225,7 +225,15 @@ private:
     template <bool kIds, bool kSolid>
     void lineSpan(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id);
 
+    // The cells from one row of depths (and identifiers) to the next: the width, padded so that
+    // rows lie an odd number of cache lines apart. Rows a power of two apart would map the
+    // depths of one column to the same few cache sets and make loads wait on stores to the
+    // rows above them.
+    static size_t cellsPerRow(int width);
+    size_t cell(int x, int y) const { return static_cast<size_t>(y) * cells_ + static_cast<size_t>(x); }
+
     int width_ = 0, height_ = 0;
+    size_t cells_ = 0;
     PointScratch pointScratch_;
     DibImage image_;
     std::vector<int32_t> depth_;
