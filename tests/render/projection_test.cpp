@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "geometry/element_list.h"
 #include "render/projection.h"
@@ -62,6 +64,39 @@ TEST(ProjectionTest, VertexRoundingPerPrimitive) {
     EXPECT_EQ(truncToPixel(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(truncToPixel(1e300), kPixelLimit);
     EXPECT_EQ(truncToPixel(-std::numeric_limits<double>::infinity()), -kPixelLimit);
+}
+
+// Many points at once give every value of projecting them one by one: placed and moved, odd
+// counts, points beyond the pixel limit or not numbers next to ordinary ones.
+TEST(ProjectionTest, ProjectingManyPointsAtOnceMatchesOneByOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Vec3> points = {{1.25, -3.5, 7}, {-0.49, 0.5, -2.5}, {123.456, 78.9, -1000.1},
+                                      {3e9, 1, 1},     {-5, 6, 7},         {nan, 0, 0},
+                                      {0.1, 0.2, 0.3}, {-1e12, -1e12, 5}, {2.5, 2.5, 2.5}};
+    Projection p = editModeProjection(1.7, 13, -21, 640, 480);
+    p.sz = 4.25;
+    const Mat3 m = fromAngles(23, 45, 10) * Mat3(1, 0, 0, 0, -1, 0, 0, 0, 1);
+    const Vec3 t(10.5, -20.25, 3);
+    for (bool moved : {false, true})
+        for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, points.size()}) {
+            std::vector<ProjectedPoint> out(count + 1);
+            out[count].faceZ = 12345;  // nothing is written past the points
+            projectPoints(p, m, t, moved, points.data(), count, out.data());
+            for (size_t k = 0; k < count; ++k) {
+                SCOPED_TRACE("point " + std::to_string(k) + (moved ? " moved" : " placed"));
+                const ProjectedPoint want = projectPoint(p, moved ? points[k] + t : m * points[k] + t);
+                const ProjectedPoint& got = out[k];
+                EXPECT_TRUE((std::isnan(want.x) && std::isnan(got.x)) || want.x == got.x);
+                EXPECT_TRUE((std::isnan(want.y) && std::isnan(got.y)) || want.y == got.y);
+                EXPECT_EQ(got.truncX, want.truncX);
+                EXPECT_EQ(got.truncY, want.truncY);
+                EXPECT_EQ(got.roundX, want.roundX);
+                EXPECT_EQ(got.roundY, want.roundY);
+                EXPECT_EQ(got.faceZ, want.faceZ);
+                EXPECT_EQ(got.lineZ, want.lineZ);
+            }
+            EXPECT_EQ(out[count].faceZ, 12345);
+        }
 }
 
 TEST(ProjectionTest, EditMode) {

@@ -148,15 +148,7 @@ void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext&
                   int32_t id, bool translated) {
     const std::vector<Vec3>& held = def.points();
     ScratchLevel level(r.pointScratch(), held.size());
-    {
-        const Projection& projection = r.projection();
-        ProjectedPoint* out = level.points();
-        if (translated) {
-            for (size_t k = 0; k < held.size(); ++k) out[k] = projectPoint(projection, child.translate(held[k]));
-        } else {
-            for (size_t k = 0; k < held.size(); ++k) out[k] = projectPoint(projection, child.place(held[k]));
-        }
-    }
+    projectPoints(r.projection(), child.matrix, child.translation, translated, held.data(), held.size(), level.points());
     const ColorTable& table = tableOf(r, child);
     const int32_t mainColour = resolveColor(16, child.colour, table), edgeColour = resolveColor(24, child.colour, table);
     auto colourOf = [&](int32_t c) { return c == 16 || c == -1 ? mainColour : c == 24 ? edgeColour : c; };

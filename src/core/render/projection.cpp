@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace talvo {
 
@@ -69,6 +74,99 @@ Projection viewModeProjection(const Vec3& lo, const Vec3& hi, int width, int hei
     p.setOffsets(finiteOr(ox, W * 0.5), finiteOr(oy, H * 0.5));
     p.sz = 4 * (2000 / (usableExtent(dz) ? dz : 1.0));
     return p;
+}
+
+namespace {
+
+// One point placed as DrawContext::place and DrawContext::translate place it.
+Vec3 placed(const Mat3& m, const Vec3& t, bool moved, const Vec3& v) { return moved ? v + t : m * v + t; }
+
+#if defined(__SSE2__)
+
+static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(ProjectedPoint) == 40 &&
+                  offsetof(ProjectedPoint, y) == 8 && offsetof(ProjectedPoint, truncX) == 16 &&
+                  offsetof(ProjectedPoint, truncY) == 20 && offsetof(ProjectedPoint, roundX) == 24 &&
+                  offsetof(ProjectedPoint, roundY) == 28 && offsetof(ProjectedPoint, faceZ) == 32 &&
+                  offsetof(ProjectedPoint, lineZ) == 36,
+              "the paired projection reads and writes these layouts");
+
+// Two points in the lanes of three registers, x, y and z.
+struct PointPair {
+    __m128d x, y, z;
+};
+
+PointPair loadPair(const Vec3* v) {
+    const double* d = &v[0].x;
+    const __m128d a = _mm_loadu_pd(d), b = _mm_loadu_pd(d + 2), c = _mm_loadu_pd(d + 4);  // x0 y0, z0 x1, y1 z1
+    return {_mm_shuffle_pd(a, b, 2), _mm_shuffle_pd(a, c, 1), _mm_shuffle_pd(b, c, 2)};
+}
+
+// The matrix and translation, each element in both lanes.
+struct PairPlacement {
+    __m128d m[9], t[3];
+    PairPlacement(const Mat3& matrix, const Vec3& translation) {
+        for (int k = 0; k < 9; ++k) m[k] = _mm_set1_pd(matrix[k]);
+        t[0] = _mm_set1_pd(translation.x);
+        t[1] = _mm_set1_pd(translation.y);
+        t[2] = _mm_set1_pd(translation.z);
+    }
+    // The operations of Mat3 * Vec3 + Vec3 in their order.
+    __m128d row(int r, const PointPair& v) const {
+        const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m[3 * r], v.x), _mm_mul_pd(m[3 * r + 1], v.y)),
+                                       _mm_mul_pd(m[3 * r + 2], v.z));
+        return _mm_add_pd(sum, t[r]);
+    }
+};
+
+// Two points as projectPoint projects them; false (nothing written) where either lies beyond
+// the pixel limit, which projectPoint pulls in point by point.
+bool projectPair(const Projection& p, const PointPair& v, ProjectedPoint* out) {
+    const __m128d sx = _mm_mul_pd(v.x, _mm_set1_pd(p.sx)), sy = _mm_mul_pd(v.y, _mm_set1_pd(p.sy)),
+                  sz = _mm_mul_pd(v.z, _mm_set1_pd(p.sz));
+    const __m128d roundX = _mm_add_pd(sx, _mm_set1_pd(p.rx)), roundY = _mm_add_pd(sy, _mm_set1_pd(p.ry));
+    const __m128d faceZ = _mm_add_pd(sz, _mm_set1_pd(0.5)), lineZ = _mm_sub_pd(sz, _mm_set1_pd(2.5));
+    const __m128d x = _mm_add_pd(sx, _mm_set1_pd(p.ox)), y = _mm_add_pd(sy, _mm_set1_pd(p.oy));
+    const __m128d sign = _mm_set1_pd(-0.0);
+    auto magnitude = [sign](__m128d a) { return _mm_andnot_pd(sign, a); };
+    __m128d sum = _mm_add_pd(magnitude(x), magnitude(y));
+    sum = _mm_add_pd(sum, magnitude(roundX));
+    sum = _mm_add_pd(sum, magnitude(roundY));
+    sum = _mm_add_pd(sum, magnitude(faceZ));
+    sum = _mm_add_pd(sum, magnitude(lineZ));
+    if (_mm_movemask_pd(_mm_cmplt_pd(sum, _mm_set1_pd(static_cast<double>(kPixelLimit)))) != 3) return false;
+    _mm_storeu_pd(&out[0].x, _mm_unpacklo_pd(x, y));
+    _mm_storeu_pd(&out[1].x, _mm_unpackhi_pd(x, y));
+    // Lanes 0 and 1 of each conversion hold the two points' values.
+    const __m128i truncs = _mm_unpacklo_epi32(_mm_cvttpd_epi32(x), _mm_cvttpd_epi32(y));       // tx0 ty0 tx1 ty1
+    const __m128i rounds = _mm_unpacklo_epi32(_mm_cvttpd_epi32(roundX), _mm_cvttpd_epi32(roundY));  // rx0 ry0 rx1 ry1
+    const __m128i depths = _mm_unpacklo_epi32(_mm_cvttpd_epi32(faceZ), _mm_cvttpd_epi32(lineZ));    // f0 l0 f1 l1
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[0].truncX), _mm_unpacklo_epi64(truncs, rounds));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[1].truncX), _mm_unpackhi_epi64(truncs, rounds));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[0].faceZ), depths);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[1].faceZ), _mm_unpackhi_epi64(depths, depths));
+    return true;
+}
+
+#endif
+
+}  // namespace
+
+void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translation, bool moved, const Vec3* in,
+                   size_t count, ProjectedPoint* out) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const PairPlacement placement(matrix, translation);
+    for (; k + 1 < count; k += 2) {
+        const PointPair v = loadPair(in + k);
+        const PointPair at = moved ? PointPair{_mm_add_pd(v.x, placement.t[0]), _mm_add_pd(v.y, placement.t[1]),
+                                               _mm_add_pd(v.z, placement.t[2])}
+                                   : PointPair{placement.row(0, v), placement.row(1, v), placement.row(2, v)};
+        if (projectPair(p, at, out + k)) continue;
+        out[k] = projectPoint(p, placed(matrix, translation, moved, in[k]));
+        out[k + 1] = projectPoint(p, placed(matrix, translation, moved, in[k + 1]));
+    }
+#endif
+    for (; k < count; ++k) out[k] = projectPoint(p, placed(matrix, translation, moved, in[k]));
 }
 
 }  // namespace talvo

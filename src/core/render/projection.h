@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "geometry/math.h"
 
@@ -105,6 +106,12 @@ inline ProjectedPoint projectPoint(const Projection& p, const Vec3& v) {
     q.lineZ = truncToPixel(lineZ);
     return q;
 }
+// projectPoint of many points at once: each placed at matrix·p + translation, or with
+// `moved` only moved by the translation. The same values to the last bit, two points at a
+// time where the processor has the registers for it.
+void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translation, bool moved, const Vec3* in,
+                   size_t count, ProjectedPoint* out);
+
 inline PixelPoint triangleVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.faceZ}; }
 inline PixelPoint quadVertex(const ProjectedPoint& q) { return {q.truncX, q.truncY, q.faceZ}; }
 inline PixelPoint lineVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.lineZ}; }
