@@ -24,11 +24,10 @@ using test::EditorFixture;
 using test::TempDir;
 
 std::string starterLibrary() { return TALVO_STARTER_LIBRARY; }
-std::string sample() { return (fs::path(TALVO_FIXTURES_DIR).parent_path().parent_path() / "samples" / "gatehouse.ldr").string(); }
 
 TEST(EditorStart, TakesTheLibraryOfLdrawDirAndOpensTheFileOnTheCommandLine) {
     EditorFixture f(starterLibrary());
-    f.options.file = QString::fromStdString(sample());
+    f.options.file = QString::fromStdString(test::bundledSample().string());
     ASSERT_TRUE(f.start());
     EXPECT_EQ(f.editor->settings().vornPath, validateBasePath(starterLibrary()).path);
     EXPECT_EQ(partIndex().status(), PartsListStatus::Ok);

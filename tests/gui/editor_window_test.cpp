@@ -20,7 +20,6 @@ using test::EditorFixture;
 using test::TempDir;
 
 std::string starterLibrary() { return TALVO_STARTER_LIBRARY; }
-fs::path sampleFile() { return fs::path(TALVO_FIXTURES_DIR).parent_path().parent_path() / "samples" / "gatehouse.ldr"; }
 
 // Shows the window at a known size and makes it the active one, as a user's window is.
 void showActive(CMainFrame& frame) {
@@ -62,7 +61,7 @@ struct WindowFixture : EditorFixture {
 };
 
 TEST(EditorWindow, StepsThroughTheSampleWithKeysAndClicks) {
-    WindowFixture f(sampleFile());
+    WindowFixture f(test::bundledSample());
     ASSERT_TRUE(f.start());
     showActive(f.frame());
     EXPECT_EQ(f.frame().windowTitle(), "gatehouse.ldr - TALVO");
@@ -96,7 +95,7 @@ TEST(EditorWindow, StepsThroughTheSampleWithKeysAndClicks) {
 }
 
 TEST(EditorWindow, EditModeSelectsMovesOnTheGridAndSaves) {
-    WindowFixture f(sampleFile());
+    WindowFixture f(test::bundledSample());
     ASSERT_TRUE(f.start());
     showActive(f.frame());
     key(f.frame(), Qt::Key_F3);
@@ -138,7 +137,7 @@ TEST(EditorWindow, EditModeSelectsMovesOnTheGridAndSaves) {
               0);
     std::string original;
     ASSERT_EQ(test::runCommand("'" + test::cliPath().string() + "' info --library '" + starterLibrary() + "' '" +
-                                   sampleFile().string() + "'",
+                                   test::bundledSample().string() + "'",
                                &original),
               0);
     EXPECT_NE(out.substr(out.find("centre:")), original.substr(original.find("centre:")))
@@ -148,7 +147,7 @@ TEST(EditorWindow, EditModeSelectsMovesOnTheGridAndSaves) {
 }
 
 TEST(EditorWindow, AClickSelectsThePartUnderItAndOneOnEmptySpaceClearsTheSelection) {
-    WindowFixture f(sampleFile());
+    WindowFixture f(test::bundledSample());
     ASSERT_TRUE(f.start());
     showActive(f.frame());
     key(f.frame(), Qt::Key_F3);
@@ -169,7 +168,7 @@ TEST(EditorWindow, ClosingKeepsTheLayoutForTheNextStart) {
     SplitterPositions saved{};
     QRect placed;
     {
-        WindowFixture f(sampleFile(), store);
+        WindowFixture f(test::bundledSample(), store);
         ASSERT_TRUE(f.start());
         showActive(f.frame());
         f.frame().viewsSplitter()->setColumnInfo(0, 300, 50);
@@ -183,7 +182,7 @@ TEST(EditorWindow, ClosingKeepsTheLayoutForTheNextStart) {
         EXPECT_TRUE(f.frame().close());
     }
     EXPECT_EQ(store->store.getInt(kSettingsSection, "ViewLT", -1), 6);
-    WindowFixture again(sampleFile(), store);
+    WindowFixture again(test::bundledSample(), store);
     again.options.file.clear();
     ASSERT_TRUE(again.start());
     test::settle();

@@ -47,7 +47,7 @@ TEST(StarterLibraryTest, BundledSampleReadsWithNothingMissing) {
     ElementList model;
     ReadReport report;
     std::string error;
-    ASSERT_TRUE(readModelFile(model, fs::path(TALVO_FIXTURES_DIR) / "../../samples/gatehouse.ldr", "gatehouse.ldr",
+    ASSERT_TRUE(readModelFile(model, test::bundledSample(), "gatehouse.ldr",
                               &report, &error))
         << error;
     EXPECT_TRUE(report.unreadableLines.empty());

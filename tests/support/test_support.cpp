@@ -24,6 +24,7 @@ fs::path sharedDir() {
 fs::path sharedLibrary() { return sharedDir().empty() ? fs::path() : sharedDir() / "ldraw"; }
 fs::path sharedModels() { return sharedDir().empty() ? fs::path() : sharedDir() / "models"; }
 fs::path fixturesDir() { return fs::path(TALVO_FIXTURES_DIR); }
+fs::path bundledSample() { return fixturesDir().parent_path().parent_path() / "samples" / "gatehouse.ldr"; }
 fs::path cliPath() { return fs::path(TALVO_CLI_PATH); }
 
 TempDir::TempDir() {

@@ -11,6 +11,7 @@ std::filesystem::path sharedDir();
 std::filesystem::path sharedLibrary();  // ../shared/ldraw
 std::filesystem::path sharedModels();   // ../shared/models
 std::filesystem::path fixturesDir();    // tests/fixtures
+std::filesystem::path bundledSample();  // samples/gatehouse.ldr, the model the editor starts on
 std::filesystem::path cliPath();        // the built talvo-cli
 
 // A fresh folder removed when the object goes away.
