@@ -60,18 +60,25 @@ struct Session {
 
 bool sharedPresent() { return fs::exists(kShared / "models" / kModel); }
 
-// Start-up, the file read with its parts loaded, the four panes drawn and painted.
-void BM_StartToFourPanesPainted(benchmark::State& state) {
+// Starts the session on the benchmark's model; false (the benchmark marked skipped, with why)
+// when the shared data is absent or the model does not open.
+bool startOnModel(Session& s, benchmark::State& state) {
     if (!sharedPresent()) {
         state.SkipWithError("shared models are absent");
-        return;
+        return false;
     }
+    if (!s.start(kShared / "models" / kModel)) {
+        state.SkipWithError("the model did not open");
+        return false;
+    }
+    return true;
+}
+
+// Start-up, the file read with its parts loaded, the four panes drawn and painted.
+void BM_StartToFourPanesPainted(benchmark::State& state) {
     for (auto _ : state) {
         Session s;
-        if (!s.start(kShared / "models" / kModel)) {
-            state.SkipWithError("the model did not open");
-            return;
-        }
+        if (!startOnModel(s, state)) return;
         benchmark::DoNotOptimize(s.editor->frame()->modelView(talvo::PanePosition::LeftTop)->redrawCount());
     }
 }
@@ -80,15 +87,8 @@ BENCHMARK(BM_StartToFourPanesPainted)->Unit(benchmark::kMillisecond)->Iterations
 // One grid move of a selected part, as a drag in Move mode ends: every pane redraws only the
 // selection over its saved picture, then paints.
 void BM_MoveSelectionRedraw(benchmark::State& state) {
-    if (!sharedPresent()) {
-        state.SkipWithError("shared models are absent");
-        return;
-    }
     Session s;
-    if (!s.start(kShared / "models" / kModel)) {
-        state.SkipWithError("the model did not open");
-        return;
-    }
+    if (!startOnModel(s, state)) return;
     talvo::CVornCADDoc& doc = s.editor->doc();
     doc.setEditMode(talvo::kMoveMode);
     const talvo::ElementList& model = doc.activeModel();
@@ -111,15 +111,8 @@ BENCHMARK(BM_MoveSelectionRedraw)->Unit(benchmark::kMillisecond);
 // A drag in Move mode pans the pane: every mouse move draws the whole model again, its parts as
 // boxes (the 3D pane, the largest picture of the model).
 void BM_PanDragMove(benchmark::State& state) {
-    if (!sharedPresent()) {
-        state.SkipWithError("shared models are absent");
-        return;
-    }
     Session s;
-    if (!s.start(kShared / "models" / kModel)) {
-        state.SkipWithError("the model did not open");
-        return;
-    }
+    if (!startOnModel(s, state)) return;
     s.editor->doc().setEditMode(talvo::kMoveMode);
     talvo::CVornCADView* pane = s.editor->frame()->modelView(talvo::PanePosition::RightBottom);
     auto send = [pane](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
