@@ -289,25 +289,29 @@ TEST(ElementDrawing, SkippingPartsOffScreenChangesNoPixel) {
     EXPECT_EQ(pictures[0].block(), pictures[1].block());
 }
 
-// A part with much to draw, after a face covering the frame at depth 0: lines at the face's
-// depth and a little behind it still show (a line is drawn 2.5 units nearer), farther ones do
-// not. Skipping the parts found wholly behind must change no pixel at any of these depths.
+// Parts after a face covering the frame at depth 0: lines at the face's depth and a little
+// behind it still show (a line is drawn 2.5 units nearer), farther ones do not; faces show only
+// in front of it. Skipping what is found wholly behind, a part with much to draw by its box and
+// a small one by its projected points, must change no pixel at any of these depths.
 TEST(ElementDrawing, SkippingPartsBehindWhatIsDrawnChangesNoPixel) {
     std::string lines;
     for (int k = 0; k < 120; ++k) lines += "2 4 " + std::to_string(4 + k % 50) + " 10 0 " + std::to_string(4 + k % 50) + " 50 0\n";
-    DrawingScene s(test::SceneFiles{{"parts/lines.dat", lines}});
-    for (const char* z : {"-1", "0", "0.1", "0.125", "0.2", "0.3", "0.5", "0.75", "1", "2"}) {
-        ElementList& m = s.model(frontQuad(1, -5, -5, 70, 70) + "1 16 0 0 " + z + " 1 0 0 0 1 0 0 0 1 lines.dat\n");
-        DibImage pictures[2];
-        for (int skip = 0; skip < 2; ++skip) {
-            s.begin();
-            DrawContext top = topContext(m, Mat3(), 0);
-            top.skipHiddenParts = skip != 0;
-            drawModel(s.r, m, top, {});
-            pictures[skip] = s.r.image();
+    const std::string few = "2 4 4 10 0 30 10 0\n2 4 30 10 0 30 40 0\n5 4 4 10 0 30 40 0 4 40 0 30 10 0\n" +
+                            frontQuad(16, 8, 12, 26, 20) + "3 16 8 24 0 26 24 0 17 38 0\n";
+    DrawingScene s(test::SceneFiles{{"parts/lines.dat", lines}, {"parts/few.dat", few}});
+    for (const char* part : {"lines.dat", "few.dat"})
+        for (const char* z : {"-1", "-0.4", "-0.3", "-0.125", "0", "0.1", "0.125", "0.2", "0.3", "0.5", "0.75", "1", "2"}) {
+            ElementList& m = s.model(frontQuad(1, -5, -5, 70, 70) + "1 16 0 0 " + z + " 1 0 0 0 1 0 0 0 1 " + part + "\n");
+            DibImage pictures[2];
+            for (int skip = 0; skip < 2; ++skip) {
+                s.begin();
+                DrawContext top = topContext(m, Mat3(), 0);
+                top.skipHiddenParts = skip != 0;
+                drawModel(s.r, m, top, {});
+                pictures[skip] = s.r.image();
+            }
+            EXPECT_EQ(pictures[0].block(), pictures[1].block()) << part << " at depth " << z;
         }
-        EXPECT_EQ(pictures[0].block(), pictures[1].block()) << "lines at depth " << z;
-    }
 }
 
 TEST(ElementDrawing, SkippingPartsOffScreenChangesNoPixelOfARealModel) {

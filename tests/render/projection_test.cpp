@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -67,36 +69,58 @@ TEST(ProjectionTest, VertexRoundingPerPrimitive) {
 }
 
 // Many points at once give every value of projecting them one by one: placed and moved, odd
-// counts, points beyond the pixel limit or not numbers next to ordinary ones.
+// counts, points beyond the pixel limit or not numbers next to ordinary ones. The bounds they
+// report are exactly those of the values.
 TEST(ProjectionTest, ProjectingManyPointsAtOnceMatchesOneByOne) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<Vec3> points = {{1.25, -3.5, 7}, {-0.49, 0.5, -2.5}, {123.456, 78.9, -1000.1},
-                                      {3e9, 1, 1},     {-5, 6, 7},         {nan, 0, 0},
-                                      {0.1, 0.2, 0.3}, {-1e12, -1e12, 5}, {2.5, 2.5, 2.5}};
+    const std::vector<Vec3> unusual = {{1.25, -3.5, 7}, {-0.49, 0.5, -2.5}, {123.456, 78.9, -1000.1},
+                                       {3e9, 1, 1},     {-5, 6, 7},         {nan, 0, 0},
+                                       {0.1, 0.2, 0.3}, {-1e12, -1e12, 5}, {2.5, 2.5, 2.5}};
+    const std::vector<Vec3> ordinary = {{-7.5, 3.25, 1},  {40.1, -0.5, -9}, {0.49, 12, 3.3}, {-0.51, -40, 2},
+                                        {19.9, 19.9, -30}, {3, 2, 1},       {-60, 7, 0.01}};
     Projection p = editModeProjection(1.7, 13, -21, 640, 480);
     p.sz = 4.25;
     const Mat3 m = fromAngles(23, 45, 10) * Mat3(1, 0, 0, 0, -1, 0, 0, 0, 1);
     const Vec3 t(10.5, -20.25, 3);
-    for (bool moved : {false, true})
-        for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, points.size()}) {
-            std::vector<ProjectedPoint> out(count + 1);
-            out[count].faceZ = 12345;  // nothing is written past the points
-            projectPoints(p, m, t, moved, points.data(), count, out.data());
-            for (size_t k = 0; k < count; ++k) {
-                SCOPED_TRACE("point " + std::to_string(k) + (moved ? " moved" : " placed"));
-                const ProjectedPoint want = projectPoint(p, moved ? points[k] + t : m * points[k] + t);
-                const ProjectedPoint& got = out[k];
-                EXPECT_TRUE((std::isnan(want.x) && std::isnan(got.x)) || want.x == got.x);
-                EXPECT_TRUE((std::isnan(want.y) && std::isnan(got.y)) || want.y == got.y);
-                EXPECT_EQ(got.truncX, want.truncX);
-                EXPECT_EQ(got.truncY, want.truncY);
-                EXPECT_EQ(got.roundX, want.roundX);
-                EXPECT_EQ(got.roundY, want.roundY);
-                EXPECT_EQ(got.faceZ, want.faceZ);
-                EXPECT_EQ(got.lineZ, want.lineZ);
+    for (const std::vector<Vec3>& points : {unusual, ordinary})
+        for (bool moved : {false, true})
+            for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, points.size()}) {
+                std::vector<ProjectedPoint> out(count + 1);
+                out[count].faceZ = 12345;  // nothing is written past the points
+                ScreenBounds bounds;
+                projectPoints(p, m, t, moved, points.data(), count, out.data(), &bounds);
+                ScreenBounds wantBounds{INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, count > 0};
+                for (size_t k = 0; k < count; ++k) {
+                    SCOPED_TRACE("point " + std::to_string(k) + (moved ? " moved" : " placed"));
+                    const ProjectedPoint want = projectPoint(p, moved ? points[k] + t : m * points[k] + t);
+                    const ProjectedPoint& got = out[k];
+                    EXPECT_TRUE((std::isnan(want.x) && std::isnan(got.x)) || want.x == got.x);
+                    EXPECT_TRUE((std::isnan(want.y) && std::isnan(got.y)) || want.y == got.y);
+                    EXPECT_EQ(got.truncX, want.truncX);
+                    EXPECT_EQ(got.truncY, want.truncY);
+                    EXPECT_EQ(got.roundX, want.roundX);
+                    EXPECT_EQ(got.roundY, want.roundY);
+                    EXPECT_EQ(got.faceZ, want.faceZ);
+                    EXPECT_EQ(got.lineZ, want.lineZ);
+                    wantBounds.x0 = std::min({wantBounds.x0, want.truncX, want.roundX});
+                    wantBounds.x1 = std::max({wantBounds.x1, want.truncX, want.roundX});
+                    wantBounds.y0 = std::min({wantBounds.y0, want.truncY, want.roundY});
+                    wantBounds.y1 = std::max({wantBounds.y1, want.truncY, want.roundY});
+                    wantBounds.faceZ = std::min(wantBounds.faceZ, want.faceZ);
+                    wantBounds.lineZ = std::min(wantBounds.lineZ, want.lineZ);
+                }
+                EXPECT_EQ(out[count].faceZ, 12345);
+                // What the points span is exactly what their values span.
+                EXPECT_EQ(bounds.valid, wantBounds.valid);
+                if (count > 0) {
+                    EXPECT_EQ(bounds.x0, wantBounds.x0);
+                    EXPECT_EQ(bounds.x1, wantBounds.x1);
+                    EXPECT_EQ(bounds.y0, wantBounds.y0);
+                    EXPECT_EQ(bounds.y1, wantBounds.y1);
+                    EXPECT_EQ(bounds.faceZ, wantBounds.faceZ);
+                    EXPECT_EQ(bounds.lineZ, wantBounds.lineZ);
+                }
             }
-            EXPECT_EQ(out[count].faceZ, 12345);
-        }
 }
 
 TEST(ProjectionTest, EditMode) {

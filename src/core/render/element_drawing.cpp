@@ -142,13 +142,19 @@ private:
     size_t base_;
 };
 
-// The elements of a library definition, from its prepared form: the same drawing as walking the
-// elements one by one, each point placed and scaled once.
-void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext& parent, DrawContext& child,
-                  int32_t id, bool translated) {
-    const std::vector<Vec3>& held = def.points();
-    ScratchLevel level(r.pointScratch(), held.size());
-    projectPoints(r.projection(), child.matrix, child.translation, translated, held.data(), held.size(), level.points());
+// Whether the primitives of a definition, their points projected, cannot draw a pixel: every
+// depth under the pixels their points span is already no farther than the nearest of them.
+// A face pixel shows only in front of what is there, a line pixel only 2 in front; every depth
+// along a primitive lies between those of its points, every pixel within their columns and rows.
+bool primitivesHidden(const Renderer& r, const ScreenBounds& b) {
+    return b.valid && r.depthsWithin(b.x0, b.y0, b.x1, b.y1, std::min(b.faceZ, b.lineZ + 1));
+}
+
+// The items of a prepared definition in their order; without kPrimitives only the part
+// references and BFC statements (the primitives are known to draw nothing).
+template <bool kPrimitives>
+void drawItems(Renderer& r, const PreparedDefinition& def, const DrawContext& parent, DrawContext& child, int32_t id,
+               bool translated, ScratchLevel& level) {
     const ColorTable& table = tableOf(r, child);
     const int32_t mainColour = resolveColor(16, child.colour, table), edgeColour = resolveColor(24, child.colour, table);
     auto colourOf = [&](int32_t c) { return c == 16 || c == -1 ? mainColour : c == 24 ? edgeColour : c; };
@@ -166,21 +172,28 @@ void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext&
     for (const PreparedDefinition::Item& item : def.items()) {
         const uint32_t* k = item.point;
         switch (item.kind) {
-            case PreparedDefinition::kLine: r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id); break;
+            case PreparedDefinition::kLine:
+                if constexpr (kPrimitives) r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
+                break;
             case PreparedDefinition::kTriangle:
-                r.drawProjectedTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, faces.cull,
-                                        faces.expectedCw);
+                if constexpr (kPrimitives)
+                    r.drawProjectedTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, faces.cull,
+                                            faces.expectedCw);
                 break;
             case PreparedDefinition::kQuad:
-                r.drawProjectedQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, faces.cull,
-                                    faces.expectedCw);
+                if constexpr (kPrimitives)
+                    r.drawProjectedQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, faces.cull,
+                                        faces.expectedCw);
                 break;
             case PreparedDefinition::kOptionalLine:
-                r.drawProjectedOptionalLine(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id);
+                if constexpr (kPrimitives)
+                    r.drawProjectedOptionalLine(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id);
                 break;
             case PreparedDefinition::kSelectedOptionalLine:
-                r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
-                r.drawProjectedLine(kControlLineColour, p[k[2]], p[k[3]], id);
+                if constexpr (kPrimitives) {
+                    r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
+                    r.drawProjectedLine(kControlLineColour, p[k[2]], p[k[3]], id);
+                }
                 break;
             case PreparedDefinition::kPart:
                 settle();
@@ -197,6 +210,25 @@ void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext&
         }
         child.invertNext = false;
     }
+}
+
+// The elements of a library definition, from its prepared form: the same drawing as walking the
+// elements one by one, each point placed and scaled once. Primitives that cannot show are
+// passed over together: the bounds of the points come with their projection, and one look at
+// the depths under them is cheaper than the primitives' own tests.
+void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext& parent, DrawContext& child,
+                  int32_t id, bool translated) {
+    const std::vector<Vec3>& held = def.points();
+    ScratchLevel level(r.pointScratch(), held.size());
+    const bool test = child.skipHiddenParts && def.primitiveCount() > 0;
+    ScreenBounds bounds;
+    projectPoints(r.projection(), child.matrix, child.translation, translated, held.data(), held.size(), level.points(),
+                  test ? &bounds : nullptr);
+    if (test && primitivesHidden(r, bounds)) {
+        if (def.hasParts()) drawItems<false>(r, def, parent, child, id, translated, level);
+        return;
+    }
+    drawItems<true>(r, def, parent, child, id, translated, level);
 }
 
 // The reference's new context is made; what follows is the same for draw and drawTranslated.

@@ -77,11 +77,13 @@ PreparedDefinition::PreparedDefinition(const ElementList& model) {
             for (int k = 0; k < e->heldPointCount(); ++k) item.point[k] = pointIndex(e->points[k]);
             if (firstPrimitivePoint_ < 0) firstPrimitivePoint_ = static_cast<int>(item.point[0]);
             weight_ += 1;
+            ++primitives_;
             items_.push_back(item);
         } else if (dynamic_cast<const PartElement*>(e.get()) && !e->hidden && e->definition) {
             Item item;
             item.kind = kPart;
             weight_ += 40;
+            hasParts_ = true;
             item.colour = e->colour;
             item.element = e.get();
             items_.push_back(item);

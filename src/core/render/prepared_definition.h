@@ -47,10 +47,15 @@ public:
     int firstPrimitivePoint() const { return firstPrimitivePoint_; }
     // A rough measure of the drawing work below this definition.
     int weight() const { return weight_; }
+    // The lines, faces and optional lines of the definition itself, and whether it refers to parts.
+    int primitiveCount() const { return primitives_; }
+    bool hasParts() const { return hasParts_; }
 
 private:
     int firstPrimitivePoint_ = -1;
     int weight_ = 0;
+    int primitives_ = 0;
+    bool hasParts_ = false;
     std::vector<Vec3> points_;
     std::vector<Item> items_;
 };

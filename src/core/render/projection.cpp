@@ -118,9 +118,27 @@ struct PairPlacement {
     }
 };
 
+// The least and greatest of the values the truncations and roundings of x and y start from,
+// and the least scaled depth, over the points projected two at a time. Truncation is
+// monotonic, so the least of the truncated values is the truncation of the least value.
+struct PairBounds {
+    __m128d loX = _mm_set1_pd(1e300), hiX = _mm_set1_pd(-1e300), loY = _mm_set1_pd(1e300),
+            hiY = _mm_set1_pd(-1e300), loZ = _mm_set1_pd(1e300);
+    void add(__m128d x, __m128d roundX, __m128d y, __m128d roundY, __m128d sz) {
+        loX = _mm_min_pd(loX, _mm_min_pd(x, roundX));
+        hiX = _mm_max_pd(hiX, _mm_max_pd(x, roundX));
+        loY = _mm_min_pd(loY, _mm_min_pd(y, roundY));
+        hiY = _mm_max_pd(hiY, _mm_max_pd(y, roundY));
+        loZ = _mm_min_pd(loZ, sz);
+    }
+};
+
+double lowerLane(__m128d v) { return _mm_cvtsd_f64(_mm_min_sd(v, _mm_unpackhi_pd(v, v))); }
+double upperLane(__m128d v) { return _mm_cvtsd_f64(_mm_max_sd(v, _mm_unpackhi_pd(v, v))); }
+
 // Two points as projectPoint projects them; false (nothing written) where either lies beyond
 // the pixel limit, which projectPoint pulls in point by point.
-bool projectPair(const Projection& p, const PointPair& v, ProjectedPoint* out) {
+bool projectPair(const Projection& p, const PointPair& v, ProjectedPoint* out, PairBounds& bounds) {
     const __m128d sx = _mm_mul_pd(v.x, _mm_set1_pd(p.sx)), sy = _mm_mul_pd(v.y, _mm_set1_pd(p.sy)),
                   sz = _mm_mul_pd(v.z, _mm_set1_pd(p.sz));
     const __m128d roundX = _mm_add_pd(sx, _mm_set1_pd(p.rx)), roundY = _mm_add_pd(sy, _mm_set1_pd(p.ry));
@@ -134,6 +152,7 @@ bool projectPair(const Projection& p, const PointPair& v, ProjectedPoint* out) {
     sum = _mm_add_pd(sum, magnitude(faceZ));
     sum = _mm_add_pd(sum, magnitude(lineZ));
     if (_mm_movemask_pd(_mm_cmplt_pd(sum, _mm_set1_pd(static_cast<double>(kPixelLimit)))) != 3) return false;
+    bounds.add(x, roundX, y, roundY, sz);
     _mm_storeu_pd(&out[0].x, _mm_unpacklo_pd(x, y));
     _mm_storeu_pd(&out[1].x, _mm_unpackhi_pd(x, y));
     // Lanes 0 and 1 of each conversion hold the two points' values.
@@ -149,24 +168,81 @@ bool projectPair(const Projection& p, const PointPair& v, ProjectedPoint* out) {
 
 #endif
 
+// Grows the bounds by the values of one point as they were worked out.
+void extendBounds(ScreenBounds& b, const ProjectedPoint& q, bool first) {
+    if (first) {
+        b.x0 = b.x1 = q.truncX;
+        b.y0 = b.y1 = q.truncY;
+        b.faceZ = q.faceZ;
+        b.lineZ = q.lineZ;
+    }
+    b.x0 = std::min({b.x0, q.truncX, q.roundX});
+    b.x1 = std::max({b.x1, q.truncX, q.roundX});
+    b.y0 = std::min({b.y0, q.truncY, q.roundY});
+    b.y1 = std::max({b.y1, q.truncY, q.roundY});
+    b.faceZ = std::min(b.faceZ, q.faceZ);
+    b.lineZ = std::min(b.lineZ, q.lineZ);
+}
+
 }  // namespace
 
 void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translation, bool moved, const Vec3* in,
-                   size_t count, ProjectedPoint* out) {
+                   size_t count, ProjectedPoint* out, ScreenBounds* bounds) {
     size_t k = 0;
+    // Points the pair path leaves to projectPoint are bounded by their values one by one.
+    bool anyPaired = false, anySingle = false;
+    ScreenBounds single;
+    auto projectSingle = [&](size_t i) {
+        out[i] = projectPoint(p, placed(matrix, translation, moved, in[i]));
+        if (bounds) extendBounds(single, out[i], !anySingle);
+        anySingle = true;
+    };
 #if defined(__SSE2__)
     const PairPlacement placement(matrix, translation);
+    PairBounds paired;
     for (; k + 1 < count; k += 2) {
         const PointPair v = loadPair(in + k);
         const PointPair at = moved ? PointPair{_mm_add_pd(v.x, placement.t[0]), _mm_add_pd(v.y, placement.t[1]),
                                                _mm_add_pd(v.z, placement.t[2])}
                                    : PointPair{placement.row(0, v), placement.row(1, v), placement.row(2, v)};
-        if (projectPair(p, at, out + k)) continue;
-        out[k] = projectPoint(p, placed(matrix, translation, moved, in[k]));
-        out[k + 1] = projectPoint(p, placed(matrix, translation, moved, in[k + 1]));
+        if (projectPair(p, at, out + k, paired)) {
+            anyPaired = true;
+            continue;
+        }
+        projectSingle(k);
+        projectSingle(k + 1);
     }
 #endif
-    for (; k < count; ++k) out[k] = projectPoint(p, placed(matrix, translation, moved, in[k]));
+    for (; k < count; ++k) projectSingle(k);
+    if (!bounds) return;
+    *bounds = ScreenBounds{};
+    if (!anyPaired && !anySingle) return;
+#if defined(__SSE2__)
+    if (anyPaired) {
+        // The values lie within the pixel limit: each truncates as projectPoint truncates it.
+        const double sz = lowerLane(paired.loZ);
+        ScreenBounds b;
+        b.x0 = static_cast<int>(lowerLane(paired.loX));
+        b.x1 = static_cast<int>(upperLane(paired.hiX));
+        b.y0 = static_cast<int>(lowerLane(paired.loY));
+        b.y1 = static_cast<int>(upperLane(paired.hiY));
+        b.faceZ = static_cast<int>(sz + 0.5);
+        b.lineZ = static_cast<int>(sz - 2.5);
+        if (anySingle) {
+            b.x0 = std::min(b.x0, single.x0);
+            b.x1 = std::max(b.x1, single.x1);
+            b.y0 = std::min(b.y0, single.y0);
+            b.y1 = std::max(b.y1, single.y1);
+            b.faceZ = std::min(b.faceZ, single.faceZ);
+            b.lineZ = std::min(b.lineZ, single.lineZ);
+        }
+        b.valid = true;
+        *bounds = b;
+        return;
+    }
+#endif
+    single.valid = true;
+    *bounds = single;
 }
 
 }  // namespace talvo

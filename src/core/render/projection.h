@@ -106,11 +106,21 @@ inline ProjectedPoint projectPoint(const Projection& p, const Vec3& v) {
     q.lineZ = truncToPixel(lineZ);
     return q;
 }
+// The pixels and depths a set of projected points spans: every column and row any of them
+// truncates or rounds to lies in [x0, x1] x [y0, y1], every faceZ is at least faceZ and every
+// lineZ at least lineZ. Without `valid` (no points, or one pulled in to the pixel limit or not
+// a number) nothing is known.
+struct ScreenBounds {
+    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    int faceZ = 0, lineZ = 0;
+    bool valid = false;
+};
+
 // projectPoint of many points at once: each placed at matrix·p + translation, or with
 // `moved` only moved by the translation. The same values to the last bit, two points at a
-// time where the processor has the registers for it.
+// time where the processor has the registers for it. With `bounds`, what they span as well.
 void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translation, bool moved, const Vec3* in,
-                   size_t count, ProjectedPoint* out);
+                   size_t count, ProjectedPoint* out, ScreenBounds* bounds = nullptr);
 
 inline PixelPoint triangleVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.faceZ}; }
 inline PixelPoint quadVertex(const ProjectedPoint& q) { return {q.truncX, q.truncY, q.faceZ}; }
