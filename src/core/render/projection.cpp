@@ -136,14 +136,23 @@ struct PairBounds {
 double lowerLane(__m128d v) { return _mm_cvtsd_f64(_mm_min_sd(v, _mm_unpackhi_pd(v, v))); }
 double upperLane(__m128d v) { return _mm_cvtsd_f64(_mm_max_sd(v, _mm_unpackhi_pd(v, v))); }
 
+// The scales and offsets of the projection, each in both lanes. Held apart from the
+// Projection, which the stores of the projected points might otherwise overwrite for all the
+// compiler knows, so that they are not loaded again for every pair.
+struct PairProjection {
+    __m128d sx, sy, sz, rx, ry, ox, oy;
+    explicit PairProjection(const Projection& p)
+        : sx(_mm_set1_pd(p.sx)), sy(_mm_set1_pd(p.sy)), sz(_mm_set1_pd(p.sz)), rx(_mm_set1_pd(p.rx)),
+          ry(_mm_set1_pd(p.ry)), ox(_mm_set1_pd(p.ox)), oy(_mm_set1_pd(p.oy)) {}
+};
+
 // Two points as projectPoint projects them; false (nothing written) where either lies beyond
 // the pixel limit, which projectPoint pulls in point by point.
-bool projectPair(const Projection& p, const PointPair& v, ProjectedPoint* out, PairBounds& bounds) {
-    const __m128d sx = _mm_mul_pd(v.x, _mm_set1_pd(p.sx)), sy = _mm_mul_pd(v.y, _mm_set1_pd(p.sy)),
-                  sz = _mm_mul_pd(v.z, _mm_set1_pd(p.sz));
-    const __m128d roundX = _mm_add_pd(sx, _mm_set1_pd(p.rx)), roundY = _mm_add_pd(sy, _mm_set1_pd(p.ry));
+bool projectPair(const PairProjection& p, const PointPair& v, ProjectedPoint* out, PairBounds& bounds) {
+    const __m128d sx = _mm_mul_pd(v.x, p.sx), sy = _mm_mul_pd(v.y, p.sy), sz = _mm_mul_pd(v.z, p.sz);
+    const __m128d roundX = _mm_add_pd(sx, p.rx), roundY = _mm_add_pd(sy, p.ry);
     const __m128d faceZ = _mm_add_pd(sz, _mm_set1_pd(0.5)), lineZ = _mm_sub_pd(sz, _mm_set1_pd(2.5));
-    const __m128d x = _mm_add_pd(sx, _mm_set1_pd(p.ox)), y = _mm_add_pd(sy, _mm_set1_pd(p.oy));
+    const __m128d x = _mm_add_pd(sx, p.ox), y = _mm_add_pd(sy, p.oy);
     const __m128d sign = _mm_set1_pd(-0.0);
     auto magnitude = [sign](__m128d a) { return _mm_andnot_pd(sign, a); };
     __m128d sum = _mm_add_pd(magnitude(x), magnitude(y));
@@ -199,13 +208,14 @@ void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translat
     };
 #if defined(__SSE2__)
     const PairPlacement placement(matrix, translation);
+    const PairProjection projection(p);
     PairBounds paired;
     for (; k + 1 < count; k += 2) {
         const PointPair v = loadPair(in + k);
         const PointPair at = moved ? PointPair{_mm_add_pd(v.x, placement.t[0]), _mm_add_pd(v.y, placement.t[1]),
                                                _mm_add_pd(v.z, placement.t[2])}
                                    : PointPair{placement.row(0, v), placement.row(1, v), placement.row(2, v)};
-        if (projectPair(p, at, out + k, paired)) {
+        if (projectPair(projection, at, out + k, paired)) {
             anyPaired = true;
             continue;
         }
