@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -204,6 +205,34 @@ TEST_F(RendererTest, DepthTestKeepsTheNearestAndTheFirstOfEqualDepth) {
     r.drawTriangle(0, {0, 0, 5}, {12, 0, 5}, {12, 12, 5}, 1, false, false);
     EXPECT_EQ(at(6, 2), kRed);
     EXPECT_EQ(at(11, 9), kBlack);
+}
+
+// Whether the depths of a box lie no farther than a limit, against every depth read one by one:
+// boxes narrow and wide, reaching out of the frame on every side and lying wholly outside.
+TEST_F(RendererTest, DepthsWithinABoxAgreeWithEveryDepth) {
+    ASSERT_TRUE(r.beginFrame(37, 21, false));
+    for (int k = 0; k < 40; ++k) {
+        const double x = (k * 7) % 37 - 3, y = (k * 5) % 21 - 2, size = 2 + k % 9;
+        square(1 + k % 14, x, y, x + size, y + size * 0.7, (k * 13) % 40 - 20.0);
+    }
+    int boxes = 0, within = 0;
+    for (int x0 = -3; x0 < 40; x0 += 2)
+        for (int width : {0, 1, 3, 7, 8, 12, 15, 16, 30})
+            for (int y0 : {-2, 0, 5, 17})
+                for (int height : {0, 2, 6})
+                    for (int32_t limit : {-90, -10, 0, 33, 70, Renderer::kEmptyDepth}) {
+                        const int x1 = x0 + width, y1 = y0 + height;
+                        bool want = true;
+                        for (int y = std::max(y0, 0); y <= std::min(y1, 20); ++y)
+                            for (int x = std::max(x0, 0); x <= std::min(x1, 36); ++x)
+                                want = want && r.depthAt(x, y) <= limit;
+                        ASSERT_EQ(r.depthsWithin(x0, y0, x1, y1, limit), want)
+                            << x0 << "," << y0 << " to " << x1 << "," << y1 << " limit " << limit;
+                        ++boxes;
+                        within += want;
+                    }
+    EXPECT_GT(within, boxes / 10);
+    EXPECT_LT(within, boxes - boxes / 10);
 }
 
 TEST_F(RendererTest, SliverOfEqualDepthsLeavesItsZeroWidthRowsEmpty) {

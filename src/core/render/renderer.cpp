@@ -13,6 +13,10 @@
 
 #include "color/color_table.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvo {
 
 namespace {
@@ -386,18 +390,36 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
 template <int kLanes>
 bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, int lastRow) const {
     const int start = std::clamp(x0, 0, width_ - kLanes);
-    // Columns outside [x0, x1] are compared with a depth nothing lies beyond.
-    const unsigned first = static_cast<unsigned>(x0 - start), last = static_cast<unsigned>(x1 - start);
-    std::array<int32_t, kLanes> laneLimit, farther{};
-    for (int k = 0; k < kLanes; ++k)
-        laneLimit[k] = static_cast<unsigned>(k) - first <= last - first ? limit : kEmptyDepth;
+    const int first = x0 - start, last = x1 - start;
     const size_t w = cells_;
     const int32_t* d = depthBuf_ + cell(start, firstRow);
+#if defined(__SSE2__)
+    // The lanes farther than the limit in any row, then only those of the columns counted.
+    constexpr int kVectors = kLanes / 4;
+    const __m128i lim = _mm_set1_epi32(limit);
+    __m128i farther[kVectors];
+    for (int v = 0; v < kVectors; ++v) farther[v] = _mm_setzero_si128();
+    for (int r = firstRow; r <= lastRow; ++r, d += w)
+        for (int v = 0; v < kVectors; ++v)
+            farther[v] = _mm_or_si128(farther[v], _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * v)), lim));
+    const __m128i lo = _mm_set1_epi32(first - 1), hi = _mm_set1_epi32(last + 1);
+    __m128i any = _mm_setzero_si128();
+    for (int v = 0; v < kVectors; ++v) {
+        const __m128i lane = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(4 * v));
+        const __m128i counted = _mm_and_si128(_mm_cmpgt_epi32(lane, lo), _mm_cmpgt_epi32(hi, lane));
+        any = _mm_or_si128(any, _mm_and_si128(farther[v], counted));
+    }
+    return _mm_movemask_epi8(any) == 0;
+#else
+    // Columns outside [x0, x1] are compared with a depth nothing lies beyond.
+    std::array<int32_t, kLanes> laneLimit, farther{};
+    for (int k = 0; k < kLanes; ++k) laneLimit[k] = k >= first && k <= last ? limit : kEmptyDepth;
     for (int r = firstRow; r <= lastRow; ++r, d += w)
         for (int k = 0; k < kLanes; ++k) farther[k] |= d[k] > laneLimit[k] ? -1 : 0;
     int32_t any = 0;
     for (int k = 0; k < kLanes; ++k) any |= farther[k];
     return any == 0;
+#endif
 }
 
 // The rows of the band are filled; those above it are stepped over exactly as the fixed-point
