@@ -78,21 +78,31 @@ TEST(ProjectionTest, ProjectingManyPointsAtOnceMatchesOneByOne) {
                                        {0.1, 0.2, 0.3}, {-1e12, -1e12, 5}, {2.5, 2.5, 2.5}};
     const std::vector<Vec3> ordinary = {{-7.5, 3.25, 1},  {40.1, -0.5, -9}, {0.49, 12, 3.3}, {-0.51, -40, 2},
                                         {19.9, 19.9, -30}, {3, 2, 1},       {-60, 7, 0.01}};
-    Projection p = editModeProjection(1.7, 13, -21, 640, 480);
-    p.sz = 4.25;
+    // Moved by t with the projection's initial values, the first point lies half a pixel below
+    // -kPixelLimit (pulled in to it, as the pair path truncates it), the third at kPixelLimit,
+    // the seventh a pixel and a half below -kPixelLimit.
+    const std::vector<Vec3> atTheLimit = {{-1073741835.0, 0, 0},    {1, 2, 3}, {1073741813.5, 0, 0},
+                                          {4, 5, 6},                {0, 0, -268435459.0625}, {7, 8, 9},
+                                          {-1073741836.0, 0, 0},    {1, 1, 1}};
+    Projection scaled = editModeProjection(1.7, 13, -21, 640, 480);
+    scaled.sz = 4.25;
     const Mat3 m = fromAngles(23, 45, 10) * Mat3(1, 0, 0, 0, -1, 0, 0, 0, 1);
     const Vec3 t(10.5, -20.25, 3);
-    for (const std::vector<Vec3>& points : {unusual, ordinary})
+    struct Case {
+        const std::vector<Vec3>& points;
+        Projection p;
+    };
+    for (const Case& c : {Case{unusual, scaled}, Case{ordinary, scaled}, Case{atTheLimit, Projection{}}})
         for (bool moved : {false, true})
-            for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, points.size()}) {
+            for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, c.points.size()}) {
                 std::vector<ProjectedPoint> out(count + 1);
                 out[count].faceZ = 12345;  // nothing is written past the points
                 ScreenBounds bounds;
-                projectPoints(p, m, t, moved, points.data(), count, out.data(), &bounds);
+                projectPoints(c.p, m, t, moved, c.points.data(), count, out.data(), &bounds);
                 ScreenBounds wantBounds{INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, count > 0};
                 for (size_t k = 0; k < count; ++k) {
                     SCOPED_TRACE("point " + std::to_string(k) + (moved ? " moved" : " placed"));
-                    const ProjectedPoint want = projectPoint(p, moved ? points[k] + t : m * points[k] + t);
+                    const ProjectedPoint want = projectPoint(c.p, moved ? c.points[k] + t : m * c.points[k] + t);
                     const ProjectedPoint& got = out[k];
                     EXPECT_TRUE((std::isnan(want.x) && std::isnan(got.x)) || want.x == got.x);
                     EXPECT_TRUE((std::isnan(want.y) && std::isnan(got.y)) || want.y == got.y);

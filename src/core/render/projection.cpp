@@ -118,17 +118,17 @@ struct PairPlacement {
     }
 };
 
-// The least and greatest of the values the truncations and roundings of x and y start from,
-// and the least scaled depth, over the points projected two at a time. Truncation is
-// monotonic, so the least of the truncated values is the truncation of the least value.
+// The least and greatest scaled x and y and the least scaled depth of the points projected two
+// at a time. Every value a point truncates is its scaled value plus an offset, and adding and
+// truncating are monotonic: the least truncated value is that of the least scaled value.
 struct PairBounds {
     __m128d loX = _mm_set1_pd(1e300), hiX = _mm_set1_pd(-1e300), loY = _mm_set1_pd(1e300),
             hiY = _mm_set1_pd(-1e300), loZ = _mm_set1_pd(1e300);
-    void add(__m128d x, __m128d roundX, __m128d y, __m128d roundY, __m128d sz) {
-        loX = _mm_min_pd(loX, _mm_min_pd(x, roundX));
-        hiX = _mm_max_pd(hiX, _mm_max_pd(x, roundX));
-        loY = _mm_min_pd(loY, _mm_min_pd(y, roundY));
-        hiY = _mm_max_pd(hiY, _mm_max_pd(y, roundY));
+    void add(__m128d sx, __m128d sy, __m128d sz) {
+        loX = _mm_min_pd(loX, sx);
+        hiX = _mm_max_pd(hiX, sx);
+        loY = _mm_min_pd(loY, sy);
+        hiY = _mm_max_pd(hiY, sy);
         loZ = _mm_min_pd(loZ, sz);
     }
 };
@@ -146,6 +146,16 @@ struct PairProjection {
           ry(_mm_set1_pd(p.ry)), ox(_mm_set1_pd(p.ox)), oy(_mm_set1_pd(p.oy)) {}
 };
 
+// Whether every converted value lies in [-kPixelLimit, kPixelLimit): moved up by the limit,
+// none has its sign bit set. A value beyond the range of an int, or not a number, converts to
+// INT_MIN and fails as well. Within the range a truncation is what projectPoint gives, also for
+// a value a little below -kPixelLimit, which projectPoint pulls in to the same -kPixelLimit.
+bool withinPixelLimit(__m128i a, __m128i b, __m128i c) {
+    const __m128i up = _mm_set1_epi32(kPixelLimit);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_add_epi32(a, up), _mm_add_epi32(b, up)), _mm_add_epi32(c, up));
+    return _mm_movemask_ps(_mm_castsi128_ps(any)) == 0;
+}
+
 // Two points as projectPoint projects them; false (nothing written) where either lies beyond
 // the pixel limit, which projectPoint pulls in point by point.
 bool projectPair(const PairProjection& p, const PointPair& v, ProjectedPoint* out, PairBounds& bounds) {
@@ -153,21 +163,14 @@ bool projectPair(const PairProjection& p, const PointPair& v, ProjectedPoint* ou
     const __m128d roundX = _mm_add_pd(sx, p.rx), roundY = _mm_add_pd(sy, p.ry);
     const __m128d faceZ = _mm_add_pd(sz, _mm_set1_pd(0.5)), lineZ = _mm_sub_pd(sz, _mm_set1_pd(2.5));
     const __m128d x = _mm_add_pd(sx, p.ox), y = _mm_add_pd(sy, p.oy);
-    const __m128d sign = _mm_set1_pd(-0.0);
-    auto magnitude = [sign](__m128d a) { return _mm_andnot_pd(sign, a); };
-    __m128d sum = _mm_add_pd(magnitude(x), magnitude(y));
-    sum = _mm_add_pd(sum, magnitude(roundX));
-    sum = _mm_add_pd(sum, magnitude(roundY));
-    sum = _mm_add_pd(sum, magnitude(faceZ));
-    sum = _mm_add_pd(sum, magnitude(lineZ));
-    if (_mm_movemask_pd(_mm_cmplt_pd(sum, _mm_set1_pd(static_cast<double>(kPixelLimit)))) != 3) return false;
-    bounds.add(x, roundX, y, roundY, sz);
-    _mm_storeu_pd(&out[0].x, _mm_unpacklo_pd(x, y));
-    _mm_storeu_pd(&out[1].x, _mm_unpackhi_pd(x, y));
     // Lanes 0 and 1 of each conversion hold the two points' values.
     const __m128i truncs = _mm_unpacklo_epi32(_mm_cvttpd_epi32(x), _mm_cvttpd_epi32(y));       // tx0 ty0 tx1 ty1
     const __m128i rounds = _mm_unpacklo_epi32(_mm_cvttpd_epi32(roundX), _mm_cvttpd_epi32(roundY));  // rx0 ry0 rx1 ry1
     const __m128i depths = _mm_unpacklo_epi32(_mm_cvttpd_epi32(faceZ), _mm_cvttpd_epi32(lineZ));    // f0 l0 f1 l1
+    if (!withinPixelLimit(truncs, rounds, depths)) return false;
+    bounds.add(sx, sy, sz);
+    _mm_storeu_pd(&out[0].x, _mm_unpacklo_pd(x, y));
+    _mm_storeu_pd(&out[1].x, _mm_unpackhi_pd(x, y));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[0].truncX), _mm_unpacklo_epi64(truncs, rounds));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[1].truncX), _mm_unpackhi_epi64(truncs, rounds));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[0].faceZ), depths);
@@ -229,13 +232,15 @@ void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translat
     if (!anyPaired && !anySingle) return;
 #if defined(__SSE2__)
     if (anyPaired) {
-        // The values lie within the pixel limit: each truncates as projectPoint truncates it.
-        const double sz = lowerLane(paired.loZ);
+        // The least and greatest values, offset and truncated as each point's are; the rounding
+        // offset is the larger, so the least column is a truncated one, the greatest a rounded one.
+        const double loX = lowerLane(paired.loX), hiX = upperLane(paired.hiX);
+        const double loY = lowerLane(paired.loY), hiY = upperLane(paired.hiY), sz = lowerLane(paired.loZ);
         ScreenBounds b;
-        b.x0 = static_cast<int>(lowerLane(paired.loX));
-        b.x1 = static_cast<int>(upperLane(paired.hiX));
-        b.y0 = static_cast<int>(lowerLane(paired.loY));
-        b.y1 = static_cast<int>(upperLane(paired.hiY));
+        b.x0 = static_cast<int>(loX + p.ox);
+        b.x1 = static_cast<int>(hiX + p.rx);
+        b.y0 = static_cast<int>(loY + p.oy);
+        b.y1 = static_cast<int>(hiY + p.ry);
         b.faceZ = static_cast<int>(sz + 0.5);
         b.lineZ = static_cast<int>(sz - 2.5);
         if (anySingle) {
