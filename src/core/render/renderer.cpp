@@ -241,7 +241,7 @@ Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
 }
 
 void Renderer::FacePaint::finish() {
-    paint = scaled(*channels, shade ? shadingFactor(*a, *b, *c) : 1);
+    paint = scaled(*channels, shadingFactor(*a, *b, *c));
     ready = true;
 }
 
@@ -464,13 +464,12 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
                         : depthsWithinLanes<16>(nearest, x0, x1, firstRow, lastRow))
             return;
     }
+    // The colour's unshaded paint carries the flags; without shading it is the paint itself.
+    const CachedColour& entry = cachedColour(colour);
     FacePaint face;
-    const ColorChannels& ch = channelsFor(colour);
-    face.channels = &ch;
-    face.paint.solid = ch.primary == ch.secondary;
-    face.paint.primaryShows = ch.primary.a != 0;
-    face.paint.secondaryShows = ch.secondary.a != 0;
-    face.shade = shading_;
+    face.paint = entry.paint;
+    face.ready = !shading_;
+    face.channels = &entry.channels;
     face.a = &a;
     face.b = &b;
     face.c = &c;

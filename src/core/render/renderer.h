@@ -171,12 +171,12 @@ private:
     };
 
     // The paint of a face: its flags at once, its shaded bytes only when the first pixel passes
-    // the depth test (most faces of a model are hidden behind others and never need them). It
-    // refers to the face's channels and points while the face is filled.
+    // the depth test (most faces of a model are hidden behind others and never need them); ready
+    // from the start without shading. It refers to the face's channels and points while the face
+    // is filled.
     struct FacePaint {
         Paint paint;
         bool ready = false;
-        bool shade = false;
         const ColorChannels* channels = nullptr;
         const PixelPoint *a = nullptr, *b = nullptr, *c = nullptr;  // in the order given, for the shading factor
         void finish();
@@ -207,7 +207,6 @@ private:
     static constexpr size_t kColourCacheSize = 64;
     const CachedColour& cachedColour(int32_t colour) const;
     void forgetColours() const;
-    const ColorChannels& channelsFor(int32_t colour) const { return cachedColour(colour).channels; }
     Paint paintFor(int32_t colour, double factor) const;
     const Paint& linePaint(int32_t colour) const { return cachedColour(colour).paint; }
     static Paint scaled(const ColorChannels& ch, double factor);
