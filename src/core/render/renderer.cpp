@@ -423,8 +423,8 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
 }
 
 // The rows of the band are filled; those above it are stepped over exactly as the fixed-point
-// edges would have passed them.
-void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
+// edges would have passed them. Part of fillFace, which it spares a call for every face.
+[[gnu::always_inline]] inline void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
                             bool clip, FacePaint& paint, int32_t id) {
     // Sorted by row, points of one row keeping their order.
     const PixelPoint *top = &a, *mid = &b, *bottom = &c;
