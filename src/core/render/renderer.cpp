@@ -201,19 +201,21 @@ int32_t Renderer::depthAt(int x, int y) const {
 
 // ---- colours ------------------------------------------------------------------------------
 
-const Renderer::CachedColour& Renderer::cachedColour(int32_t colour) const {
+[[gnu::always_inline]] inline const Renderer::CachedColour& Renderer::cachedColour(int32_t colour) const {
     // Table colours, blended ones and direct ones all spread over the slots, and a colour of
     // a model's own table takes another slot than the same number of the default table.
     const uint32_t key = static_cast<uint32_t>(colour) ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(colours_) >> 6);
     const uint32_t hash = key * 0x9E3779B1u;
     CachedColour& entry = colourCache_[(hash >> 26) % kColourCacheSize];
-    if (entry.table != colours_ || entry.colour != colour) {
-        entry.channels = colorChannels(*colours_, colour);
-        entry.paint = scaled(entry.channels, 1);
-        entry.table = colours_;
-        entry.colour = colour;
-    }
+    if (entry.table != colours_ || entry.colour != colour) lookUp(entry, colour);
     return entry;
+}
+
+void Renderer::lookUp(CachedColour& entry, int32_t colour) const {
+    entry.channels = colorChannels(*colours_, colour);
+    entry.paint = scaled(entry.channels, 1);
+    entry.table = colours_;
+    entry.colour = colour;
 }
 
 void Renderer::forgetColours() const {

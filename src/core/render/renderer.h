@@ -205,7 +205,9 @@ private:
         Paint paint;
     };
     static constexpr size_t kColourCacheSize = 64;
+    // Inlined where a primitive is drawn; what is not found is looked up out of line.
     const CachedColour& cachedColour(int32_t colour) const;
+    [[gnu::noinline]] void lookUp(CachedColour& entry, int32_t colour) const;
     void forgetColours() const;
     Paint paintFor(int32_t colour, double factor) const;
     const Paint& linePaint(int32_t colour) const { return cachedColour(colour).paint; }
