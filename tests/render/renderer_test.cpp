@@ -235,6 +235,49 @@ TEST_F(RendererTest, DepthsWithinABoxAgreeWithEveryDepth) {
     EXPECT_LT(within, boxes - boxes / 10);
 }
 
+// Small quadrilaterals after a wall, flat, tilted and concave, behind, at and in front of it: a
+// pixel shows exactly where the same quadrilateral drawn alone lies in front of the wall.
+TEST_F(RendererTest, QuadrilateralBehindAWallShowsWhereItLiesInFront) {
+    struct Case {
+        Vec3 a, b, c, d;
+        double wallLeft, wallZ;          // the wall covers the columns from wallLeft
+        double wallRight = 17, wallBottom = 17;  // to wallRight, and the rows to wallBottom
+    };
+    const Case cases[] = {
+        {{2, 2, 1}, {12, 2, 1}, {12, 12, 1}, {2, 12, 1}, -1, 0},  // behind
+        {{2, 2, 0}, {12, 2, 0}, {12, 12, 0}, {2, 12, 0}, -1, 0},  // at the wall: the wall stays
+        {{2, 2, -0.25}, {12, 2, -0.25}, {12, 12, -0.25}, {2, 12, -0.25}, -1, 0},
+        {{2, 2, -0.5}, {12, 2, -0.5}, {12, 12, -0.5}, {2, 12, -0.5}, -1, 0},
+        {{1, 1, 1}, {14, 1, 1}, {14, 14, -1}, {1, 14, 1}, -1, 0},  // one corner in front
+        {{1, 1, 1}, {14, 1, 1}, {14, 14, 1}, {1, 14, -1}, -1, 0},  // the last corner in front
+        {{3, 1, 2}, {9, 7, -0.6}, {3, 14, 2}, {6, 7, 2}, -1, 0},   // concave, its tip in front
+        {{0, 3, 3}, {15, 0, 2}, {10, 15, -0.3}, {4, 9, 0.5}, -1, 0},
+        {{7, 1, 1}, {14, 1, 1}, {14, 14, 1}, {1, 8, 1}, 6, -10},  // behind the wall, beside it not
+        {{1, 1, 1}, {8, 1, 1}, {8, 14, 1}, {14, 8, 1}, -1, -10, 9},
+        {{1, 1, 1}, {14, 1, 1}, {14, 8, 1}, {8, 14, 1}, -1, -10, 17, 9},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(r.beginFrame(16, 16, false));
+        square(0, c.wallLeft, -1, c.wallRight, c.wallBottom, c.wallZ);
+        int32_t wall[16][16];
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) wall[y][x] = r.depthAt(x, y);
+        ASSERT_TRUE(r.beginFrame(16, 16, false));
+        r.drawQuad(4, c.a, c.b, c.c, c.d, 1, false, false);
+        bool inFront[16][16] = {};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) inFront[y][x] = r.depthAt(x, y) < wall[y][x];
+        ASSERT_TRUE(r.beginFrame(16, 16, false));
+        square(0, c.wallLeft, -1, c.wallRight, c.wallBottom, c.wallZ);
+        r.drawQuad(4, c.a, c.b, c.c, c.d, 1, false, false);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Bgr behind = wall[y][x] == Renderer::kEmptyDepth ? kWhite : kBlack;
+                ASSERT_EQ(at(x, y), inFront[y][x] ? kRed : behind) << x << "," << y << " of the case at " << c.a.z;
+            }
+    }
+}
+
 TEST_F(RendererTest, SliverOfEqualDepthsLeavesItsZeroWidthRowsEmpty) {
     // Rows 0 to 7 have both edges at x = 2.
     r.drawTriangle(4, {2, 0, 3}, {2, 8, 3}, {3, 8, 3}, 1, false, false);

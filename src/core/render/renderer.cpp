@@ -447,9 +447,23 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
     }
 }
 
+// Every depth a face writes lies between its corners' depths: where nothing under a small
+// face's box (columns [minX, maxX], at most 16, and the rows given) is farther than its nearest
+// corner, none of its pixels can show. Larger boxes are not tested.
+[[gnu::always_inline]] inline Renderer::BoxTest Renderer::smallBoxHidden(int minX, int maxX, int firstRow, int lastRow,
+                                                                     int32_t nearest) const {
+    if (int64_t{maxX} - minX >= 16 || width_ < 16) return BoxTest::kUntested;
+    const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
+    if (x0 > x1 || firstRow > lastRow) return BoxTest::kUntested;
+    const bool hidden = x1 - x0 < 8 ? depthsWithinLanes<8>(nearest, x0, x1, firstRow, lastRow)
+                                    : depthsWithinLanes<16>(nearest, x0, x1, firstRow, lastRow);
+    return hidden ? BoxTest::kHidden : BoxTest::kShows;
+}
+
 // Faces outside the band, seen edge-on or behind what is drawn are passed over before their
-// paint is looked at.
-void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id) {
+// paint is looked at; boxTested: the face's box was tested already (with a larger one).
+void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
+                        bool boxTested) {
     const int bandTop = band_.top, bandBottom = band_.bottom;
     if (width_ == 0 || bandBottom <= bandTop) return;
     const int minY = least(a.y, b.y, c.y), maxY = greatest(a.y, b.y, c.y);
@@ -457,15 +471,7 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
     if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
     if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
     const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
-    // Every depth the face writes lies between its corners' depths: where nothing under a small
-    // face's box is farther than its nearest corner, none of its pixels can show.
-    if (int64_t{maxX} - minX < 16 && width_ >= 16) {
-        const int32_t nearest = least(a.z, b.z, c.z);
-        const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
-        if (x1 - x0 < 8 ? depthsWithinLanes<8>(nearest, x0, x1, firstRow, lastRow)
-                        : depthsWithinLanes<16>(nearest, x0, x1, firstRow, lastRow))
-            return;
-    }
+    if (!boxTested && smallBoxHidden(minX, maxX, firstRow, lastRow, least(a.z, b.z, c.z)) == BoxTest::kHidden) return;
     // The colour's unshaded paint carries the flags; without shading it is the paint itself.
     const CachedColour& entry = cachedColour(colour);
     FacePaint face;
@@ -508,8 +514,16 @@ void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const 
     const PixelPoint p[4] = {quadVertex(a), quadVertex(b), quadVertex(c), quadVertex(d)};
     const int64_t e = screenOrientation(p[0], p[1], p[2]);
     if (cull && (e == 0 || (expectedCw ? e < 0 : e > 0))) return;
-    fillFace(p[0], p[1], p[2], colour, id);
-    fillFace(p[0], p[2], p[3], colour, id);
+    // The box of the two triangles holds the box of each: a small quadrilateral is tested as a
+    // whole, its triangles then not one by one.
+    const int minY = std::max(std::min(least(p[0].y, p[1].y, p[2].y), p[3].y), band_.top);
+    const int maxY = std::min(std::max(greatest(p[0].y, p[1].y, p[2].y), p[3].y), band_.bottom - 1);
+    const BoxTest box = smallBoxHidden(std::min(least(p[0].x, p[1].x, p[2].x), p[3].x),
+                                       std::max(greatest(p[0].x, p[1].x, p[2].x), p[3].x), minY, maxY,
+                                       std::min(least(p[0].z, p[1].z, p[2].z), p[3].z));
+    if (box == BoxTest::kHidden) return;
+    fillFace(p[0], p[1], p[2], colour, id, box == BoxTest::kShows);
+    fillFace(p[0], p[2], p[3], colour, id, box == BoxTest::kShows);
 
     // Which side of the diagonal a-c a point lies on (unrounded coordinates).
     auto firstSide = [&](const ProjectedPoint& k) {
