@@ -229,7 +229,11 @@ Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const {
 
 Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     Paint paint;
-    paint.solid = ch.primary == ch.secondary;
+    static_assert(sizeof(Rgba) == sizeof(uint32_t));
+    uint32_t primary, secondary;  // compared as one word each, not byte by byte
+    std::memcpy(&primary, &ch.primary, sizeof primary);
+    std::memcpy(&secondary, &ch.secondary, sizeof secondary);
+    paint.solid = primary == secondary;
     paint.primaryShows = ch.primary.a != 0;
     paint.secondaryShows = ch.secondary.a != 0;
     auto scale = [factor](uint8_t v) { return static_cast<uint8_t>(static_cast<int>(v * factor)); };
