@@ -408,14 +408,11 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
     for (int r = firstRow; r <= lastRow; ++r, d += w)
         for (int v = 0; v < kVectors; ++v)
             farther[v] = _mm_or_si128(farther[v], _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * v)), lim));
-    const __m128i lo = _mm_set1_epi32(first - 1), hi = _mm_set1_epi32(last + 1);
-    __m128i any = _mm_setzero_si128();
-    for (int v = 0; v < kVectors; ++v) {
-        const __m128i lane = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(4 * v));
-        const __m128i counted = _mm_and_si128(_mm_cmpgt_epi32(lane, lo), _mm_cmpgt_epi32(hi, lane));
-        any = _mm_or_si128(any, _mm_and_si128(farther[v], counted));
-    }
-    return _mm_movemask_epi8(any) == 0;
+    unsigned lanes = 0;  // bit k: lane k
+    for (int v = 0; v < kVectors; ++v)
+        lanes |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(farther[v]))) << (4 * v);
+    const unsigned counted = (2u << last) - (1u << first);
+    return (lanes & counted) == 0;
 #else
     // Columns outside [x0, x1] are compared with a depth nothing lies beyond.
     std::array<int32_t, kLanes> laneLimit, farther{};
