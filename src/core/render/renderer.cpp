@@ -240,6 +240,10 @@ Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     paint.p[0] = scale(ch.primary.b);
     paint.p[1] = scale(ch.primary.g);
     paint.p[2] = scale(ch.primary.r);
+    if (paint.solid) {
+        std::memcpy(paint.s, paint.p, sizeof paint.s);  // the same channel scales the same
+        return paint;
+    }
     paint.s[0] = scale(ch.secondary.b);
     paint.s[1] = scale(ch.secondary.g);
     paint.s[2] = scale(ch.secondary.r);
