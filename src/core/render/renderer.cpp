@@ -185,6 +185,21 @@ bool Renderer::depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const
     // Narrow boxes (most faces) are read as whole lanes of 8 or 16 columns.
     if (width_ >= 16 && x1 - x0 < 16)
         return x1 - x0 < 8 ? depthsWithinLanes<8>(limit, x0, x1, y0, y1) : depthsWithinLanes<16>(limit, x0, x1, y0, y1);
+#if defined(__SSE2__)
+    // Wide boxes row by row in lanes of 4 columns, the last lane ending at x1 (it may read
+    // columns of the lane before it again).
+    if (x1 - x0 >= 3) {
+        const __m128i lim = _mm_set1_epi32(limit);
+        for (int y = y0; y <= y1; ++y) {
+            const int32_t* d = depthBuf_ + cell(0, y);
+            __m128i farther = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x1 - 3)), lim);
+            for (int x = x0; x < x1 - 3; x += 4)
+                farther = _mm_or_si128(farther, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)), lim));
+            if (_mm_movemask_epi8(farther) != 0) return false;
+        }
+        return true;
+    }
+#endif
     for (int y = y0; y <= y1; ++y) {
         const int32_t* d = depthBuf_ + cell(0, y);
         int32_t farther = 0;
