@@ -33,6 +33,15 @@ int64_t fixedStep(int64_t from, int64_t to, int64_t span) { return span == 0 ? 0
 // their corners in no particular order).
 inline int least(int a, int b, int c) { return std::min(a, std::min(b, c)); }
 inline int greatest(int a, int b, int c) { return std::max(a, std::max(b, c)); }
+inline int least(int a, int b, int c, int d) { return std::min(least(a, b, c), d); }
+inline int greatest(int a, int b, int c, int d) { return std::max(greatest(a, b, c), d); }
+
+#if defined(__SSE2__)
+// All ones in each of the four lanes whose depth from d on lies farther than the limit.
+inline __m128i fartherLanes(const int32_t* d, __m128i limit) {
+    return _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), limit);
+}
+#endif
 
 }  // namespace
 
@@ -192,9 +201,8 @@ bool Renderer::depthsWithin(int x0, int y0, int x1, int y1, int32_t limit) const
         const __m128i lim = _mm_set1_epi32(limit);
         for (int y = y0; y <= y1; ++y) {
             const int32_t* d = depthBuf_ + cell(0, y);
-            __m128i farther = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x1 - 3)), lim);
-            for (int x = x0; x < x1 - 3; x += 4)
-                farther = _mm_or_si128(farther, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)), lim));
+            __m128i farther = fartherLanes(d + x1 - 3, lim);
+            for (int x = x0; x < x1 - 3; x += 4) farther = _mm_or_si128(farther, fartherLanes(d + x, lim));
             if (_mm_movemask_epi8(farther) != 0) return false;
         }
         return true;
@@ -426,7 +434,7 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
     for (int v = 0; v < kVectors; ++v) farther[v] = _mm_setzero_si128();
     for (int r = firstRow; r <= lastRow; ++r, d += w)
         for (int v = 0; v < kVectors; ++v)
-            farther[v] = _mm_or_si128(farther[v], _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * v)), lim));
+            farther[v] = _mm_or_si128(farther[v], fartherLanes(d + 4 * v, lim));
     unsigned lanes = 0;  // bit k: lane k
     for (int v = 0; v < kVectors; ++v)
         lanes |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(farther[v]))) << (4 * v);
@@ -446,8 +454,9 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
 
 // The rows of the band are filled; those above it are stepped over exactly as the fixed-point
 // edges would have passed them. Part of fillFace, which it spares a call for every face.
-[[gnu::always_inline]] inline void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
-                            bool clip, FacePaint& paint, int32_t id) {
+[[gnu::always_inline]] inline void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b,
+                                                          const PixelPoint& c, int firstRow, int lastRow, bool clip,
+                                                          FacePaint& paint, int32_t id) {
     // Sorted by row, points of one row keeping their order.
     const PixelPoint *top = &a, *mid = &b, *bottom = &c;
     if (top->y > mid->y) std::swap(top, mid);
@@ -470,8 +479,8 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
 // Every depth a face writes lies between its corners' depths: where nothing under a small
 // face's box (columns [minX, maxX], at most 16, and the rows given) is farther than its nearest
 // corner, none of its pixels can show. Larger boxes are not tested.
-[[gnu::always_inline]] inline Renderer::BoxTest Renderer::smallBoxHidden(int minX, int maxX, int firstRow, int lastRow,
-                                                                     int32_t nearest) const {
+[[gnu::always_inline]] inline Renderer::BoxTest Renderer::testSmallBox(int minX, int maxX, int firstRow, int lastRow,
+                                                                       int32_t nearest) const {
     if (int64_t{maxX} - minX >= 16 || width_ < 16) return BoxTest::kUntested;
     const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
     if (x0 > x1 || firstRow > lastRow) return BoxTest::kUntested;
@@ -491,7 +500,8 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
     if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
     if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
     const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
-    if (!boxTested && smallBoxHidden(minX, maxX, firstRow, lastRow, least(a.z, b.z, c.z)) == BoxTest::kHidden) return;
+    if (!boxTested && testSmallBox(minX, maxX, firstRow, lastRow, least(a.z, b.z, c.z)) == BoxTest::kHidden)
+        return;
     // The colour's unshaded paint carries the flags; without shading it is the paint itself.
     const CachedColour& entry = cachedColour(colour);
     FacePaint face;
@@ -536,11 +546,10 @@ void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const 
     if (cull && (e == 0 || (expectedCw ? e < 0 : e > 0))) return;
     // The box of the two triangles holds the box of each: a small quadrilateral is tested as a
     // whole, its triangles then not one by one.
-    const int minY = std::max(std::min(least(p[0].y, p[1].y, p[2].y), p[3].y), band_.top);
-    const int maxY = std::min(std::max(greatest(p[0].y, p[1].y, p[2].y), p[3].y), band_.bottom - 1);
-    const BoxTest box = smallBoxHidden(std::min(least(p[0].x, p[1].x, p[2].x), p[3].x),
-                                       std::max(greatest(p[0].x, p[1].x, p[2].x), p[3].x), minY, maxY,
-                                       std::min(least(p[0].z, p[1].z, p[2].z), p[3].z));
+    const int firstRow = std::max(least(p[0].y, p[1].y, p[2].y, p[3].y), band_.top);
+    const int lastRow = std::min(greatest(p[0].y, p[1].y, p[2].y, p[3].y), band_.bottom - 1);
+    const BoxTest box = testSmallBox(least(p[0].x, p[1].x, p[2].x, p[3].x), greatest(p[0].x, p[1].x, p[2].x, p[3].x),
+                                     firstRow, lastRow, least(p[0].z, p[1].z, p[2].z, p[3].z));
     if (box == BoxTest::kHidden) return;
     fillFace(p[0], p[1], p[2], colour, id, box == BoxTest::kShows);
     fillFace(p[0], p[2], p[3], colour, id, box == BoxTest::kShows);

@@ -213,8 +213,10 @@ private:
     const Paint& linePaint(int32_t colour) const { return cachedColour(colour).paint; }
     static Paint scaled(const ColorChannels& ch, double factor);
 
+    // Whether a face's box lies wholly behind what is drawn; boxes 16 columns wide or more are
+    // not tested.
     enum class BoxTest { kHidden, kShows, kUntested };
-    BoxTest smallBoxHidden(int minX, int maxX, int firstRow, int lastRow, int32_t nearest) const;
+    BoxTest testSmallBox(int minX, int maxX, int firstRow, int lastRow, int32_t nearest) const;
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
                   bool boxTested = false);
     void fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
