@@ -123,12 +123,7 @@ TEST(ProjectionTest, ProjectingManyPointsAtOnceMatchesOneByOne) {
                 // What the points span is exactly what their values span.
                 EXPECT_EQ(bounds.valid, wantBounds.valid);
                 if (count > 0) {
-                    EXPECT_EQ(bounds.x0, wantBounds.x0);
-                    EXPECT_EQ(bounds.x1, wantBounds.x1);
-                    EXPECT_EQ(bounds.y0, wantBounds.y0);
-                    EXPECT_EQ(bounds.y1, wantBounds.y1);
-                    EXPECT_EQ(bounds.faceZ, wantBounds.faceZ);
-                    EXPECT_EQ(bounds.lineZ, wantBounds.lineZ);
+                    EXPECT_TRUE(bounds == wantBounds) << "bounds of " << count << " points";
                 }
             }
 }

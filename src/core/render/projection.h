@@ -114,6 +114,7 @@ struct ScreenBounds {
     int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
     int faceZ = 0, lineZ = 0;
     bool valid = false;
+    bool operator==(const ScreenBounds&) const = default;
 };
 
 // projectPoint of many points at once: each placed at matrix·p + translation, or with
