@@ -156,9 +156,15 @@ template <bool kPrimitives>
 void drawItems(Renderer& r, const PreparedDefinition& def, const DrawContext& parent, DrawContext& child, int32_t id,
                bool translated, ScratchLevel& level) {
     const ColorTable& table = tableOf(r, child);
-    const int32_t mainColour = resolveColor(16, child.colour, table), edgeColour = resolveColor(24, child.colour, table);
-    auto colourOf = [&](int32_t c) { return c == 16 || c == -1 ? mainColour : c == 24 ? edgeColour : c; };
-    const ProjectedPoint* p = level.points();
+    const int32_t inherited[3] = {0, resolveColor(16, child.colour, table), resolveColor(24, child.colour, table)};
+    auto colourOf = [&](const PreparedDefinition::Item& item) {
+        return item.inherits ? inherited[item.inherits] : item.colour;
+    };
+    const char* projected = reinterpret_cast<const char*>(level.points());
+    // The projection of a point by its byte offset.
+    auto at = [&projected](uint32_t offset) -> const ProjectedPoint& {
+        return *reinterpret_cast<const ProjectedPoint*>(projected + offset);
+    };
     // Culling and inversion as the next element sees them. Faces only need the culling of their
     // faces, which changes with BFC statements alone; the context carries the state to the
     // elements that read it there (part references and BFC statements).
@@ -173,32 +179,32 @@ void drawItems(Renderer& r, const PreparedDefinition& def, const DrawContext& pa
         const uint32_t* k = item.point;
         switch (item.kind) {
             case PreparedDefinition::kLine:
-                if constexpr (kPrimitives) r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
+                if constexpr (kPrimitives) r.drawProjectedLine(colourOf(item), at(k[0]), at(k[1]), id);
                 break;
             case PreparedDefinition::kTriangle:
                 if constexpr (kPrimitives)
-                    r.drawProjectedTriangle(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], id, faces.cull,
+                    r.drawProjectedTriangle(colourOf(item), at(k[0]), at(k[1]), at(k[2]), id, faces.cull,
                                             faces.expectedCw);
                 break;
             case PreparedDefinition::kQuad:
                 if constexpr (kPrimitives)
-                    r.drawProjectedQuad(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id, faces.cull,
+                    r.drawProjectedQuad(colourOf(item), at(k[0]), at(k[1]), at(k[2]), at(k[3]), id, faces.cull,
                                         faces.expectedCw);
                 break;
             case PreparedDefinition::kOptionalLine:
                 if constexpr (kPrimitives)
-                    r.drawProjectedOptionalLine(colourOf(item.colour), p[k[0]], p[k[1]], p[k[2]], p[k[3]], id);
+                    r.drawProjectedOptionalLine(colourOf(item), at(k[0]), at(k[1]), at(k[2]), at(k[3]), id);
                 break;
             case PreparedDefinition::kSelectedOptionalLine:
                 if constexpr (kPrimitives) {
-                    r.drawProjectedLine(colourOf(item.colour), p[k[0]], p[k[1]], id);
-                    r.drawProjectedLine(kControlLineColour, p[k[2]], p[k[3]], id);
+                    r.drawProjectedLine(colourOf(item), at(k[0]), at(k[1]), id);
+                    r.drawProjectedLine(kControlLineColour, at(k[2]), at(k[3]), id);
                 }
                 break;
             case PreparedDefinition::kPart:
                 settle();
                 drawPartReference(static_cast<const PartElement&>(*item.element), r, id, child, translated);
-                p = level.points();
+                projected = reinterpret_cast<const char*>(level.points());
                 break;
             case PreparedDefinition::kBfc:
                 settle();

@@ -7,6 +7,7 @@
 #include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
+#include "render/projection.h"
 
 namespace talvo {
 
@@ -74,8 +75,11 @@ PreparedDefinition::PreparedDefinition(const ElementList& model) {
             Item item;
             item.kind = primitiveKind(*e);
             item.colour = e->colour;
-            for (int k = 0; k < e->heldPointCount(); ++k) item.point[k] = pointIndex(e->points[k]);
-            if (firstPrimitivePoint_ < 0) firstPrimitivePoint_ = static_cast<int>(item.point[0]);
+            item.inherits = e->colour == 16 || e->colour == -1 ? 1 : e->colour == 24 ? 2 : 0;
+            const uint32_t first = pointIndex(e->points[0]);
+            if (firstPrimitivePoint_ < 0) firstPrimitivePoint_ = static_cast<int>(first);
+            for (int k = 0; k < e->heldPointCount(); ++k)
+                item.point[k] = (k == 0 ? first : pointIndex(e->points[k])) * static_cast<uint32_t>(sizeof(ProjectedPoint));
             weight_ += 1;
             ++primitives_;
             items_.push_back(item);

@@ -27,8 +27,12 @@ public:
     };
     struct Item {
         Kind kind = kNothing;
+        // Primitives: what the colour stands for, 0 itself, 1 the main colour (16 and -1),
+        // 2 the edge colour (24).
+        uint8_t inherits = 0;
         int32_t colour = 0;
-        // Points: indices into points(); parts and BFC statements: the element.
+        // Points: their places in points() times the size of a ProjectedPoint (the byte offset
+        // of its projection); parts and BFC statements: the element.
         union {
             uint32_t point[4];
             const ModelElement* element;
