@@ -245,11 +245,6 @@ void Renderer::forgetColours() const {
     for (CachedColour& entry : colourCache_) entry.table = nullptr;
 }
 
-Renderer::Paint Renderer::paintFor(int32_t colour, double factor) const {
-    const CachedColour& entry = cachedColour(colour);
-    return factor == 1 ? entry.paint : scaled(entry.channels, factor);
-}
-
 Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     Paint paint;
     static_assert(sizeof(Rgba) == sizeof(uint32_t));

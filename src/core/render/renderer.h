@@ -209,7 +209,6 @@ private:
     const CachedColour& cachedColour(int32_t colour) const;
     [[gnu::noinline]] void lookUp(CachedColour& entry, int32_t colour) const;
     void forgetColours() const;
-    Paint paintFor(int32_t colour, double factor) const;
     const Paint& linePaint(int32_t colour) const { return cachedColour(colour).paint; }
     static Paint scaled(const ColorChannels& ch, double factor);
 
