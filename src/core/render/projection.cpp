@@ -180,20 +180,25 @@ bool projectPair(const PairProjection& p, const PointPair& v, ProjectedPoint* ou
 
 #endif
 
-// Grows the bounds by the values of one point as they were worked out.
-void extendBounds(ScreenBounds& b, const ProjectedPoint& q, bool first) {
-    if (first) {
-        b.x0 = b.x1 = q.truncX;
-        b.y0 = b.y1 = q.truncY;
-        b.faceZ = q.faceZ;
-        b.lineZ = q.lineZ;
+// Grows bounds by others; bounds that are not valid take the others as they are.
+void unite(ScreenBounds& into, const ScreenBounds& other) {
+    if (!other.valid) return;
+    if (!into.valid) {
+        into = other;
+        return;
     }
-    b.x0 = std::min({b.x0, q.truncX, q.roundX});
-    b.x1 = std::max({b.x1, q.truncX, q.roundX});
-    b.y0 = std::min({b.y0, q.truncY, q.roundY});
-    b.y1 = std::max({b.y1, q.truncY, q.roundY});
-    b.faceZ = std::min(b.faceZ, q.faceZ);
-    b.lineZ = std::min(b.lineZ, q.lineZ);
+    into.x0 = std::min(into.x0, other.x0);
+    into.x1 = std::max(into.x1, other.x1);
+    into.y0 = std::min(into.y0, other.y0);
+    into.y1 = std::max(into.y1, other.y1);
+    into.faceZ = std::min(into.faceZ, other.faceZ);
+    into.lineZ = std::min(into.lineZ, other.lineZ);
+}
+
+// What one point spans, from its values as they were worked out.
+ScreenBounds boundsOf(const ProjectedPoint& q) {
+    return {std::min(q.truncX, q.roundX), std::max(q.truncX, q.roundX), std::min(q.truncY, q.roundY),
+            std::max(q.truncY, q.roundY), q.faceZ, q.lineZ, true};
 }
 
 }  // namespace
@@ -202,17 +207,16 @@ void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translat
                    size_t count, ProjectedPoint* out, ScreenBounds* bounds) {
     size_t k = 0;
     // Points the pair path leaves to projectPoint are bounded by their values one by one.
-    bool anyPaired = false, anySingle = false;
     ScreenBounds single;
     auto projectSingle = [&](size_t i) {
         out[i] = projectPoint(p, placed(matrix, translation, moved, in[i]));
-        if (bounds) extendBounds(single, out[i], !anySingle);
-        anySingle = true;
+        if (bounds) unite(single, boundsOf(out[i]));
     };
 #if defined(__SSE2__)
     const PairPlacement placement(matrix, translation);
     const PairProjection projection(p);
     PairBounds paired;
+    bool anyPaired = false;
     for (; k + 1 < count; k += 2) {
         const PointPair v = loadPair(in + k);
         const PointPair at = moved ? PointPair{_mm_add_pd(v.x, placement.t[0]), _mm_add_pd(v.y, placement.t[1]),
@@ -228,36 +232,16 @@ void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translat
 #endif
     for (; k < count; ++k) projectSingle(k);
     if (!bounds) return;
-    *bounds = ScreenBounds{};
-    if (!anyPaired && !anySingle) return;
-#if defined(__SSE2__)
-    if (anyPaired) {
-        // The least and greatest values, offset and truncated as each point's are; the rounding
-        // offset is the larger, so the least column is a truncated one, the greatest a rounded one.
-        const double loX = lowerLane(paired.loX), hiX = upperLane(paired.hiX);
-        const double loY = lowerLane(paired.loY), hiY = upperLane(paired.hiY), sz = lowerLane(paired.loZ);
-        ScreenBounds b;
-        b.x0 = static_cast<int>(loX + p.ox);
-        b.x1 = static_cast<int>(hiX + p.rx);
-        b.y0 = static_cast<int>(loY + p.oy);
-        b.y1 = static_cast<int>(hiY + p.ry);
-        b.faceZ = static_cast<int>(sz + 0.5);
-        b.lineZ = static_cast<int>(sz - 2.5);
-        if (anySingle) {
-            b.x0 = std::min(b.x0, single.x0);
-            b.x1 = std::max(b.x1, single.x1);
-            b.y0 = std::min(b.y0, single.y0);
-            b.y1 = std::max(b.y1, single.y1);
-            b.faceZ = std::min(b.faceZ, single.faceZ);
-            b.lineZ = std::min(b.lineZ, single.lineZ);
-        }
-        b.valid = true;
-        *bounds = b;
-        return;
-    }
-#endif
-    single.valid = true;
     *bounds = single;
+#if defined(__SSE2__)
+    if (!anyPaired) return;
+    // The least and greatest values, offset and truncated as each point's are; the rounding
+    // offset is the larger, so the least column is a truncated one, the greatest a rounded one.
+    const double loX = lowerLane(paired.loX), hiX = upperLane(paired.hiX);
+    const double loY = lowerLane(paired.loY), hiY = upperLane(paired.hiY), sz = lowerLane(paired.loZ);
+    unite(*bounds, {static_cast<int>(loX + p.ox), static_cast<int>(hiX + p.rx), static_cast<int>(loY + p.oy),
+                    static_cast<int>(hiY + p.ry), static_cast<int>(sz + 0.5), static_cast<int>(sz - 2.5), true});
+#endif
 }
 
 }  // namespace talvo
