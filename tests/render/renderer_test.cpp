@@ -164,6 +164,27 @@ TEST_F(RendererTest, DegenerateFaces) {
     EXPECT_EQ(at(4, 3), kRed);
 }
 
+// With shading, a face whose normal has no z is seen edge-on and left out. Its z is worked out
+// in doubles: for this sliver through (8, 8) (twice its area is 1) the far corners' products
+// cancel to 0, so it is edge-on with shading and drawn without.
+TEST_F(RendererTest, EdgeOnAsTheShadingNormalHasIt) {
+    auto point = [](int x, int y) {
+        ProjectedPoint q;
+        q.x = x;
+        q.y = y;
+        q.roundX = q.truncX = x;
+        q.roundY = q.truncY = y;
+        q.faceZ = 40;
+        return q;
+    };
+    const ProjectedPoint a = point(8, 8), b = point(247339517, 84297181), c = point(-118004292, -40217703);
+    for (const bool shading : {true, false}) {
+        ASSERT_TRUE(r.beginFrame(16, 16, shading));
+        r.drawProjectedTriangle(4, a, b, c, 1, false, false);
+        EXPECT_EQ(r.depthAt(8, 8) == Renderer::kEmptyDepth, shading) << "shading " << shading;
+    }
+}
+
 TEST_F(RendererTest, FaceCullingFromTheDrawContext) {
     struct Case {
         bool cull;

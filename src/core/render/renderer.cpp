@@ -281,6 +281,16 @@ double shadingNormalZ(const PixelPoint& a, const PixelPoint& b, const PixelPoint
     return x0 * (y1 - y2) + x1 * (y2 - y0) + x2 * (y0 - y1);
 }
 
+// Whether a face is seen edge-on, as the shading normal's z tells it. While every coordinate
+// lies within 2^25 of 0, the products and sums of that z are exact in doubles, and it equals
+// the integer orientation, which is found sooner.
+bool seenEdgeOn(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int minX, int maxX, int minY,
+                int maxY) {
+    constexpr int kExact = 1 << 25;
+    if (minX > -kExact && maxX < kExact && minY > -kExact && maxY < kExact) return screenOrientation(a, b, c) == 0;
+    return shadingNormalZ(a, b, c) == 0;
+}
+
 }  // namespace
 
 double Renderer::shadingFactor(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c) {
@@ -493,7 +503,7 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
     const int minY = least(a.y, b.y, c.y), maxY = greatest(a.y, b.y, c.y);
     const int minX = least(a.x, b.x, c.x), maxX = greatest(a.x, b.x, c.x);
     if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
-    if (shading_ && shadingNormalZ(a, b, c) == 0) return;  // seen edge-on
+    if (shading_ && seenEdgeOn(a, b, c, minX, maxX, minY, maxY)) return;
     const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
     if (!boxTested && testSmallBox(minX, maxX, firstRow, lastRow, least(a.z, b.z, c.z)) == BoxTest::kHidden)
         return;
