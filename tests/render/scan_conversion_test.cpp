@@ -191,41 +191,46 @@ protected:
     static constexpr int kWidth = 97, kHeight = 83;
 
     // Draws the primitives in frames of perFrame each, with and without shading and
-    // identifiers, at once and split over threads, and compares every frame.
+    // identifiers, at once and split over threads, rows filled eight pixels at a time (where the
+    // processor can) and one by one, and compares every frame.
     void expectPlainFilling(const std::vector<Primitive>& prims, size_t perFrame) {
+        std::vector<bool> vectorModes{false};
+        if (Renderer::vectorRowsSupported()) vectorModes.push_back(true);
         for (bool shading : {true, false})
             for (bool ids : {true, false})
-                for (int threads : {1, 3}) {
-                    SCOPED_TRACE("shading " + std::to_string(shading) + ", identifiers " + std::to_string(ids) +
-                                 ", threads " + std::to_string(threads));
-                    Renderer r;
-                    r.setThreads(threads);
-                    for (size_t first = 0; first < prims.size(); first += perFrame) {
-                        ASSERT_TRUE(r.beginFrame(kWidth, kHeight, shading));
-                        r.enableIds(ids);
-                        const size_t end = std::min(prims.size(), first + perFrame);
-                        r.drawSplit([&](Renderer& band) {
+                for (int threads : {1, 3})
+                    for (bool vector : vectorModes) {
+                        SCOPED_TRACE("shading " + std::to_string(shading) + ", identifiers " + std::to_string(ids) +
+                                     ", threads " + std::to_string(threads) + ", eight at a time " + std::to_string(vector));
+                        Renderer r;
+                        r.setThreads(threads);
+                        r.setVectorRows(vector);
+                        for (size_t first = 0; first < prims.size(); first += perFrame) {
+                            ASSERT_TRUE(r.beginFrame(kWidth, kHeight, shading));
+                            r.enableIds(ids);
+                            const size_t end = std::min(prims.size(), first + perFrame);
+                            r.drawSplit([&](Renderer& band) {
+                                for (size_t i = first; i < end; ++i) {
+                                    const Primitive& p = prims[i];
+                                    const int32_t id = static_cast<int32_t>(i);
+                                    if (p.line) band.drawLine(p.colour, p.p[0], p.p[1], id);
+                                    else band.drawTriangle(p.colour, p.p[0], p.p[1], p.p[2], id, false, false);
+                                }
+                            });
+                            const Projection& pr = r.projection();
+                            PlainFrame plain(kWidth, kHeight, defaults, shading, ids);
                             for (size_t i = first; i < end; ++i) {
                                 const Primitive& p = prims[i];
                                 const int32_t id = static_cast<int32_t>(i);
-                                if (p.line) band.drawLine(p.colour, p.p[0], p.p[1], id);
-                                else band.drawTriangle(p.colour, p.p[0], p.p[1], p.p[2], id, false, false);
+                                if (p.line)
+                                    plain.line(p.colour, projectLineVertex(pr, p.p[0]), projectLineVertex(pr, p.p[1]), id);
+                                else
+                                    plain.face(p.colour, projectTriangleVertex(pr, p.p[0]),
+                                               projectTriangleVertex(pr, p.p[1]), projectTriangleVertex(pr, p.p[2]), id);
                             }
-                        });
-                        const Projection& pr = r.projection();
-                        PlainFrame plain(kWidth, kHeight, defaults, shading, ids);
-                        for (size_t i = first; i < end; ++i) {
-                            const Primitive& p = prims[i];
-                            const int32_t id = static_cast<int32_t>(i);
-                            if (p.line)
-                                plain.line(p.colour, projectLineVertex(pr, p.p[0]), projectLineVertex(pr, p.p[1]), id);
-                            else
-                                plain.face(p.colour, projectTriangleVertex(pr, p.p[0]),
-                                           projectTriangleVertex(pr, p.p[1]), projectTriangleVertex(pr, p.p[2]), id);
+                            ASSERT_EQ(plain.difference(r), "") << "in the frame of primitives from " << first;
                         }
-                        ASSERT_EQ(plain.difference(r), "") << "in the frame of primitives from " << first;
                     }
-                }
     }
 
     ColorTable defaults;
@@ -250,6 +255,20 @@ TEST_F(ScanConversion, SmallFacesAtTheDepthOfWhatLiesBehindThem) {
                     prims.push_back(Primitive{false, 4, {{x, 30, 10 + dz}, {x + size, 31, 10 + dz + slope * size}, {x + 1, 30 + size, 10 + dz}}});
                 }
     expectPlainFilling(prims, 2);
+}
+
+// Wide faces whose depths lie about 2^22 from 0 and beyond it, where eight pixels at a time
+// no longer fit their arithmetic in 32 bits; steep ones too, whose steps across a row are large.
+TEST_F(ScanConversion, WideFacesFarInFrontAndBehind) {
+    std::vector<Primitive> prims;
+    const double sz = Projection().sz;
+    for (double depth : {4194300.0, 4194303.0, 4194304.0, 8388608.0, 16777216.0, 1e9})
+        for (double sign : {1.0, -1.0})
+            for (double slope : {-1.0, -1e-3, 0.0, 1e-3, 1.0}) {
+                const double z = sign * depth / sz, dz = slope * depth / sz;
+                prims.push_back(Primitive{false, 4, {{5, 10, z}, {80, 14, z + dz}, {30, 60, z - dz}}});
+            }
+    expectPlainFilling(prims, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ScanConversion, ::testing::Values(1, 2, 3));

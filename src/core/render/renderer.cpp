@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TALVO_VECTOR_ROWS 1
+#include <immintrin.h>
+#endif
 
 namespace talvo {
 
@@ -59,7 +63,16 @@ void Renderer::SavedFrame::clear() {
     valid = false;
 }
 
-Renderer::Renderer() : colours_(&defaultColorTable()) {}
+Renderer::Renderer() : colours_(&defaultColorTable()) { vectorRows_ = vectorRowsSupported(); }
+
+bool Renderer::vectorRowsSupported() {
+#if defined(TALVO_VECTOR_ROWS)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 Renderer::~Renderer() = default;
 
@@ -457,6 +470,114 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
 #endif
 }
 
+#if defined(TALVO_VECTOR_ROWS)
+namespace {
+
+// For each set of eight pixels (bit k: pixel k), the mask of their 24 bytes.
+struct PixelByteMasks {
+    alignas(32) uint8_t bytes[256][32];
+    constexpr PixelByteMasks() : bytes{} {
+        for (int m = 0; m < 256; ++m)
+            for (int k = 0; k < 8; ++k)
+                for (int j = 0; j < 3; ++j) bytes[m][3 * k + j] = (m >> k) & 1 ? 0xFF : 0;
+    }
+};
+constexpr PixelByteMasks kPixelByteMasks;
+
+// The bytes of eight pixels of the paint's primary colour (blue, green, red, blue, ...: 24 of
+// the 32).
+[[gnu::target("avx2")]] inline __m256i colourPattern(const Renderer::Paint& paint) {
+    const __m256i bgr = _mm256_set1_epi32(paint.p[0] | paint.p[1] << 8 | paint.p[2] << 16);
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0,  //
+                                           1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1);
+    return _mm256_shuffle_epi8(bgr, order);
+}
+
+}  // namespace
+
+// The rows of fillRows cut into pieces of eight pixels: the depths of a piece are tested at
+// once, and those in front are written with their pixels (a piece's depths and 24 bytes are
+// read and written back, the others unchanged; a piece always lies within its row, so no
+// other band's pixels are touched). Where eight would reach past the frame's last column the
+// pixels are filled one by one. The depths and steps are the values of fillRows, in 32 bits:
+// with the corners' depths within 2^22 every depth along a row, times 256, and every step
+// across it fit.
+template <bool kIds>
+[[gnu::target("avx2")]] void Renderer::fillRowsVector(const PixelPoint& top, const PixelPoint& mid,
+                                                      const PixelPoint& bottom, int firstRow, int lastRow, bool flat,
+                                                      FacePaint& face, int32_t id) {
+    bool ready = face.ready;
+    __m256i colour = ready ? colourPattern(face.paint) : _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    [[maybe_unused]] const __m256i ident = _mm256_set1_epi32(id);
+    const int width = width_;
+    const size_t w = cells_;
+    EdgeWalk longEdge(top, bottom, firstRow);
+    int32_t* depth = depthBuf_ + cell(0, firstRow);
+    int32_t* ids = kIds ? idBuf_ + cell(0, firstRow) : nullptr;
+    uint8_t* px = pixelRow(firstRow);
+    int r = firstRow;
+    // The rows above mid.y, then the others, as fillRows walks them.
+    for (const bool upper : {true, false}) {
+        if (upper ? r >= mid.y : r > lastRow) continue;
+        EdgeWalk shortEdge = upper ? EdgeWalk(top, mid, r) : EdgeWalk(mid, bottom, r);
+        const int end = upper ? std::min(mid.y - 1, lastRow) : lastRow;
+        for (; r <= end; ++r, shortEdge.next(), longEdge.next(), depth += w, px += stride_, ids += kIds ? w : 0) {
+            int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
+            if (rx < lx) {
+                std::swap(lx, rx);
+                std::swap(lz, rz);
+            }
+            if (flat && lx == rx) continue;
+            const int32_t dz = static_cast<int32_t>(fixedStep(lz, rz, int64_t{rx} - lx));
+            const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(dz), lanes);
+            int32_t z = lz * 256;
+            int x = lx;
+            for (; x + 8 <= width; x += 8, z += 8 * dz) {
+                const __m256i zi = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(z), steps), 8);
+                const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + x));
+                const __m256i inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(rx - x + 1), lanes);
+                const __m256i front = _mm256_and_si256(_mm256_cmpgt_epi32(old, zi), inRow);
+                const unsigned shown = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(front)));
+                if (shown) {
+                    if (!ready) {
+                        face.finish();
+                        colour = colourPattern(face.paint);
+                        ready = true;
+                    }
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + x), _mm256_blendv_epi8(old, zi, front));
+                    if constexpr (kIds) {
+                        __m256i* at = reinterpret_cast<__m256i*>(ids + x);
+                        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), ident, front));
+                    }
+                    uint8_t* p = px + 3 * x;
+                    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16));
+                    const __m256i bytes = _mm256_blendv_epi8(
+                        _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), colour,
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(kPixelByteMasks.bytes[shown])));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(bytes));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(bytes, 1));
+                }
+                if (x + 8 > rx) break;
+            }
+            if (x + 8 <= width) continue;
+            for (; x <= rx; ++x, z += dz) {
+                const int32_t zi = z >> 8;
+                if (zi < depth[x]) {
+                    if (!ready) {
+                        face.finish();
+                        colour = colourPattern(face.paint);
+                        ready = true;
+                    }
+                    putPixel<kIds, true>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, 0, face.paint, id);
+                }
+            }
+        }
+    }
+}
+#endif
+
 // The rows of the band are filled; those above it are stepped over exactly as the fixed-point
 // edges would have passed them. Part of fillFace, which it spares a call for every face.
 [[gnu::always_inline]] inline void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b,
@@ -468,6 +589,18 @@ bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, in
     if (mid->y > bottom->y) std::swap(mid, bottom);
     if (top->y > mid->y) std::swap(top, mid);
     const bool flat = a.z == b.z && b.z == c.z;
+#if defined(TALVO_VECTOR_ROWS)
+    // Faces at least a piece wide; for narrower ones (most of a model's) the pieces cost more
+    // than they save.
+    constexpr int kPiece = 8, kNarrow = 1 << 22;
+    auto narrow = [](int z) { return static_cast<uint32_t>(z + kNarrow) < uint32_t{2 * kNarrow}; };
+    if (vectorRows_ && !clip && paint.paint.solid && greatest(a.x, b.x, c.x) - least(a.x, b.x, c.x) >= kPiece &&
+        narrow(a.z) && narrow(b.z) && narrow(c.z)) {
+        if (idBuf_) fillRowsVector<true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
+        else fillRowsVector<false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
+        return;
+    }
+#endif
     const int kind = (idBuf_ ? 4 : 0) | (paint.paint.solid ? 2 : 0) | (clip ? 1 : 0);
     switch (kind) {
         case 0: fillRows<false, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
@@ -921,6 +1054,7 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.colours_ = colours_;
     band.forgetColours();
     band.shading_ = shading_;
+    band.vectorRows_ = vectorRows_;
     band.wireframe_ = wireframe_;
     band.outline_ = outline_;
     band.background_ = background_;

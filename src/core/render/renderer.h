@@ -148,6 +148,12 @@ public:
         bool primaryShows = true;  // alpha of the primary is not 0
         bool secondaryShows = true;
     };
+    // Whether faces are filled eight pixels at a time where the processor can (the same pixels
+    // either way; on by default where it can).
+    void setVectorRows(bool on) { vectorRows_ = on && vectorRowsSupported(); }
+    bool vectorRows() const { return vectorRows_; }
+    static bool vectorRowsSupported();
+
     // The shading factor of a projected triangle; 0 when it is seen edge-on.
     static double shadingFactor(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c);
 
@@ -223,6 +229,11 @@ private:
     template <bool kIds, bool kSolid, bool kClip>
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
                   bool flat, FacePaint& paint, int32_t id);
+    // fillRows of solid faces that lie within the frame's columns and whose depths fit 22 bits,
+    // eight pixels of a row at a time (processors with AVX2 only).
+    template <bool kIds>
+    void fillRowsVector(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow,
+                        int lastRow, bool flat, FacePaint& paint, int32_t id);
     template <int kLanes>
     bool depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, int lastRow) const;
     void prefetchLineStart(const PixelPoint& p) const;
@@ -259,6 +270,7 @@ private:
     // Forgotten at each frame start, since a table may change between frames.
     mutable std::array<CachedColour, kColourCacheSize> colourCache_{};
     bool shading_ = true;
+    bool vectorRows_ = false;
     bool wireframe_ = false;
     bool outline_ = false;
     int32_t background_ = 15;
