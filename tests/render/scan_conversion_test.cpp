@@ -53,6 +53,21 @@ public:
         }
     }
 
+    // A quadrilateral as its two triangles on the diagonal a-c, and a third where b and d lie
+    // on the same side of it (concave or crossing); the points are whole pixels.
+    void quad(int32_t colour, PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, int32_t id) {
+        face(colour, a, b, c, id);
+        face(colour, a, c, d, id);
+        if (sideOfDiagonal(a, c, b) == sideOfDiagonal(a, c, d)) face(colour, b, c, d, id);
+    }
+
+    // Whether k lies on or above the line a-c (or on or left of it, when it is upright).
+    static bool sideOfDiagonal(const PixelPoint& a, const PixelPoint& c, const PixelPoint& k) {
+        if (a.x == c.x) return a.x >= k.x;
+        const int64_t along = (int64_t{c.y} - a.y) * (int64_t{k.x} - a.x), across = (int64_t{k.y} - a.y) * (int64_t{c.x} - a.x);
+        return c.x > a.x ? along >= across : along <= across;
+    }
+
     void line(int32_t colour, PixelPoint a, PixelPoint b, int32_t id) {
         paint(colour, 1);
         const bool steep = std::abs(int64_t{b.y} - a.y) > std::abs(int64_t{b.x} - a.x);
@@ -135,7 +150,8 @@ private:
 struct Primitive {
     bool line;
     int32_t colour;
-    Vec3 p[3];
+    Vec3 p[4];
+    bool quad = false;
 };
 
 std::vector<Primitive> randomPrimitives(unsigned seed, int count, int width, int height) {
@@ -186,6 +202,41 @@ std::vector<Primitive> randomPrimitives(unsigned seed, int count, int width, int
     return out;
 }
 
+// Random quadrilaterals of whole pixels: small, larger and reaching far out, convex, concave
+// and crossing, none with three corners in a line or a corner on the diagonal a-c.
+std::vector<Primitive> randomQuads(unsigned seed, int count, int width, int height) {
+    std::mt19937 rng(seed);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto pixel = [](const Vec3& v) { return PixelPoint{static_cast<int>(v.x), static_cast<int>(v.y), 0}; };
+    auto inLine = [](const PixelPoint& a, const PixelPoint& b, const PixelPoint& c) {
+        return (int64_t{c.y} - b.y) * (int64_t{c.x} - a.x) == (int64_t{c.y} - a.y) * (int64_t{c.x} - b.x);
+    };
+    const int32_t colours[] = {4, 15, 36, 0x2000000 | 0x336699};
+    std::vector<Primitive> out;
+    while (static_cast<int>(out.size()) < count) {
+        Primitive q{false, colours[pick(4)], {}, true};
+        const int kind = pick(8);
+        const double size = kind < 4 ? 5 : kind < 7 ? 40 : 3e5;
+        const double cx = uniform(-20, width + 20), cy = uniform(-20, height + 20), cz = uniform(-300, 300);
+        const double slopeX = uniform(-2, 2), slopeY = uniform(-2, 2);
+        // Convex: corners in the order of their angles about the centre; otherwise any order.
+        double angles[4];
+        for (double& a : angles) a = uniform(0, 6.283);
+        if (pick(2)) std::sort(angles, angles + 4);
+        for (int k = 0; k < 4; ++k) {
+            const double r = size * uniform(0.3, 1);
+            Vec3& v = q.p[k];
+            v = Vec3(std::round(cx + r * std::cos(angles[k])), std::round(cy + r * std::sin(angles[k])), 0);
+            v.z = std::round(cz + slopeX * (v.x - cx) + slopeY * (v.y - cy));
+        }
+        const PixelPoint a = pixel(q.p[0]), b = pixel(q.p[1]), c = pixel(q.p[2]), d = pixel(q.p[3]);
+        if (inLine(a, b, c) || inLine(a, c, d) || inLine(b, c, d)) continue;
+        out.push_back(q);
+    }
+    return out;
+}
+
 class ScanConversion : public ::testing::TestWithParam<int> {
 protected:
     static constexpr int kWidth = 97, kHeight = 83;
@@ -214,6 +265,7 @@ protected:
                                     const Primitive& p = prims[i];
                                     const int32_t id = static_cast<int32_t>(i);
                                     if (p.line) band.drawLine(p.colour, p.p[0], p.p[1], id);
+                                    else if (p.quad) band.drawQuad(p.colour, p.p[0], p.p[1], p.p[2], p.p[3], id, false, false);
                                     else band.drawTriangle(p.colour, p.p[0], p.p[1], p.p[2], id, false, false);
                                 }
                             });
@@ -224,6 +276,9 @@ protected:
                                 const int32_t id = static_cast<int32_t>(i);
                                 if (p.line)
                                     plain.line(p.colour, projectLineVertex(pr, p.p[0]), projectLineVertex(pr, p.p[1]), id);
+                                else if (p.quad)
+                                    plain.quad(p.colour, projectQuadVertex(pr, p.p[0]), projectQuadVertex(pr, p.p[1]),
+                                               projectQuadVertex(pr, p.p[2]), projectQuadVertex(pr, p.p[3]), id);
                                 else
                                     plain.face(p.colour, projectTriangleVertex(pr, p.p[0]),
                                                projectTriangleVertex(pr, p.p[1]), projectTriangleVertex(pr, p.p[2]), id);
@@ -240,6 +295,11 @@ protected:
 // Frames of a few dozen primitives each, so that few of them hide the others' pixels.
 TEST_P(ScanConversion, FacesAndLinesMatchAPlainFilling) {
     expectPlainFilling(randomPrimitives(static_cast<unsigned>(GetParam()), 2400, kWidth, kHeight), 30);
+}
+
+// Quadrilaterals against their triangles, some of each frame hiding parts of others.
+TEST_P(ScanConversion, QuadrilateralsMatchTheirTriangles) {
+    expectPlainFilling(randomQuads(static_cast<unsigned>(GetParam()), 600, kWidth, kHeight), 12);
 }
 
 // Small faces a depth unit in front of a face covering the frame, at its depth and behind it,
