@@ -294,14 +294,11 @@ double shadingNormalZ(const PixelPoint& a, const PixelPoint& b, const PixelPoint
     return x0 * (y1 - y2) + x1 * (y2 - y0) + x2 * (y0 - y1);
 }
 
-// Whether a face is seen edge-on, as the shading normal's z tells it. While every coordinate
-// lies within 2^25 of 0, the products and sums of that z are exact in doubles, and it equals
-// the integer orientation, which is found sooner.
-bool seenEdgeOn(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int minX, int maxX, int minY,
-                int maxY) {
+// Whether the shading normal's z of every face within these columns and rows is exact in
+// doubles: its products and sums then are, while every coordinate lies within 2^25 of 0.
+bool exactNormals(int minX, int maxX, int minY, int maxY) {
     constexpr int kExact = 1 << 25;
-    if (minX > -kExact && maxX < kExact && minY > -kExact && maxY < kExact) return screenOrientation(a, b, c) == 0;
-    return shadingNormalZ(a, b, c) == 0;
+    return minX > -kExact && maxX < kExact && minY > -kExact && maxY < kExact;
 }
 
 }  // namespace
@@ -578,24 +575,56 @@ template <bool kIds>
 }
 #endif
 
-// The rows of the band are filled; those above it are stepped over exactly as the fixed-point
-// edges would have passed them. Part of fillFace, which it spares a call for every face.
-[[gnu::always_inline]] inline void Renderer::fillTriangle(const PixelPoint& a, const PixelPoint& b,
-                                                          const PixelPoint& c, int firstRow, int lastRow, bool clip,
-                                                          FacePaint& paint, int32_t id) {
+// Every depth a face writes lies between its corners' depths: where nothing under a small
+// face's box (columns [minX, maxX], at most 16, and the rows given) is farther than its nearest
+// corner, none of its pixels can show. Larger boxes are not tested.
+[[gnu::always_inline]] inline Renderer::BoxTest Renderer::testSmallBox(int minX, int maxX, int firstRow, int lastRow,
+                                                                       int32_t nearest) const {
+    if (int64_t{maxX} - minX >= 16 || width_ < 16) return BoxTest::kUntested;
+    const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
+    if (x0 > x1 || firstRow > lastRow) return BoxTest::kUntested;
+    const bool hidden = x1 - x0 < 8 ? depthsWithinLanes<8>(nearest, x0, x1, firstRow, lastRow)
+                                    : depthsWithinLanes<16>(nearest, x0, x1, firstRow, lastRow);
+    return hidden ? BoxTest::kHidden : BoxTest::kShows;
+}
+
+// A face of the frame's columns (clip: one that reaches out of them sideways) filled with the
+// colour of the entry, unless it is seen edge-on, lies outside the band's rows or (boxTested
+// false) behind what is drawn; exact: every coordinate lies within 2^25 of 0. The rows of the
+// band are filled; those above it are stepped over exactly as the fixed-point edges would have
+// passed them. Part of fillFace and of a quadrilateral's drawing, which it spares a call for
+// every face.
+[[gnu::always_inline]] inline void Renderer::fillFaceWith(const PixelPoint& a, const PixelPoint& b,
+                                                          const PixelPoint& c, const CachedColour& entry, int32_t id,
+                                                          bool boxTested, bool clip, bool exact) {
+    // Seen edge-on as the shading normal's z tells it: while every coordinate lies within 2^25
+    // of 0, that z is exact in doubles and equals the integer orientation, found sooner.
+    if (shading_ && (exact ? screenOrientation(a, b, c) == 0 : shadingNormalZ(a, b, c) == 0)) return;
     // Sorted by row, points of one row keeping their order.
     const PixelPoint *top = &a, *mid = &b, *bottom = &c;
     if (top->y > mid->y) std::swap(top, mid);
     if (mid->y > bottom->y) std::swap(mid, bottom);
     if (top->y > mid->y) std::swap(top, mid);
+    const int firstRow = std::max(top->y, band_.top), lastRow = std::min(bottom->y, band_.bottom - 1);
+    if (firstRow > lastRow) return;
+    const int minX = least(a.x, b.x, c.x), maxX = greatest(a.x, b.x, c.x);
+    if (!boxTested && testSmallBox(minX, maxX, firstRow, lastRow, least(a.z, b.z, c.z)) == BoxTest::kHidden) return;
+    // The colour's unshaded paint carries the flags; without shading it is the paint itself.
+    FacePaint paint;
+    paint.paint = entry.paint;
+    paint.ready = !shading_;
+    paint.channels = &entry.channels;
+    paint.a = &a;
+    paint.b = &b;
+    paint.c = &c;
     const bool flat = a.z == b.z && b.z == c.z;
 #if defined(TALVO_VECTOR_ROWS)
     // Faces at least a piece wide; for narrower ones (most of a model's) the pieces cost more
     // than they save.
     constexpr int kPiece = 8, kNarrow = 1 << 22;
     auto narrow = [](int z) { return static_cast<uint32_t>(z + kNarrow) < uint32_t{2 * kNarrow}; };
-    if (vectorRows_ && !clip && paint.paint.solid && greatest(a.x, b.x, c.x) - least(a.x, b.x, c.x) >= kPiece &&
-        narrow(a.z) && narrow(b.z) && narrow(c.z)) {
+    if (vectorRows_ && !clip && paint.paint.solid && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
+        narrow(c.z)) {
         if (idBuf_) fillRowsVector<true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
         else fillRowsVector<false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
         return;
@@ -614,21 +643,8 @@ template <bool kIds>
     }
 }
 
-// Every depth a face writes lies between its corners' depths: where nothing under a small
-// face's box (columns [minX, maxX], at most 16, and the rows given) is farther than its nearest
-// corner, none of its pixels can show. Larger boxes are not tested.
-[[gnu::always_inline]] inline Renderer::BoxTest Renderer::testSmallBox(int minX, int maxX, int firstRow, int lastRow,
-                                                                       int32_t nearest) const {
-    if (int64_t{maxX} - minX >= 16 || width_ < 16) return BoxTest::kUntested;
-    const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
-    if (x0 > x1 || firstRow > lastRow) return BoxTest::kUntested;
-    const bool hidden = x1 - x0 < 8 ? depthsWithinLanes<8>(nearest, x0, x1, firstRow, lastRow)
-                                    : depthsWithinLanes<16>(nearest, x0, x1, firstRow, lastRow);
-    return hidden ? BoxTest::kHidden : BoxTest::kShows;
-}
-
-// Faces outside the band, seen edge-on or behind what is drawn are passed over before their
-// paint is looked at; boxTested: the face's box was tested already (with a larger one).
+// Faces outside the band or the frame are passed over before their paint is looked at;
+// boxTested: the face's box was tested already (with a larger one).
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
                         bool boxTested) {
     const int bandTop = band_.top, bandBottom = band_.bottom;
@@ -636,20 +652,8 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
     const int minY = least(a.y, b.y, c.y), maxY = greatest(a.y, b.y, c.y);
     const int minX = least(a.x, b.x, c.x), maxX = greatest(a.x, b.x, c.x);
     if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
-    if (shading_ && seenEdgeOn(a, b, c, minX, maxX, minY, maxY)) return;
-    const int firstRow = std::max(minY, bandTop), lastRow = std::min(maxY, bandBottom - 1);
-    if (!boxTested && testSmallBox(minX, maxX, firstRow, lastRow, least(a.z, b.z, c.z)) == BoxTest::kHidden)
-        return;
-    // The colour's unshaded paint carries the flags; without shading it is the paint itself.
-    const CachedColour& entry = cachedColour(colour);
-    FacePaint face;
-    face.paint = entry.paint;
-    face.ready = !shading_;
-    face.channels = &entry.channels;
-    face.a = &a;
-    face.b = &b;
-    face.c = &c;
-    fillTriangle(a, b, c, firstRow, lastRow, minX < 0 || maxX > width_ - 1, face, id);
+    fillFaceWith(a, b, c, cachedColour(colour), id, boxTested, minX < 0 || maxX > width_ - 1,
+                 exactNormals(minX, maxX, minY, maxY));
 }
 
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,
@@ -684,13 +688,17 @@ void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const 
     if (cull && (e == 0 || (expectedCw ? e < 0 : e > 0))) return;
     // The box of the two triangles holds the box of each: a small quadrilateral is tested as a
     // whole, its triangles then not one by one.
-    const int firstRow = std::max(least(p[0].y, p[1].y, p[2].y, p[3].y), band_.top);
-    const int lastRow = std::min(greatest(p[0].y, p[1].y, p[2].y, p[3].y), band_.bottom - 1);
-    const BoxTest box = testSmallBox(least(p[0].x, p[1].x, p[2].x, p[3].x), greatest(p[0].x, p[1].x, p[2].x, p[3].x),
-                                     firstRow, lastRow, least(p[0].z, p[1].z, p[2].z, p[3].z));
-    if (box == BoxTest::kHidden) return;
-    fillFace(p[0], p[1], p[2], colour, id, box == BoxTest::kShows);
-    fillFace(p[0], p[2], p[3], colour, id, box == BoxTest::kShows);
+    const int minX = least(p[0].x, p[1].x, p[2].x, p[3].x), maxX = greatest(p[0].x, p[1].x, p[2].x, p[3].x);
+    const int minY = least(p[0].y, p[1].y, p[2].y, p[3].y), maxY = greatest(p[0].y, p[1].y, p[2].y, p[3].y);
+    const int firstRow = std::max(minY, band_.top), lastRow = std::min(maxY, band_.bottom - 1);
+    const BoxTest box = testSmallBox(minX, maxX, firstRow, lastRow, least(p[0].z, p[1].z, p[2].z, p[3].z));
+    if (box == BoxTest::kHidden || band_.bottom <= band_.top) return;
+    if (minY > band_.bottom - 1 || maxY < band_.top || minX > width_ - 1 || maxX < 0) return;
+    // Its triangles share the paint, and their box lies within that of the whole.
+    const CachedColour& entry = cachedColour(colour);
+    const bool clip = minX < 0 || maxX > width_ - 1, exact = exactNormals(minX, maxX, minY, maxY);
+    fillFaceWith(p[0], p[1], p[2], entry, id, box == BoxTest::kShows, clip, exact);
+    fillFaceWith(p[0], p[2], p[3], entry, id, box == BoxTest::kShows, clip, exact);
 
     // Which side of the diagonal a-c a point lies on (unrounded coordinates).
     auto firstSide = [&](const ProjectedPoint& k) {
@@ -698,7 +706,7 @@ void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const 
         return a.x >= k.x;
     };
     // Points b and d on the same side: concave or self-crossing, the third triangle fills the rest.
-    if (firstSide(b) == firstSide(d)) fillFace(p[1], p[2], p[3], colour, id);
+    if (firstSide(b) == firstSide(d)) fillFaceWith(p[1], p[2], p[3], entry, id, false, clip, exact);
 }
 
 // ---- lines --------------------------------------------------------------------------------

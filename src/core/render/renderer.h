@@ -224,8 +224,8 @@ private:
     BoxTest testSmallBox(int minX, int maxX, int firstRow, int lastRow, int32_t nearest) const;
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
                   bool boxTested = false);
-    void fillTriangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int firstRow, int lastRow,
-                      bool clip, FacePaint& paint, int32_t id);
+    void fillFaceWith(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, const CachedColour& entry,
+                      int32_t id, bool boxTested, bool clip, bool exact);
     template <bool kIds, bool kSolid, bool kClip>
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
                   bool flat, FacePaint& paint, int32_t id);
