@@ -267,22 +267,28 @@ Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     paint.solid = primary == secondary;
     paint.primaryShows = ch.primary.a != 0;
     paint.secondaryShows = ch.secondary.a != 0;
+    scaleChannels(paint, ch, factor);
+    return paint;
+}
+
+// The bytes of a paint whose flags are those of the channels.
+void Renderer::scaleChannels(Paint& paint, const ColorChannels& ch, double factor) {
     auto scale = [factor](uint8_t v) { return static_cast<uint8_t>(static_cast<int>(v * factor)); };
     paint.p[0] = scale(ch.primary.b);
     paint.p[1] = scale(ch.primary.g);
     paint.p[2] = scale(ch.primary.r);
     if (paint.solid) {
         std::memcpy(paint.s, paint.p, sizeof paint.s);  // the same channel scales the same
-        return paint;
+        return;
     }
     paint.s[0] = scale(ch.secondary.b);
     paint.s[1] = scale(ch.secondary.g);
     paint.s[2] = scale(ch.secondary.r);
-    return paint;
 }
 
 void Renderer::FacePaint::finish() {
-    paint = scaled(*channels, shadingFactor(*a, *b, *c));
+    // The flags stay those of the unshaded paint, made from the same channels.
+    scaleChannels(paint, *channels, shadingFactor(*a, *b, *c));
     ready = true;
 }
 

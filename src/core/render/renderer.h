@@ -217,6 +217,7 @@ private:
     void forgetColours() const;
     const Paint& linePaint(int32_t colour) const { return cachedColour(colour).paint; }
     static Paint scaled(const ColorChannels& ch, double factor);
+    static void scaleChannels(Paint& paint, const ColorChannels& ch, double factor);
 
     // Whether a face's box lies wholly behind what is drawn; boxes 16 columns wide or more are
     // not tested.
