@@ -69,8 +69,9 @@ TEST(ProjectionTest, VertexRoundingPerPrimitive) {
 }
 
 // Many points at once give every value of projecting them one by one: placed and moved, odd
-// counts, points beyond the pixel limit or not numbers next to ordinary ones. The bounds they
-// report are exactly those of the values.
+// counts, points beyond the pixel limit or not numbers next to ordinary ones, two at a time and
+// four at a time (where the processor can). The bounds they report are exactly those of the
+// values.
 TEST(ProjectionTest, ProjectingManyPointsAtOnceMatchesOneByOne) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Vec3> unusual = {{1.25, -3.5, 7}, {-0.49, 0.5, -2.5}, {123.456, 78.9, -1000.1},
@@ -92,40 +93,44 @@ TEST(ProjectionTest, ProjectingManyPointsAtOnceMatchesOneByOne) {
         const std::vector<Vec3>& points;
         Projection p;
     };
+    std::vector<bool> widths{false};
+    if (wideProjectionSupported()) widths.push_back(true);
     for (const Case& c : {Case{unusual, scaled}, Case{ordinary, scaled}, Case{atTheLimit, Projection{}}})
         for (bool moved : {false, true})
-            for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, c.points.size()}) {
-                std::vector<ProjectedPoint> out(count + 1);
-                out[count].faceZ = 12345;  // nothing is written past the points
-                ScreenBounds bounds;
-                projectPoints(c.p, m, t, moved, c.points.data(), count, out.data(), &bounds);
-                ScreenBounds wantBounds{INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, count > 0};
-                for (size_t k = 0; k < count; ++k) {
-                    SCOPED_TRACE("point " + std::to_string(k) + (moved ? " moved" : " placed"));
-                    const ProjectedPoint want = projectPoint(c.p, moved ? c.points[k] + t : m * c.points[k] + t);
-                    const ProjectedPoint& got = out[k];
-                    EXPECT_TRUE((std::isnan(want.x) && std::isnan(got.x)) || want.x == got.x);
-                    EXPECT_TRUE((std::isnan(want.y) && std::isnan(got.y)) || want.y == got.y);
-                    EXPECT_EQ(got.truncX, want.truncX);
-                    EXPECT_EQ(got.truncY, want.truncY);
-                    EXPECT_EQ(got.roundX, want.roundX);
-                    EXPECT_EQ(got.roundY, want.roundY);
-                    EXPECT_EQ(got.faceZ, want.faceZ);
-                    EXPECT_EQ(got.lineZ, want.lineZ);
-                    wantBounds.x0 = std::min({wantBounds.x0, want.truncX, want.roundX});
-                    wantBounds.x1 = std::max({wantBounds.x1, want.truncX, want.roundX});
-                    wantBounds.y0 = std::min({wantBounds.y0, want.truncY, want.roundY});
-                    wantBounds.y1 = std::max({wantBounds.y1, want.truncY, want.roundY});
-                    wantBounds.faceZ = std::min(wantBounds.faceZ, want.faceZ);
-                    wantBounds.lineZ = std::min(wantBounds.lineZ, want.lineZ);
+            for (bool wide : widths)
+                for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{4}, size_t{5}, c.points.size()}) {
+                    SCOPED_TRACE(std::to_string(count) + (wide ? " points, four at a time" : " points"));
+                    std::vector<ProjectedPoint> out(count + 1);
+                    out[count].faceZ = 12345;  // nothing is written past the points
+                    ScreenBounds bounds;
+                    projectPoints(c.p, m, t, moved, c.points.data(), count, out.data(), &bounds, wide);
+                    ScreenBounds wantBounds{INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, count > 0};
+                    for (size_t k = 0; k < count; ++k) {
+                        SCOPED_TRACE("point " + std::to_string(k) + (moved ? " moved" : " placed"));
+                        const ProjectedPoint want = projectPoint(c.p, moved ? c.points[k] + t : m * c.points[k] + t);
+                        const ProjectedPoint& got = out[k];
+                        EXPECT_TRUE((std::isnan(want.x) && std::isnan(got.x)) || want.x == got.x);
+                        EXPECT_TRUE((std::isnan(want.y) && std::isnan(got.y)) || want.y == got.y);
+                        EXPECT_EQ(got.truncX, want.truncX);
+                        EXPECT_EQ(got.truncY, want.truncY);
+                        EXPECT_EQ(got.roundX, want.roundX);
+                        EXPECT_EQ(got.roundY, want.roundY);
+                        EXPECT_EQ(got.faceZ, want.faceZ);
+                        EXPECT_EQ(got.lineZ, want.lineZ);
+                        wantBounds.x0 = std::min({wantBounds.x0, want.truncX, want.roundX});
+                        wantBounds.x1 = std::max({wantBounds.x1, want.truncX, want.roundX});
+                        wantBounds.y0 = std::min({wantBounds.y0, want.truncY, want.roundY});
+                        wantBounds.y1 = std::max({wantBounds.y1, want.truncY, want.roundY});
+                        wantBounds.faceZ = std::min(wantBounds.faceZ, want.faceZ);
+                        wantBounds.lineZ = std::min(wantBounds.lineZ, want.lineZ);
+                    }
+                    EXPECT_EQ(out[count].faceZ, 12345);
+                    // What the points span is exactly what their values span.
+                    EXPECT_EQ(bounds.valid, wantBounds.valid);
+                    if (count > 0) {
+                        EXPECT_TRUE(bounds == wantBounds) << "bounds of " << count << " points";
+                    }
                 }
-                EXPECT_EQ(out[count].faceZ, 12345);
-                // What the points span is exactly what their values span.
-                EXPECT_EQ(bounds.valid, wantBounds.valid);
-                if (count > 0) {
-                    EXPECT_TRUE(bounds == wantBounds) << "bounds of " << count << " points";
-                }
-            }
 }
 
 TEST(ProjectionTest, EditMode) {

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TALVO_WIDE_PROJECTION 1
+#include <immintrin.h>
+#endif
 
 namespace talvo {
 
@@ -180,6 +184,121 @@ bool projectPair(const PairProjection& p, const PointPair& v, ProjectedPoint* ou
 
 #endif
 
+#if defined(TALVO_WIDE_PROJECTION)
+
+// Four points at a time, with the operations of the pair path in its order in every lane.
+struct WideBounds {
+    __m256d loX, hiX, loY, hiY, loZ;
+};
+
+// Four points in the lanes of x, y and z: the lanes of each half as loadPair has them.
+[[gnu::target("avx2")]] inline void loadFour(const Vec3* v, __m256d& x, __m256d& y, __m256d& z) {
+    const double* d = &v[0].x;
+    // Two doubles of the first two points in the low half, the same two of the next two above.
+    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(d)), _mm_loadu_pd(d + 6), 1);
+    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(d + 2)), _mm_loadu_pd(d + 8), 1);
+    const __m256d c = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(d + 4)), _mm_loadu_pd(d + 10), 1);
+    x = _mm256_shuffle_pd(a, b, 10);
+    y = _mm256_shuffle_pd(a, c, 5);
+    z = _mm256_shuffle_pd(b, c, 10);
+}
+
+// Points from `in` projected four at a time as long as four are left; a group of which any lies
+// beyond the pixel limit is left to `single`. Returns how many were passed.
+template <class Single>
+[[gnu::target("avx2")]] size_t projectFours(const Projection& p, const Mat3& matrix, const Vec3& translation,
+                                             bool moved, const Vec3* in, size_t count, ProjectedPoint* out,
+                                             WideBounds& bounds, bool& any, Single single) {
+    __m256d m[9];
+    for (int k = 0; k < 9; ++k) m[k] = _mm256_set1_pd(matrix[k]);
+    const __m256d tx = _mm256_set1_pd(translation.x), ty = _mm256_set1_pd(translation.y),
+                  tz = _mm256_set1_pd(translation.z);
+    const __m256d psx = _mm256_set1_pd(p.sx), psy = _mm256_set1_pd(p.sy), psz = _mm256_set1_pd(p.sz);
+    const __m256d prx = _mm256_set1_pd(p.rx), pry = _mm256_set1_pd(p.ry), pox = _mm256_set1_pd(p.ox),
+                  poy = _mm256_set1_pd(p.oy);
+    const __m256d half = _mm256_set1_pd(0.5), bias = _mm256_set1_pd(2.5);
+    const __m128i up = _mm_set1_epi32(kPixelLimit);
+    __m256d loX = _mm256_set1_pd(1e300), hiX = _mm256_set1_pd(-1e300), loY = _mm256_set1_pd(1e300),
+            hiY = _mm256_set1_pd(-1e300), loZ = _mm256_set1_pd(1e300);
+    size_t k = 0;
+    for (; k + 3 < count; k += 4) {
+        __m256d vx, vy, vz;
+        loadFour(in + k, vx, vy, vz);
+        __m256d ax = vx, ay = vy, az = vz;
+        if (!moved) {  // the operations of Mat3 * Vec3 in their order
+            ax = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m[0], vx), _mm256_mul_pd(m[1], vy)), _mm256_mul_pd(m[2], vz));
+            ay = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m[3], vx), _mm256_mul_pd(m[4], vy)), _mm256_mul_pd(m[5], vz));
+            az = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m[6], vx), _mm256_mul_pd(m[7], vy)), _mm256_mul_pd(m[8], vz));
+        }
+        ax = _mm256_add_pd(ax, tx);
+        ay = _mm256_add_pd(ay, ty);
+        az = _mm256_add_pd(az, tz);
+        const __m256d sx = _mm256_mul_pd(ax, psx), sy = _mm256_mul_pd(ay, psy), sz = _mm256_mul_pd(az, psz);
+        const __m256d x = _mm256_add_pd(sx, pox), y = _mm256_add_pd(sy, poy);
+        const __m128i truncX = _mm256_cvttpd_epi32(x), truncY = _mm256_cvttpd_epi32(y);
+        const __m128i roundX = _mm256_cvttpd_epi32(_mm256_add_pd(sx, prx));
+        const __m128i roundY = _mm256_cvttpd_epi32(_mm256_add_pd(sy, pry));
+        const __m128i faceZ = _mm256_cvttpd_epi32(_mm256_add_pd(sz, half));
+        const __m128i lineZ = _mm256_cvttpd_epi32(_mm256_sub_pd(sz, bias));
+        // As withinPixelLimit: moved up by the limit, no value has its sign bit set.
+        const __m128i limits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_add_epi32(truncX, up), _mm_add_epi32(truncY, up)),
+                         _mm_or_si128(_mm_add_epi32(roundX, up), _mm_add_epi32(roundY, up))),
+            _mm_or_si128(_mm_add_epi32(faceZ, up), _mm_add_epi32(lineZ, up)));
+        if (_mm_movemask_ps(_mm_castsi128_ps(limits)) != 0) {
+            for (size_t j = k; j < k + 4; ++j) single(j);
+            continue;
+        }
+        any = true;
+        loX = _mm256_min_pd(loX, sx);
+        hiX = _mm256_max_pd(hiX, sx);
+        loY = _mm256_min_pd(loY, sy);
+        hiY = _mm256_max_pd(hiY, sy);
+        loZ = _mm256_min_pd(loZ, sz);
+        ProjectedPoint* o = out + k;
+        const __m256d xy02 = _mm256_unpacklo_pd(x, y), xy13 = _mm256_unpackhi_pd(x, y);
+        _mm_storeu_pd(&o[0].x, _mm256_castpd256_pd128(xy02));
+        _mm_storeu_pd(&o[1].x, _mm256_castpd256_pd128(xy13));
+        _mm_storeu_pd(&o[2].x, _mm256_extractf128_pd(xy02, 1));
+        _mm_storeu_pd(&o[3].x, _mm256_extractf128_pd(xy13, 1));
+        const __m128i t01 = _mm_unpacklo_epi32(truncX, truncY), t23 = _mm_unpackhi_epi32(truncX, truncY);
+        const __m128i r01 = _mm_unpacklo_epi32(roundX, roundY), r23 = _mm_unpackhi_epi32(roundX, roundY);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[0].truncX), _mm_unpacklo_epi64(t01, r01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[1].truncX), _mm_unpackhi_epi64(t01, r01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[2].truncX), _mm_unpacklo_epi64(t23, r23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[3].truncX), _mm_unpackhi_epi64(t23, r23));
+        const __m128i d01 = _mm_unpacklo_epi32(faceZ, lineZ), d23 = _mm_unpackhi_epi32(faceZ, lineZ);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&o[0].faceZ), d01);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&o[1].faceZ), _mm_unpackhi_epi64(d01, d01));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&o[2].faceZ), d23);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&o[3].faceZ), _mm_unpackhi_epi64(d23, d23));
+    }
+    bounds = {loX, hiX, loY, hiY, loZ};
+    return k;
+}
+
+// The pair bounds grown by the four-lane ones.
+[[gnu::target("avx2")]] inline __m128d halvesMin(__m256d v) {
+    return _mm_min_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+}
+[[gnu::target("avx2")]] inline __m128d halvesMax(__m256d v) {
+    return _mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+}
+[[gnu::target("avx2")]] inline void addWide(PairBounds& into, const WideBounds& b) {
+    into.loX = _mm_min_pd(into.loX, halvesMin(b.loX));
+    into.hiX = _mm_max_pd(into.hiX, halvesMax(b.hiX));
+    into.loY = _mm_min_pd(into.loY, halvesMin(b.loY));
+    into.hiY = _mm_max_pd(into.hiY, halvesMax(b.hiY));
+    into.loZ = _mm_min_pd(into.loZ, halvesMin(b.loZ));
+}
+
+bool wideProjection() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+#endif
+
 // Grows bounds by others; bounds that are not valid take the others as they are.
 void unite(ScreenBounds& into, const ScreenBounds& other) {
     if (!other.valid) return;
@@ -203,8 +322,17 @@ ScreenBounds boundsOf(const ProjectedPoint& q) {
 
 }  // namespace
 
+bool wideProjectionSupported() {
+#if defined(TALVO_WIDE_PROJECTION)
+    static const bool supported = wideProjection();
+    return supported;
+#else
+    return false;
+#endif
+}
+
 void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translation, bool moved, const Vec3* in,
-                   size_t count, ProjectedPoint* out, ScreenBounds* bounds) {
+                   size_t count, ProjectedPoint* out, ScreenBounds* bounds, [[maybe_unused]] bool wide) {
     size_t k = 0;
     // Points the pair path leaves to projectPoint are bounded by their values one by one.
     ScreenBounds single;
@@ -217,6 +345,13 @@ void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translat
     const PairProjection projection(p);
     PairBounds paired;
     bool anyPaired = false;
+#if defined(TALVO_WIDE_PROJECTION)
+    if (wide && count >= 4 && wideProjectionSupported()) {
+        WideBounds four;
+        k = projectFours(p, matrix, translation, moved, in, count, out, four, anyPaired, projectSingle);
+        if (anyPaired) addWide(paired, four);
+    }
+#endif
     for (; k + 1 < count; k += 2) {
         const PointPair v = loadPair(in + k);
         const PointPair at = moved ? PointPair{_mm_add_pd(v.x, placement.t[0]), _mm_add_pd(v.y, placement.t[1]),

@@ -120,8 +120,11 @@ struct ScreenBounds {
 // projectPoint of many points at once: each placed at matrix·p + translation, or with
 // `moved` only moved by the translation. The same values to the last bit, two points at a
 // time where the processor has the registers for it. With `bounds`, what they span as well.
+// With `wide`, four points at a time where the processor can (the same values either way).
 void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translation, bool moved, const Vec3* in,
-                   size_t count, ProjectedPoint* out, ScreenBounds* bounds = nullptr);
+                   size_t count, ProjectedPoint* out, ScreenBounds* bounds = nullptr, bool wide = true);
+// Whether the processor can project four points at a time.
+bool wideProjectionSupported();
 
 inline PixelPoint triangleVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.faceZ}; }
 inline PixelPoint quadVertex(const ProjectedPoint& q) { return {q.truncX, q.truncY, q.faceZ}; }
