@@ -62,7 +62,7 @@ void reportFrames(benchmark::State& state, double seconds) {
     state.counters["ms_per_frame"] = 1e3 * seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
-void fullRedraw(benchmark::State& state, const char* file) {
+void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true) {
     LoadedModel& lm = model(file);
     ElementList* m = lm.models.main();
     if (!m || m->count() == 0) {
@@ -73,6 +73,7 @@ void fullRedraw(benchmark::State& state, const char* file) {
     settings.apvt = 0;
     Renderer r;
     r.setThreads(static_cast<int>(state.range(0)));
+    r.setWideLanes(wideLanes);
     PaneDrawState pane;
     const ActiveModelView doc{m, false, m->stepCount(), m->stepCount()};
     const PaneView view{kWidth, kHeight, viewTypeMatrix(VIEW_3D), 1, 0, 0};
@@ -120,6 +121,8 @@ void zoomedEdit(benchmark::State& state, const char* file, bool skipOffscreen) {
 
 // The argument is the number of threads the filling is split over (1: drawn at once).
 BENCHMARK_CAPTURE(fullRedraw, xwing, "7140-1-X-wingFighter.mpd")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The same picture with rows filled pixel by pixel and points projected two at a time.
+BENCHMARK_CAPTURE(fullRedraw, xwing_without_wide_lanes, "7140-1-X-wingFighter.mpd", false)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fullRedraw, pyramid20, "pyramid20.ldr")->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(zoomedEdit, xwing_skip_offscreen, "7140-1-X-wingFighter.mpd", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(zoomedEdit, xwing_walk_all, "7140-1-X-wingFighter.mpd", false)->Unit(benchmark::kMillisecond);

@@ -94,7 +94,7 @@ TEST(ProjectionTest, ProjectingManyPointsAtOnceMatchesOneByOne) {
         Projection p;
     };
     std::vector<bool> widths{false};
-    if (wideProjectionSupported()) widths.push_back(true);
+    if (wideLanesSupported()) widths.push_back(true);
     for (const Case& c : {Case{unusual, scaled}, Case{ordinary, scaled}, Case{atTheLimit, Projection{}}})
         for (bool moved : {false, true})
             for (bool wide : widths)

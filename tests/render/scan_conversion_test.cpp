@@ -246,7 +246,7 @@ protected:
     // processor can) and one by one, and compares every frame.
     void expectPlainFilling(const std::vector<Primitive>& prims, size_t perFrame) {
         std::vector<bool> vectorModes{false};
-        if (Renderer::vectorRowsSupported()) vectorModes.push_back(true);
+        if (wideLanesSupported()) vectorModes.push_back(true);
         for (bool shading : {true, false})
             for (bool ids : {true, false})
                 for (int threads : {1, 3})
@@ -255,7 +255,7 @@ protected:
                                      ", threads " + std::to_string(threads) + ", eight at a time " + std::to_string(vector));
                         Renderer r;
                         r.setThreads(threads);
-                        r.setVectorRows(vector);
+                        r.setWideLanes(vector);
                         for (size_t first = 0; first < prims.size(); first += perFrame) {
                             ASSERT_TRUE(r.beginFrame(kWidth, kHeight, shading));
                             r.enableIds(ids);

@@ -229,7 +229,7 @@ void drawPrepared(Renderer& r, const PreparedDefinition& def, const DrawContext&
     const bool test = child.skipHiddenParts && def.primitiveCount() > 0;
     ScreenBounds bounds;
     projectPoints(r.projection(), child.matrix, child.translation, translated, held.data(), held.size(), level.points(),
-                  test ? &bounds : nullptr);
+                  test ? &bounds : nullptr, r.wideLanes());
     if (test && primitivesHidden(r, bounds)) {
         if (def.hasParts()) drawItems<false>(r, def, parent, child, id, translated, level);
         return;

@@ -322,7 +322,7 @@ ScreenBounds boundsOf(const ProjectedPoint& q) {
 
 }  // namespace
 
-bool wideProjectionSupported() {
+bool wideLanesSupported() {
 #if defined(TALVO_WIDE_PROJECTION)
     static const bool supported = wideProjection();
     return supported;
@@ -346,7 +346,7 @@ void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translat
     PairBounds paired;
     bool anyPaired = false;
 #if defined(TALVO_WIDE_PROJECTION)
-    if (wide && count >= 4 && wideProjectionSupported()) {
+    if (wide && count >= 4 && wideLanesSupported()) {
         WideBounds four;
         k = projectFours(p, matrix, translation, moved, in, count, out, four, anyPaired, projectSingle);
         if (anyPaired) addWide(paired, four);

@@ -123,8 +123,9 @@ struct ScreenBounds {
 // With `wide`, four points at a time where the processor can (the same values either way).
 void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translation, bool moved, const Vec3* in,
                    size_t count, ProjectedPoint* out, ScreenBounds* bounds = nullptr, bool wide = true);
-// Whether the processor can project four points at a time.
-bool wideProjectionSupported();
+// Whether the processor has the wider lanes (AVX2) that project points four at a time and
+// fill a renderer's rows eight pixels at a time.
+bool wideLanesSupported();
 
 inline PixelPoint triangleVertex(const ProjectedPoint& q) { return {q.roundX, q.roundY, q.faceZ}; }
 inline PixelPoint quadVertex(const ProjectedPoint& q) { return {q.truncX, q.truncY, q.faceZ}; }

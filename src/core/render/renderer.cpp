@@ -63,16 +63,7 @@ void Renderer::SavedFrame::clear() {
     valid = false;
 }
 
-Renderer::Renderer() : colours_(&defaultColorTable()) { vectorRows_ = vectorRowsSupported(); }
-
-bool Renderer::vectorRowsSupported() {
-#if defined(TALVO_VECTOR_ROWS)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
+Renderer::Renderer() : colours_(&defaultColorTable()) { wideLanes_ = wideLanesSupported(); }
 
 Renderer::~Renderer() = default;
 
@@ -629,7 +620,7 @@ template <bool kIds>
     // than they save.
     constexpr int kPiece = 8, kNarrow = 1 << 22;
     auto narrow = [](int z) { return static_cast<uint32_t>(z + kNarrow) < uint32_t{2 * kNarrow}; };
-    if (vectorRows_ && !clip && paint.paint.solid && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
+    if (wideLanes_ && !clip && paint.paint.solid && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
         narrow(c.z)) {
         if (idBuf_) fillRowsVector<true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
         else fillRowsVector<false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
@@ -1068,7 +1059,7 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.colours_ = colours_;
     band.forgetColours();
     band.shading_ = shading_;
-    band.vectorRows_ = vectorRows_;
+    band.wideLanes_ = wideLanes_;
     band.wireframe_ = wireframe_;
     band.outline_ = outline_;
     band.background_ = background_;

@@ -148,11 +148,10 @@ public:
         bool primaryShows = true;  // alpha of the primary is not 0
         bool secondaryShows = true;
     };
-    // Whether faces are filled eight pixels at a time where the processor can (the same pixels
-    // either way; on by default where it can).
-    void setVectorRows(bool on) { vectorRows_ = on && vectorRowsSupported(); }
-    bool vectorRows() const { return vectorRows_; }
-    static bool vectorRowsSupported();
+    // Whether faces are filled eight pixels at a time and points projected four at a time where
+    // the processor can (wideLanesSupported): the same pixels either way; on by default where it can.
+    void setWideLanes(bool on) { wideLanes_ = on && wideLanesSupported(); }
+    bool wideLanes() const { return wideLanes_; }
 
     // The shading factor of a projected triangle; 0 when it is seen edge-on.
     static double shadingFactor(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c);
@@ -271,7 +270,7 @@ private:
     // Forgotten at each frame start, since a table may change between frames.
     mutable std::array<CachedColour, kColourCacheSize> colourCache_{};
     bool shading_ = true;
-    bool vectorRows_ = false;
+    bool wideLanes_ = false;
     bool wireframe_ = false;
     bool outline_ = false;
     int32_t background_ = 15;
