@@ -644,12 +644,11 @@ template <bool kIds>
 // boxTested: the face's box was tested already (with a larger one).
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
                         bool boxTested) {
-    const int bandTop = band_.top, bandBottom = band_.bottom;
-    if (width_ == 0 || bandBottom <= bandTop) return;
+    if (width_ == 0 || band_.bottom <= band_.top) return;
     const int minY = least(a.y, b.y, c.y), maxY = greatest(a.y, b.y, c.y);
     const int minX = least(a.x, b.x, c.x), maxX = greatest(a.x, b.x, c.x);
-    if (minY > bandBottom - 1 || maxY < bandTop || minX > width_ - 1 || maxX < 0) return;
-    fillFaceWith(a, b, c, cachedColour(colour), id, boxTested, minX < 0 || maxX > width_ - 1,
+    if (!meetsBand(minX, maxX, minY, maxY)) return;
+    fillFaceWith(a, b, c, cachedColour(colour), id, boxTested, reachesOut(minX, maxX),
                  exactNormals(minX, maxX, minY, maxY));
 }
 
@@ -689,11 +688,10 @@ void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const 
     const int minY = least(p[0].y, p[1].y, p[2].y, p[3].y), maxY = greatest(p[0].y, p[1].y, p[2].y, p[3].y);
     const int firstRow = std::max(minY, band_.top), lastRow = std::min(maxY, band_.bottom - 1);
     const BoxTest box = testSmallBox(minX, maxX, firstRow, lastRow, least(p[0].z, p[1].z, p[2].z, p[3].z));
-    if (box == BoxTest::kHidden || band_.bottom <= band_.top) return;
-    if (minY > band_.bottom - 1 || maxY < band_.top || minX > width_ - 1 || maxX < 0) return;
+    if (box == BoxTest::kHidden || band_.bottom <= band_.top || !meetsBand(minX, maxX, minY, maxY)) return;
     // Its triangles share the paint, and their box lies within that of the whole.
     const CachedColour& entry = cachedColour(colour);
-    const bool clip = minX < 0 || maxX > width_ - 1, exact = exactNormals(minX, maxX, minY, maxY);
+    const bool clip = reachesOut(minX, maxX), exact = exactNormals(minX, maxX, minY, maxY);
     fillFaceWith(p[0], p[1], p[2], entry, id, box == BoxTest::kShows, clip, exact);
     fillFaceWith(p[0], p[2], p[3], entry, id, box == BoxTest::kShows, clip, exact);
 

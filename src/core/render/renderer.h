@@ -221,6 +221,12 @@ private:
     // Whether a face's box lies wholly behind what is drawn; boxes 16 columns wide or more are
     // not tested.
     enum class BoxTest { kHidden, kShows, kUntested };
+    // Whether a box of columns and rows meets the frame's columns and the band's rows, and
+    // whether it reaches out of the columns sideways.
+    bool meetsBand(int minX, int maxX, int minY, int maxY) const {
+        return minY <= band_.bottom - 1 && maxY >= band_.top && minX <= width_ - 1 && maxX >= 0;
+    }
+    bool reachesOut(int minX, int maxX) const { return minX < 0 || maxX > width_ - 1; }
     BoxTest testSmallBox(int minX, int maxX, int firstRow, int lastRow, int32_t nearest) const;
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
                   bool boxTested = false);
