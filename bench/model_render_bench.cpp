@@ -124,6 +124,7 @@ BENCHMARK_CAPTURE(fullRedraw, xwing, "7140-1-X-wingFighter.mpd")->Arg(1)->Arg(2)
 // The same picture with rows filled pixel by pixel and points projected two at a time.
 BENCHMARK_CAPTURE(fullRedraw, xwing_without_wide_lanes, "7140-1-X-wingFighter.mpd", false)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fullRedraw, pyramid20, "pyramid20.ldr")->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fullRedraw, pyramid20_without_wide_lanes, "pyramid20.ldr", false)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(zoomedEdit, xwing_skip_offscreen, "7140-1-X-wingFighter.mpd", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(zoomedEdit, xwing_walk_all, "7140-1-X-wingFighter.mpd", false)->Unit(benchmark::kMillisecond);
 
