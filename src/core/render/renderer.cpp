@@ -478,30 +478,61 @@ struct PixelByteMasks {
 };
 constexpr PixelByteMasks kPixelByteMasks;
 
-// The bytes of eight pixels of the paint's primary colour (blue, green, red, blue, ...: 24 of
-// the 32).
-[[gnu::target("avx2")]] inline __m256i colourPattern(const Renderer::Paint& paint) {
-    const __m256i bgr = _mm256_set1_epi32(paint.p[0] | paint.p[1] << 8 | paint.p[2] << 16);
+// The bytes of eight pixels of one colour (blue, green, red, blue, ...: 24 of the 32).
+[[gnu::target("avx2")]] inline __m256i colourPattern(const uint8_t* bgr) {
+    const __m256i pixel = _mm256_set1_epi32(bgr[0] | bgr[1] << 8 | bgr[2] << 16);
     const __m256i order = _mm256_setr_epi8(0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0,  //
                                            1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1);
-    return _mm256_shuffle_epi8(bgr, order);
+    return _mm256_shuffle_epi8(pixel, order);
+}
+
+// What eight pixels of a paint look like from a pixel whose x + y is even (first) and from one
+// whose x + y is odd (second): which of them show at all (known from the start) and their bytes
+// (known once the paint is ready). Pixels of odd x + y take the primary channel, the others the
+// secondary one.
+struct PiecePaint {
+    __m256i shows[2], bytes[2];
+};
+
+[[gnu::target("avx2")]] inline void preparePieceShows(PiecePaint& piece, const Renderer::Paint& paint) {
+    const __m256i oddLanes = _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1);
+    const __m256i p = _mm256_set1_epi32(paint.primaryShows ? -1 : 0);
+    const __m256i s = _mm256_set1_epi32(paint.secondaryShows ? -1 : 0);
+    piece.shows[0] = _mm256_blendv_epi8(s, p, oddLanes);
+    piece.shows[1] = _mm256_blendv_epi8(p, s, oddLanes);
+}
+
+template <bool kSolid>
+[[gnu::target("avx2")]] inline void preparePieceBytes(PiecePaint& piece, const Renderer::Paint& paint) {
+    const __m256i primary = colourPattern(paint.p);
+    if constexpr (kSolid) {
+        piece.bytes[0] = primary;
+        return;
+    }
+    const __m256i secondary = colourPattern(paint.s);
+    // The bytes of the odd pixels of a piece (1, 3, 5, 7).
+    const __m256i oddBytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPixelByteMasks.bytes[0xAA]));
+    piece.bytes[0] = _mm256_blendv_epi8(secondary, primary, oddBytes);
+    piece.bytes[1] = _mm256_blendv_epi8(primary, secondary, oddBytes);
 }
 
 }  // namespace
 
 // The rows of fillRows cut into pieces of eight pixels: the depths of a piece are tested at
-// once, and those in front are written with their pixels (a piece's depths and 24 bytes are
-// read and written back, the others unchanged; a piece always lies within its row, so no
-// other band's pixels are touched). Where eight would reach past the frame's last column the
+// once, and those in front whose channel shows are written with their pixels, each in the
+// channel of its x + y (a piece's depths and 24 bytes are read and written back, the others
+// unchanged; a piece always lies within its row, so no other band's pixels are touched). Where eight would reach past the frame's last column the
 // pixels are filled one by one. The depths and steps are the values of fillRows, in 32 bits:
 // with the corners' depths within 2^22 every depth along a row, times 256, and every step
 // across it fit.
-template <bool kIds>
+template <bool kIds, bool kSolid>
 [[gnu::target("avx2")]] void Renderer::fillRowsVector(const PixelPoint& top, const PixelPoint& mid,
                                                       const PixelPoint& bottom, int firstRow, int lastRow, bool flat,
                                                       FacePaint& face, int32_t id) {
     bool ready = face.ready;
-    __m256i colour = ready ? colourPattern(face.paint) : _mm256_setzero_si256();
+    PiecePaint piece{};
+    if constexpr (!kSolid) preparePieceShows(piece, face.paint);
+    if (ready) preparePieceBytes<kSolid>(piece, face.paint);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     [[maybe_unused]] const __m256i ident = _mm256_set1_epi32(id);
     const int width = width_;
@@ -531,12 +562,14 @@ template <bool kIds>
                 const __m256i zi = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(z), steps), 8);
                 const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + x));
                 const __m256i inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(rx - x + 1), lanes);
-                const __m256i front = _mm256_and_si256(_mm256_cmpgt_epi32(old, zi), inRow);
+                __m256i front = _mm256_and_si256(_mm256_cmpgt_epi32(old, zi), inRow);
+                const int parity = kSolid ? 0 : (x + r) & 1;
+                if constexpr (!kSolid) front = _mm256_and_si256(front, piece.shows[parity]);
                 const unsigned shown = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(front)));
                 if (shown) {
                     if (!ready) {
                         face.finish();
-                        colour = colourPattern(face.paint);
+                        preparePieceBytes<kSolid>(piece, face.paint);
                         ready = true;
                     }
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + x), _mm256_blendv_epi8(old, zi, front));
@@ -548,7 +581,7 @@ template <bool kIds>
                     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                     const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16));
                     const __m256i bytes = _mm256_blendv_epi8(
-                        _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), colour,
+                        _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), piece.bytes[parity],
                         _mm256_load_si256(reinterpret_cast<const __m256i*>(kPixelByteMasks.bytes[shown])));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(bytes));
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(bytes, 1));
@@ -561,10 +594,11 @@ template <bool kIds>
                 if (zi < depth[x]) {
                     if (!ready) {
                         face.finish();
-                        colour = colourPattern(face.paint);
+                        preparePieceBytes<kSolid>(piece, face.paint);
                         ready = true;
                     }
-                    putPixel<kIds, true>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, 0, face.paint, id);
+                    putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, face.paint,
+                                           id);
                 }
             }
         }
@@ -620,10 +654,14 @@ template <bool kIds>
     // than they save.
     constexpr int kPiece = 8, kNarrow = 1 << 22;
     auto narrow = [](int z) { return static_cast<uint32_t>(z + kNarrow) < uint32_t{2 * kNarrow}; };
-    if (wideLanes_ && !clip && paint.paint.solid && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
-        narrow(c.z)) {
-        if (idBuf_) fillRowsVector<true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
-        else fillRowsVector<false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
+    if (wideLanes_ && !clip && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) && narrow(c.z)) {
+        const int pieces = (idBuf_ ? 2 : 0) | (paint.paint.solid ? 1 : 0);
+        switch (pieces) {
+            case 0: fillRowsVector<false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+            case 1: fillRowsVector<false, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+            case 2: fillRowsVector<true, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+            default: fillRowsVector<true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
+        }
         return;
     }
 #endif

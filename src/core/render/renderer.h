@@ -235,9 +235,9 @@ private:
     template <bool kIds, bool kSolid, bool kClip>
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
                   bool flat, FacePaint& paint, int32_t id);
-    // fillRows of solid faces that lie within the frame's columns and whose depths fit 22 bits,
-    // eight pixels of a row at a time (processors with AVX2 only).
-    template <bool kIds>
+    // fillRows of faces that lie within the frame's columns and whose depths fit 22 bits, eight
+    // pixels of a row at a time (processors with AVX2 only).
+    template <bool kIds, bool kSolid>
     void fillRowsVector(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow,
                         int lastRow, bool flat, FacePaint& paint, int32_t id);
     template <int kLanes>
