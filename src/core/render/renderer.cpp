@@ -377,9 +377,7 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
     const int width = width_;
     const size_t w = cells_;
     EdgeWalk longEdge(top, bottom, firstRow);
-    int32_t* depth = depthBuf_ + cell(0, firstRow);
-    int32_t* ids = kIds ? idBuf_ + cell(0, firstRow) : nullptr;
-    uint8_t* px = pixelRow(firstRow);
+    RowCursor<kIds> row = rowCursor<kIds>(firstRow);
     auto fillRow = [&](int r, const EdgeWalk& shortEdge) {
         // The long edge's point is the left one unless the other lies left of it.
         int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
@@ -403,21 +401,20 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
         }
         for (; x <= xEnd; ++x, z += dz) {
             const int32_t zi = static_cast<int32_t>(z >> 8);
-            if (zi < depth[x]) {
+            if (zi < row.depth[x]) {
                 if (!ready) {
                     face.finish();
                     paint = face.paint;
                     ready = true;
                 }
-                putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, paint, id);
+                putPixel<kIds, kSolid>(row.px + 3 * x, row.depth + x, kIds ? row.ids + x : nullptr, zi, (x + r) & 1, paint,
+                                       id);
             }
         }
     };
     auto next = [&]() {
         longEdge.next();
-        depth += w;
-        px += stride_;
-        if constexpr (kIds) ids += w;
+        row.next(w, stride_);
     };
     int r = firstRow;
     if (r < mid.y) {
@@ -538,16 +535,14 @@ template <bool kIds, bool kSolid>
     const int width = width_;
     const size_t w = cells_;
     EdgeWalk longEdge(top, bottom, firstRow);
-    int32_t* depth = depthBuf_ + cell(0, firstRow);
-    int32_t* ids = kIds ? idBuf_ + cell(0, firstRow) : nullptr;
-    uint8_t* px = pixelRow(firstRow);
+    RowCursor<kIds> row = rowCursor<kIds>(firstRow);
     int r = firstRow;
     // The rows above mid.y, then the others, as fillRows walks them.
     for (const bool upper : {true, false}) {
         if (upper ? r >= mid.y : r > lastRow) continue;
         EdgeWalk shortEdge = upper ? EdgeWalk(top, mid, r) : EdgeWalk(mid, bottom, r);
         const int end = upper ? std::min(mid.y - 1, lastRow) : lastRow;
-        for (; r <= end; ++r, shortEdge.next(), longEdge.next(), depth += w, px += stride_, ids += kIds ? w : 0) {
+        for (; r <= end; ++r, shortEdge.next(), longEdge.next(), row.next(w, stride_)) {
             int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
             if (rx < lx) {
                 std::swap(lx, rx);
@@ -560,7 +555,7 @@ template <bool kIds, bool kSolid>
             int x = lx;
             for (; x + 8 <= width; x += 8, z += 8 * dz) {
                 const __m256i zi = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(z), steps), 8);
-                const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + x));
+                const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.depth + x));
                 const __m256i inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(rx - x + 1), lanes);
                 __m256i front = _mm256_and_si256(_mm256_cmpgt_epi32(old, zi), inRow);
                 const int parity = kSolid ? 0 : (x + r) & 1;
@@ -572,12 +567,12 @@ template <bool kIds, bool kSolid>
                         preparePieceBytes<kSolid>(piece, face.paint);
                         ready = true;
                     }
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + x), _mm256_blendv_epi8(old, zi, front));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.depth + x), _mm256_blendv_epi8(old, zi, front));
                     if constexpr (kIds) {
-                        __m256i* at = reinterpret_cast<__m256i*>(ids + x);
+                        __m256i* at = reinterpret_cast<__m256i*>(row.ids + x);
                         _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), ident, front));
                     }
-                    uint8_t* p = px + 3 * x;
+                    uint8_t* p = row.px + 3 * x;
                     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                     const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16));
                     const __m256i bytes = _mm256_blendv_epi8(
@@ -591,14 +586,14 @@ template <bool kIds, bool kSolid>
             if (x + 8 <= width) continue;
             for (; x <= rx; ++x, z += dz) {
                 const int32_t zi = z >> 8;
-                if (zi < depth[x]) {
+                if (zi < row.depth[x]) {
                     if (!ready) {
                         face.finish();
                         preparePieceBytes<kSolid>(piece, face.paint);
                         ready = true;
                     }
-                    putPixel<kIds, kSolid>(px + 3 * x, depth + x, kIds ? ids + x : nullptr, zi, (x + r) & 1, face.paint,
-                                           id);
+                    putPixel<kIds, kSolid>(row.px + 3 * x, row.depth + x, kIds ? row.ids + x : nullptr, zi, (x + r) & 1,
+                                           face.paint, id);
                 }
             }
         }

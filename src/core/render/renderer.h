@@ -232,6 +232,23 @@ private:
                   bool boxTested = false);
     void fillFaceWith(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, const CachedColour& entry,
                       int32_t id, bool boxTested, bool clip, bool exact);
+    // Where the filling of a face's rows stands in the buffers: the first column of the row's
+    // depths, identifiers (with kIds) and pixels.
+    template <bool kIds>
+    struct RowCursor {
+        int32_t* depth;
+        int32_t* ids;
+        uint8_t* px;
+        void next(size_t cells, size_t stride) {
+            depth += cells;
+            px += stride;
+            if constexpr (kIds) ids += cells;
+        }
+    };
+    template <bool kIds>
+    RowCursor<kIds> rowCursor(int row) const {
+        return {depthBuf_ + cell(0, row), kIds ? idBuf_ + cell(0, row) : nullptr, pixelRow(row)};
+    }
     template <bool kIds, bool kSolid, bool kClip>
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
                   bool flat, FacePaint& paint, int32_t id);
