@@ -21,7 +21,8 @@ talvo_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-talvo_jobs() { nproc 2>/dev/null || echo 2; }
+# TALVO_JOBS caps the parallel jobs of builds and tests (default: every core).
+talvo_jobs() { echo "${TALVO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # talvo_build DIR [cmake options...]
 talvo_build() {
