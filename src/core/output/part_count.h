@@ -1,0 +1,54 @@
+// Counting the parts of a model: how many pieces of which part in which colour, for the whole
+// model, a range of steps or step by step. Every part list of the program is made from these
+// counts: the saved part list file, the printed part-list pages and the Pieces report.
+//
+// What is counted: the part references at the top of the model (sub-models count as parts;
+// their contents are not opened), ghosted ones left out, hidden ones included. Each colour
+// number is a colour of its own. A reference is known by its file name through the part index
+// (document sub-models first, then other loaded files, then the library parts and models); a
+// reference whose file was not found is an unknown part and is listed under its own file name.
+//
+// Steps are the model's building steps as the editor shows them: a step boundary (STEP, ROTSTEP,
+// ROTSTEP END) counts only after the first element with content, so step n of a list is the
+// step n of the views, the pictures and the export.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/part_handle.h"
+
+namespace talvo {
+
+class ElementList;
+class PartIndex;
+
+inline constexpr const char* kUnknownPartDescription = "Unknown part";
+
+// One line of a part list: one part in one colour.
+struct PartCount {
+    PartHandle handle = 0;    // the part's index entry; 0 for an unknown part
+    std::string name;         // the entry's name, or the reference's own file name when unknown
+    std::string description;  // the entry's description (a loaded file's first line when the
+                              // index has none), or "Unknown part"
+    int32_t colour = 0;       // the colour number as the model has it
+    uint32_t count = 0;
+};
+
+// The lines of one count, in list order: the library parts in the order of the index, then the
+// unknown parts by file name (without regard to case), then library models, sub-models of the
+// document and other files, each in index order; the colours of one part ascend by number
+// (taken as written in files, unsigned).
+using PartCounts = std::vector<PartCount>;
+
+// The counts of the steps first .. last of the model (from 1; last -1 means to the end).
+PartCounts countParts(const ElementList& model, const PartIndex& index, int firstStep = 1, int lastStep = -1);
+
+// One count per step of the model, steps 1 .. stepCount, made in one walk.
+std::vector<PartCounts> countPartsPerStep(const ElementList& model, const PartIndex& index);
+
+// The sum of the counts.
+uint64_t totalPieces(const PartCounts& counts);
+
+}  // namespace talvo
