@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (talvo::parseRegistry(talvo::formatRegistry(once)) != once) __builtin_trap();
 
     talvo::ColorTable table;
-    talvo::ColorBar bar{};
+    talvo::ColorBarSlots bar{};
     if (talvo::decodeColorFile(bytes, table, bar)) {
         for (int i = 0; i < talvo::kColorCount; ++i)
             if (table[i].name[40] != '\0') __builtin_trap();

@@ -1,5 +1,7 @@
 #include "editor.h"
 
+#include <QFileInfo>
+
 #include "base_path_dialog.h"
 #include "editor_document.h"
 #include "library_setup.h"
@@ -10,7 +12,7 @@
 namespace talvo {
 
 Editor::Editor(ProfileStore& store, Ui& ui)
-    : store_(store), registry_(store), scope_(Context{&ui, &settings_, &colors_, &index_, &cache_}) {
+    : store_(store), registry_(store), scope_(Context{&ui, &settings_, &colors_, &index_, &cache_, &libraryColors_}) {
     settings_.setRegistry(&registry_);
     prompt_ = [](const std::string& stored) { return BasePathDialog::ask(stored); };
     doc_ = std::make_unique<CVornCADDoc>();
@@ -49,6 +51,9 @@ bool Editor::start(const StartOptions& options) {
 
 bool Editor::loadSettings() {
     presetLibraryFolder(registry_);
+    // TALVO.cfg lives beside the settings file; a run that keeps the stored settings does not
+    // write it either.
+    settings_.setColorFolder(QFileInfo(store_.fileName()).absolutePath().toStdString(), !store_.readOnly());
     loaded_ = settings_.load(prompt_);
     return loaded_;
 }

@@ -1,5 +1,5 @@
 // The editor a user starts: the run-long objects (settings over the QSettings store, the default
-// colours, the part index, the part cache), the document, and the shell with the main window,
+// colours and the library's, the part index, the part cache), the document, and the shell with the main window,
 // made current as the core's context for as long as the editor lives.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include "app/settings.h"
 #include "color/color_table.h"
+#include "color/library_colors.h"
 #include "common/context.h"
 #include "edit/document.h"
 #include "ldraw/part_cache.h"
@@ -52,6 +53,7 @@ private:
     QtRegistry registry_;
     AppSettings settings_;
     ColorTable colors_;
+    LibraryColors libraryColors_;
     PartIndex index_;
     PartCache cache_;
     ScopedContext scope_;

@@ -25,7 +25,7 @@ TEST(ColorFile, BytesAreLaidOutRecordByRecordThenTheColorBar) {
     custom.edge = 0x01020304;
     custom.primary = {0, 0, 255, 255};
     custom.secondary = {1, 2, 3, 0};
-    ColorBar bar = defaultColorBar();
+    ColorBarSlots bar = defaultColorBar();
     bar[0] = -2;
     bar[15] = 0x2FF0000;
 
@@ -51,7 +51,7 @@ TEST(ColorFile, BytesAreLaidOutRecordByRecordThenTheColorBar) {
 
     ColorTable back;
     back[3].edge = 77;
-    ColorBar barBack{};
+    ColorBarSlots barBack{};
     ASSERT_TRUE(decodeColorFile(bytes, back, barBack));
     EXPECT_EQ(std::memcmp(back.records().data(), table.records().data(), kColorTableBytes), 0);
     EXPECT_EQ(barBack, bar);
@@ -83,7 +83,7 @@ TEST(ColorFile, ShortMissingHugeAndBinaryFiles) {
         test::writeFile(file, c.content);
         ColorTable table;
         table[0].edge = 99;  // marks whether the table was touched
-        ColorBar bar{};
+        ColorBarSlots bar{};
         bar[0] = 42;
         EXPECT_EQ(readColorFile(file, table, bar), c.readable);
         if (!c.readable) {
@@ -97,7 +97,7 @@ TEST(ColorFile, ShortMissingHugeAndBinaryFiles) {
         EXPECT_EQ(bar, defaultColorBar());
     }
     ColorTable table;
-    ColorBar bar{};
+    ColorBarSlots bar{};
     EXPECT_FALSE(readColorFile(dir / "absent.cfg", table, bar));
     EXPECT_FALSE(readColorFile(dir.path(), table, bar)) << "a folder is no file";
 }

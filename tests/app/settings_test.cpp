@@ -1,7 +1,9 @@
 #include "app/settings.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -41,20 +43,27 @@ private:
     fs::path saved_;
 };
 
-// Each test gets its own user interface and default colour table.
+// Each test gets its own user interface, default colour table and configuration folder.
 class SettingsTest : public ::testing::Test {
 protected:
     SettingsTest() : scope_(Context{&ui, nullptr, &colors, nullptr, nullptr}) {}
 
     AppSettings loaded(Registry& reg, const BasePathPrompt& prompt = {}) {
-        AppSettings s;
+        AppSettings s = withConfig();
         s.setRegistry(&reg);
         EXPECT_TRUE(s.load(prompt));
         return s;
     }
+    AppSettings withConfig() {
+        AppSettings s;
+        s.setColorFolder(config.path().string(), true);
+        return s;
+    }
+    fs::path userColorFile() const { return config / "TALVO.cfg"; }
 
     ScriptedUi ui;
     ColorTable colors;
+    TempDir config;
     ScopedContext scope_;
 };
 
@@ -82,7 +91,7 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsAbsentValueAndTheColorFile) 
         {"UseDefMatrix", V(0)}, {"PrintModel", V(1)}, {"PrintSteps", V(1)}, {"MultiSteps", V(1)},
         {"PrintPL", V(1)}, {"PrintPLPP", V(1)}, {"PrintHQ", V(1)}, {"PrintSubModel", V(1)},
         {"PrintSubList", V(1)}, {"PrintHeader", V(1)}, {"PrintFooter", V(1)}, {"Shading", V(1)},
-        {"EnableBFC", V(0)}, {"BackgroundColor", V(15)},
+        {"EnableBFC", V(0)}, {"BackgroundColor", V(15)}, {"LibraryColors", V(1)},
     };
     ASSERT_EQ(reg.data().count("Settings"), 1u);
     EXPECT_EQ(reg.data().at("Settings").size(), expected.size());
@@ -91,7 +100,8 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsAbsentValueAndTheColorFile) 
         ASSERT_NE(got, nullptr) << key;
         EXPECT_EQ(*got, value) << key;
     }
-    EXPECT_EQ(fs::file_size(dir / "TALVO.cfg"), 14400u);
+    EXPECT_EQ(fs::file_size(userColorFile()), 14400u);
+    EXPECT_FALSE(fs::exists(dir / "TALVO.cfg")) << "nothing is written into the library";
     EXPECT_EQ(ui.messages + ui.questions, 0);
 }
 
@@ -108,7 +118,7 @@ TEST_F(SettingsTest, SaveWritesTheKeysInItsOrder) {
         "MidRotAngle", "OffRotAngle", "DefaultColor", "PreviewColor", "UsePrevColor", "UseDefMatrix",
         "UsePrevPos", "APVT", "AutoPartUpgrade", "DrawToSelection", "PrintSubModel", "PrintSubList",
         "PrintModel", "PrintSteps", "MultiSteps", "PrintPL", "PrintPLPP", "PrintHQ", "PrintHeader",
-        "PrintFooter"};
+        "PrintFooter", "LibraryColors"};
     EXPECT_EQ(reg.written, order);
 }
 
@@ -218,10 +228,11 @@ TEST_F(SettingsTest, DefaultCommandKeepsTheBaseFolderAndRestoresEverythingElse) 
     test::makeMiniLibrary(dir.path());
     fs::rename(dir / "Models", dir / "models");
     MemoryRegistry reg;
-    AppSettings s;
+    AppSettings s = withConfig();
     s.setRegistry(&reg);
     s.vornPath = dir.path().string();
     s.savePath = "/elsewhere";
+    s.libraryColors = 0;
     s.favorites = "3001.dat";
     s.previewColor = 0;
     s.backgroundColor = 3;
@@ -241,9 +252,10 @@ TEST_F(SettingsTest, DefaultCommandKeepsTheBaseFolderAndRestoresEverythingElse) 
     EXPECT_EQ(s.orientation(6), fromAngles(23, 45, 0));
     EXPECT_EQ(s.colorBar, defaultColorBar());
     EXPECT_EQ(colors[4].edge, 12u);
+    EXPECT_EQ(s.libraryColors, 1);
     EXPECT_EQ(reg.getInt("Settings", "PreviewColor", -1), 7) << "saved";
     EXPECT_EQ(reg.getString("Settings", "SavePath", ""), s.savePath);
-    EXPECT_EQ(fs::file_size(dir / "TALVO.cfg"), 14400u);
+    EXPECT_EQ(fs::file_size(userColorFile()), 14400u) << "the colour folder is kept";
 
     // Without saving nothing reaches the registry.
     MemoryRegistry other;
@@ -271,41 +283,45 @@ TEST_F(SettingsTest, AnInvalidBaseFolderAsksForAnother) {
     const AppSettings chosen = loaded(reg, [&](const std::string&) { return lib.path().string() + "/"; });
     EXPECT_EQ(chosen.vornPath, lib.path().string());
     EXPECT_EQ(reg.getString("Settings", "VornPath", ""), lib.path().string());
-    EXPECT_TRUE(fs::exists(lib / "TALVO.cfg"));
 
-    // Without anyone to ask the folder is kept, but it gets no colour file.
+    // Without anyone to ask the folder is kept.
     reg.setString("Settings", "VornPath", notLib.path().string());
     const AppSettings kept = loaded(reg);
     EXPECT_EQ(kept.vornPath, notLib.path().string());
     EXPECT_FALSE(fs::exists(notLib / "TALVO.cfg"));
 }
 
-TEST_F(SettingsTest, TheColorFileIsReadAtLoadOrReplacedByTheBuiltInColors) {
-    TempDir dir;
-    test::makeMiniLibrary(dir.path());
+TEST_F(SettingsTest, TheUsersColorFileIsReadElseTheLibrarysIsTakenOverElseTheBuiltInColors) {
     ColorTable custom;
     std::strcpy(custom[64].name, "MyBlue");
-    ColorBar bar = defaultColorBar();
+    ColorBarSlots bar = defaultColorBar();
     bar[0] = 64;
     const std::string good = encodeColorFile(custom, bar);
 
     struct Case {
         const char* what;
-        const char* fileName;
-        std::string content;
+        std::optional<std::string> user;  // the user's TALVO.cfg
+        const char* libraryName;          // the library's, by this name
+        std::string library;
         bool custom;
     };
     const Case cases[] = {
-        {"whole file", "TALVO.cfg", good, true},
-        {"other case", "talvo.cfg", good, true},
-        {"short", "TALVO.cfg", good.substr(0, 14000), false},
-        {"missing", nullptr, "", false},
+        {"the user's", good, nullptr, "", true},
+        {"the user's before the library's", good, "TALVO.cfg", encodeColorFile(ColorTable(), defaultColorBar()), true},
+        {"the library's when the user has none", std::nullopt, "TALVO.cfg", good, true},
+        {"the library's in another case", std::nullopt, "talvo.cfg", good, true},
+        {"a short one of the user's is not mended from the library", good.substr(0, 14000), "TALVO.cfg", good, false},
+        {"a short one of the library's", std::nullopt, "TALVO.cfg", good.substr(0, 14000), false},
+        {"none", std::nullopt, nullptr, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(dir / "TALVO.cfg");
-        fs::remove(dir / "talvo.cfg");
-        if (c.fileName) test::writeFile(dir / c.fileName, c.content);
+        TempDir dir;
+        test::makeMiniLibrary(dir.path());
+        fs::remove(userColorFile());
+        if (c.user) test::writeFile(userColorFile(), *c.user);
+        if (c.libraryName) test::writeFile(dir / c.libraryName, c.library);
+        const std::string before = test::treeListing(dir.path());
         colors[64].edge = 77;  // shows whether the table was replaced
         MemoryRegistry reg;
         reg.setString("Settings", "VornPath", dir.path().string());
@@ -313,46 +329,92 @@ TEST_F(SettingsTest, TheColorFileIsReadAtLoadOrReplacedByTheBuiltInColors) {
         EXPECT_STREQ(colors[64].name, c.custom ? "MyBlue" : "unused");
         EXPECT_EQ(colors[64].edge, 0u);
         EXPECT_EQ(s.colorBar[0], c.custom ? 64 : 0);
-        // Written afresh under the name it has.
-        const fs::path written = dir / (c.fileName ? c.fileName : "TALVO.cfg");
-        EXPECT_EQ(fs::file_size(written), 14400u);
-        int files = 0;
-        for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file() ? 1 : 0;
-        EXPECT_EQ(files, 1) << "one colour file, no temporary left";
+        EXPECT_EQ(test::readFile(userColorFile()), encodeColorFile(colors, s.colorBar)) << "written afresh";
+        EXPECT_EQ(test::treeListing(dir.path()), before) << "the library is not written";
+        EXPECT_EQ(std::distance(fs::directory_iterator(config.path()), fs::directory_iterator()), 1)
+            << "one colour file, no temporary left";
     }
 }
 
-TEST_F(SettingsTest, AColorFileThatCannotBeWrittenIsSkippedSilently) {
+TEST_F(SettingsTest, AReadOnlyLibraryWithItsOwnColorFileIsNeverWritten) {
     TempDir dir;
     test::makeMiniLibrary(dir.path());
+    test::writeFile(dir / "TALVO.cfg", encodeColorFile(ColorTable(), defaultColorBar()));
+    test::writeFile(dir / "Parts.lst", "3001.dat  Brick  2 x  4\n");
+    const std::string before = test::treeListing(dir.path());
+    {
+        test::ReadOnlyTree readOnly(dir.path());
+        MemoryRegistry reg;
+        reg.setString("Settings", "VornPath", dir.path().string());
+        AppSettings s = loaded(reg);
+        s.colorBar[3] = 71;
+        s.save();
+        s.resetDefaults(true);
+    }
+    EXPECT_EQ(test::treeListing(dir.path()), before);
+    EXPECT_TRUE(fs::exists(userColorFile()));
+}
+
+TEST_F(SettingsTest, AColorFileThatCannotBeWrittenIsSkippedSilently) {
     MemoryRegistry reg;
-    AppSettings s;
+    AppSettings s = withConfig();
     s.setRegistry(&reg);
-    s.vornPath = dir.path().string();
+    const fs::path file = userColorFile();
 
     // A folder in the file's place: nothing can replace it.
-    fs::create_directory(dir / "TALVO.cfg");
+    fs::create_directory(file);
     EXPECT_TRUE(s.save());
-    EXPECT_TRUE(fs::is_directory(dir / "TALVO.cfg"));
+    EXPECT_TRUE(fs::is_directory(file));
     EXPECT_TRUE(reg.has("Settings", "PrintFooter"));
-    fs::remove(dir / "TALVO.cfg");
+    fs::remove(file);
 
-    // A read-only file and a read-only library folder are left alone.
-    test::writeFile(dir / "TALVO.cfg", "old");
-    fs::permissions(dir / "TALVO.cfg", fs::perms::owner_read);
+    // A file the user made read-only is left alone.
+    test::writeFile(file, "old");
+    fs::permissions(file, fs::perms::owner_read);
     EXPECT_TRUE(s.save());
-    EXPECT_TRUE(test::readFile(dir / "TALVO.cfg") == "old");
-    fs::permissions(dir / "TALVO.cfg", fs::perms::owner_all);
-    fs::remove(dir / "TALVO.cfg");
+    EXPECT_TRUE(test::readFile(file) == "old");
+    fs::permissions(file, fs::perms::owner_all);
+    fs::remove(file);
 
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    // A run that leaves the stored settings alone writes none, and without a colour folder
+    // there is nowhere to write.
+    s.setColorFolder(config.path().string(), false);
     EXPECT_TRUE(s.save());
-    const bool written = fs::exists(dir / "TALVO.cfg");
-    fs::permissions(dir.path(), fs::perms::owner_all);
+    s.setColorFolder("", true);
+    EXPECT_TRUE(s.save());
+    EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(ui.messages + ui.questions, 0);
-    if (geteuid() != 0) {
-        EXPECT_FALSE(written);  // root writes into read-only folders regardless
+
+    // A configuration folder not made yet is made.
+    s.setColorFolder((config / "deep" / "Kestrand").string(), true);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(fs::file_size(config / "deep" / "Kestrand" / "TALVO.cfg"), 14400u);
+}
+
+TEST_F(SettingsTest, TheUsersConfigurationFolderFollowsTheEnvironment) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/x/config", "/home/ann", "/x/config/Kestrand"},
+        {nullptr, "/home/ann", "/home/ann/.config/Kestrand"},
+        {"relative", "/home/ann/", "/home/ann/.config/Kestrand"},
+        {nullptr, nullptr, ""},
+    };
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::optional<std::string> xdg = savedXdg ? std::optional<std::string>(savedXdg) : std::nullopt;
+    const std::optional<std::string> home = savedHome ? std::optional<std::string>(savedHome) : std::nullopt;
+    auto set = [](const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); };
+    for (const Case& c : cases) {
+        set("XDG_CONFIG_HOME", c.xdg);
+        set("HOME", c.home);
+        EXPECT_EQ(AppSettings::userConfigFolder(), c.expected) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
     }
+    set("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+    set("HOME", home ? home->c_str() : nullptr);
 }
 
 TEST_F(SettingsTest, OrientationOfEachViewCode) {

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
+
+#include "app/color_file.h"
 #include "base_path_dialog.h"
 #include "gui_editor_fixture.h"
 #include "library/base_path.h"
@@ -98,6 +101,30 @@ TEST(EditorStart, AFileThatCannotBeReadEndsTheStartWithExitCode1) {
     EXPECT_FALSE(f.start());
     EXPECT_EQ(f.editor->exitCode(), 1);
     EXPECT_TRUE(f.ui.shownMessage("Failed to open the file!"));
+}
+
+TEST(EditorStart, ARunOnAReadOnlyLibraryWritesNothingIntoItAndKeepsTheColoursBesideTheSettings) {
+    TempDir library;
+    fs::copy(starterLibrary(), library.path(), fs::copy_options::recursive);
+    fs::remove(library.path() / "TALVO.cfg");
+    ColorTable taken;
+    std::strcpy(taken[64].name, "FromTheLibrary");
+    test::writeFile(library.path() / "TALVO.cfg", encodeColorFile(taken, defaultColorBar()));
+    test::writeFile(library.path() / "ldconfig.ldr", "0 !COLOUR Light_Bluish_Grey CODE 71 VALUE #969696 EDGE #333333\n");
+    const std::string before = test::treeListing(library.path());
+    auto store = std::make_shared<test::TempStore>();
+    {
+        test::ReadOnlyTree readOnly(library.path());
+        EditorFixture f(library.path().string(), store);
+        f.options.file = QString::fromStdString(test::bundledSample().string());
+        ASSERT_TRUE(f.start());
+        EXPECT_STREQ(defaultColorTable()[64].name, "FromTheLibrary") << "a library's TALVO.cfg is taken over";
+        EXPECT_EQ(colorName(defaultColorTable(), 71), "Light_Bluish_Grey");
+        f.frame().close();
+    }
+    EXPECT_EQ(test::treeListing(library.path()), before);
+    const fs::path own = fs::path(store->store.fileName().toStdString()).parent_path() / "TALVO.cfg";
+    EXPECT_EQ(test::readFile(own), encodeColorFile(taken, defaultColorBar())) << "the user's own, beside the settings";
 }
 
 // ---- the base path dialog

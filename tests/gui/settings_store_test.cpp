@@ -56,7 +56,7 @@ TEST(QtRegistry, KeepsIntegersAndTextsInTheSectionsOfTheFile) {
     EXPECT_FALSE(reread.contains("Settings", "Missing"));
 }
 
-TEST(QtRegistry, AFirstStartWritesEveryKeyAndTheColourFile) {
+TEST(QtRegistry, AFirstStartWritesEveryKey) {
     SettingsFixture f;
     AppSettings s;
     s.setRegistry(&f.registry);
@@ -71,7 +71,6 @@ TEST(QtRegistry, AFirstStartWritesEveryKeyAndTheColourFile) {
     EXPECT_EQ(file.value("SavePath").toString().toStdString(), AppSettings::modelsFolder(f.library.path().string()));
     EXPECT_EQ(file.value("DefStepX").toString(), "10");
     EXPECT_EQ(file.value("PreviewColor").toInt(), 0);
-    EXPECT_EQ(fs::file_size(AppSettings::colorFile(f.library.path().string())), kColorFileSize);
 }
 
 TEST(QtRegistry, HandEditedValuesReadAsTheSettingsSay) {

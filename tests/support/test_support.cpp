@@ -1,11 +1,13 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace talvo::test {
 
@@ -45,6 +47,43 @@ TempDir::~TempDir() {
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
+
+std::string treeListing(const fs::path& folder) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        const bool file = it->is_regular_file(ec);
+        const auto size = file ? fs::file_size(p, ec) : 0;
+        const auto time = fs::last_write_time(p, ec).time_since_epoch().count();
+        lines.push_back(fs::relative(p, folder, ec).string() + (file ? " file " : " other ") + std::to_string(size) +
+                        " " + std::to_string(time));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+namespace {
+
+// Takes every write bit away, or gives the owner's back, for a folder and all below it.
+void setWritable(const fs::path& folder, bool on) {
+    const auto opts = on ? fs::perm_options::add : fs::perm_options::remove;
+    const auto bits = on ? fs::perms::owner_write : fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    std::error_code ec;
+    fs::permissions(folder, bits, opts, ec);
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_symlink(ec)) fs::permissions(it->path(), bits, opts, ec);
+}
+
+}  // namespace
+
+ReadOnlyTree::ReadOnlyTree(fs::path folder) : folder_(std::move(folder)) { setWritable(folder_, false); }
+
+ReadOnlyTree::~ReadOnlyTree() { setWritable(folder_, true); }
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

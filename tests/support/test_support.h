@@ -28,6 +28,23 @@ private:
     std::filesystem::path path_;
 };
 
+// Every entry below a folder with its kind, size and time of change, one a line in name order:
+// two equal listings mean nothing below the folder was written, made or removed between them.
+std::string treeListing(const std::filesystem::path& folder);
+
+// Takes the write permission from a folder and everything below it for its lifetime (root can
+// still write there: compare treeListing to see that nothing did).
+class ReadOnlyTree {
+public:
+    explicit ReadOnlyTree(std::filesystem::path folder);
+    ~ReadOnlyTree();
+    ReadOnlyTree(const ReadOnlyTree&) = delete;
+    ReadOnlyTree& operator=(const ReadOnlyTree&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
+
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& content);
 

@@ -51,13 +51,13 @@ ColorRecord decodeRecord(const unsigned char* p) {
 
 }  // namespace
 
-ColorBar defaultColorBar() {
-    ColorBar bar{};
+ColorBarSlots defaultColorBar() {
+    ColorBarSlots bar{};
     for (int i = 0; i < 16; ++i) bar[static_cast<size_t>(i)] = i;
     return bar;
 }
 
-std::string encodeColorFile(const ColorTable& table, const ColorBar& bar) {
+std::string encodeColorFile(const ColorTable& table, const ColorBarSlots& bar) {
     std::string out;
     out.reserve(kColorFileSize);
     for (const ColorRecord& r : table.records()) encodeRecord(out, r);
@@ -65,7 +65,7 @@ std::string encodeColorFile(const ColorTable& table, const ColorBar& bar) {
     return out;
 }
 
-bool decodeColorFile(std::string_view bytes, ColorTable& table, ColorBar& bar) {
+bool decodeColorFile(std::string_view bytes, ColorTable& table, ColorBarSlots& bar) {
     if (bytes.size() < kColorFileSize) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (int i = 0; i < kColorCount; ++i) table[i] = decodeRecord(p + static_cast<size_t>(i) * kColorRecordBytes);
@@ -73,7 +73,7 @@ bool decodeColorFile(std::string_view bytes, ColorTable& table, ColorBar& bar) {
     return true;
 }
 
-bool readColorFile(const fs::path& file, ColorTable& table, ColorBar& bar) {
+bool readColorFile(const fs::path& file, ColorTable& table, ColorBarSlots& bar) {
     std::error_code ec;
     // A pipe or device in its place could block the start-up; only plain files are read.
     if (!fs::is_regular_file(file, ec)) return false;
@@ -85,7 +85,7 @@ bool readColorFile(const fs::path& file, ColorTable& table, ColorBar& bar) {
     return decodeColorFile(bytes, table, bar);
 }
 
-bool writeColorFile(const fs::path& file, const ColorTable& table, const ColorBar& bar) {
+bool writeColorFile(const fs::path& file, const ColorTable& table, const ColorBarSlots& bar) {
     return replaceFileAtomically(file, encodeColorFile(table, bar));
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "app/color_file.h"
 #include "app/registry.h"
 #include "color/color_table.h"
+#include "color/library_colors.h"
 #include "common/context.h"
 #include "library/base_path.h"
 #include "library/library_files.h"
@@ -113,6 +115,23 @@ std::string AppSettings::colorFile(const std::string& base) {
     return found ? found->string() : joinPath(base, kColorFileName);
 }
 
+std::string AppSettings::userConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return joinPath(xdg, "Kestrand");
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return joinPath(joinPath(home, ".config"), "Kestrand");
+    return std::string();
+}
+
+void AppSettings::setColorFolder(std::string folder, bool writable) {
+    colorFolder_ = std::move(folder);
+    colorFileWritable_ = writable;
+}
+
+std::string AppSettings::userColorFile() const {
+    return colorFolder_.empty() ? std::string() : joinPath(colorFolder_, kColorFileName);
+}
+
 // ---- orientation
 
 Mat3 AppSettings::orientation(int viewCode) const {
@@ -152,6 +171,8 @@ void AppSettings::resetFields() {
     AppSettings fresh{FieldDefaults{}};
     fresh.vornPath = vornPath;
     fresh.registry_ = registry_;
+    fresh.colorFolder_ = colorFolder_;
+    fresh.colorFileWritable_ = colorFileWritable_;
     fresh.savePath = modelsFolder(vornPath);
     fresh.recomputeOrientation();
     *this = std::move(fresh);
@@ -161,6 +182,7 @@ void AppSettings::resetDefaults(bool saveAfterwards) {
     resetFields();
     defaultColorTable() = ColorTable::builtIn();
     colorBar = defaultColorBar();
+    applyLibraryColors();
     if (saveAfterwards) save();
 }
 
@@ -222,6 +244,7 @@ void AppSettings::readKeys() {
     shading = flag("Shading", d.shading);
     enableBFC = flag("EnableBFC", d.enableBFC);
     backgroundColor = integer("BackgroundColor", d.backgroundColor);
+    libraryColors = flag("LibraryColors", d.libraryColors);
 }
 
 bool AppSettings::writeKeys() {
@@ -276,13 +299,18 @@ bool AppSettings::writeKeys() {
     integer("PrintHQ", printHQ);
     integer("PrintHeader", printHeader);
     integer("PrintFooter", printFooter);
+    integer("LibraryColors", libraryColors);
     return reg->commit() && ok;
 }
 
 void AppSettings::loadColorFile() {
     ColorTable& table = defaultColorTable();
-    ColorBar bar{};
-    if (readColorFile(colorFile(vornPath), table, bar)) {
+    ColorBarSlots bar{};
+    // The user's own file, when there is one, even a broken one; else the library's.
+    const std::string user = userColorFile();
+    std::error_code ec;
+    const bool hasOwn = !user.empty() && fs::exists(user, ec);
+    if (readColorFile(hasOwn ? user : colorFile(vornPath), table, bar)) {
         colorBar = bar;
         return;
     }
@@ -291,15 +319,24 @@ void AppSettings::loadColorFile() {
 }
 
 void AppSettings::saveColorFile() const {
-    // Only into a real library: a base folder that does not validate (possible only where no
-    // one was asked for a better one) gets no file.
-    if (validateBasePath(vornPath).status != kBasePathOk) return;
-    const std::string file = colorFile(vornPath);
-    // A file the user made read-only is left alone (even where the user could replace it), as
-    // is a read-only library folder (the write fails).
+    if (!colorFileWritable_ || colorFolder_.empty()) return;
+    const std::string file = userColorFile();
+    // A file the user made read-only is left alone (even where the user could replace it).
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0)) return;
+    std::error_code ec;
+    fs::create_directories(colorFolder_, ec);
     writeColorFile(file, defaultColorTable(), colorBar);
+}
+
+void AppSettings::loadColors() {
+    loadColorFile();
+    applyLibraryColors();
+}
+
+void AppSettings::applyLibraryColors() const {
+    LibraryColors* library = context().libraryColors;
+    if (library) *library = libraryColors ? LibraryColors::fromLibrary(vornPath) : LibraryColors();
 }
 
 bool AppSettings::load(const BasePathPrompt& askBasePath) {
@@ -316,7 +353,7 @@ bool AppSettings::load(const BasePathPrompt& askBasePath) {
         vornPath = validateBasePath(*chosen).path;
     }
     if (savePath.empty()) savePath = modelsFolder(vornPath);
-    loadColorFile();
+    loadColors();
     save();
     return true;
 }

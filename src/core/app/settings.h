@@ -1,5 +1,7 @@
 // Every user option of the program, kept in the registry section "Settings", and the binary
-// file TALVO.cfg in the library base folder with the default colour table and the colour bar.
+// file TALVO.cfg with the default colour table and the colour bar. TALVO.cfg is the user's own,
+// kept in the user's configuration folder beside the settings store; a library that brings one
+// hands it over at a first start, but the library folder itself is never written to.
 #pragma once
 
 #include <array>
@@ -55,6 +57,7 @@ struct AppSettings {
     int shading = 1;
     int enableBFC = 0;
     int backgroundColor = 15;  // 0..31
+    int libraryColors = 1;     // "Colours from the library": the library's LDConfig.ldr colours
 
     // Held, not stored in the registry.
     bool rotateViaOrigin = true;
@@ -69,15 +72,31 @@ struct AppSettings {
     void setRegistry(Registry* registry) { registry_ = registry; }
     Registry* registry() const { return registry_; }
 
+    // Where TALVO.cfg is kept: the user's configuration folder (none: no file of the user's is
+    // read or written). Not writable: the file is read but never written (a run that leaves the
+    // stored settings alone). Kept by resetDefaults.
+    void setColorFolder(std::string folder, bool writable);
+    // The user's TALVO.cfg, or empty without a colour folder.
+    std::string userColorFile() const;
+
     // Reads every key, checks the base folder (asking the prompt when it does not validate),
-    // reads TALVO.cfg into the default colour table and saves. False only when the prompt was
-    // cancelled: the caller ends the program. Without a prompt an invalid folder is kept.
+    // loads the colours (loadColors) and saves. False only when the prompt was cancelled: the
+    // caller ends the program. Without a prompt an invalid folder is kept.
     bool load(const BasePathPrompt& askBasePath = {});
-    // Writes every key, then TALVO.cfg; a TALVO.cfg that cannot be written is skipped silently.
-    // False when the registry could not be written.
+    // The default colour table and the colour bar from the user's TALVO.cfg or, when the user
+    // has none, from the library's (the built-in ones when neither can be read whole), and the
+    // library colours (applyLibraryColors). Writes nothing.
+    void loadColors();
+    // The context's library colours from LDConfig.ldr of the base folder while "Colours from
+    // the library" is on, none while it is off.
+    void applyLibraryColors() const;
+    // Writes every key, then the user's TALVO.cfg (its folder made when missing); a TALVO.cfg
+    // that cannot be written, or that the user made read-only, is skipped silently. False when
+    // the registry could not be written.
     bool save();
     // The Default command: every field to its default, SavePath rebuilt from the unchanged base
-    // folder, the built-in colours into the default colour table; saves when asked.
+    // folder, the built-in colours into the default colour table, the library colours back on;
+    // saves when asked.
     void resetDefaults(bool saveAfterwards);
 
     // One number as a "%g" text under "Settings"; text that is no number reads as 0.
@@ -94,8 +113,11 @@ struct AppSettings {
 
     // base + separator + the base's models folder ("Models" when there is none).
     static std::string modelsFolder(const std::string& base);
-    // The TALVO.cfg of a base folder.
+    // The TALVO.cfg of a base folder (an existing one in any case of its name).
     static std::string colorFile(const std::string& base);
+    // The user's configuration folder of the program: $XDG_CONFIG_HOME/Kestrand, else
+    // $HOME/.config/Kestrand; empty when neither variable gives an absolute folder.
+    static std::string userConfigFolder();
 
     // Stands in for the base folder before the settings are loaded.
     static constexpr const char* kInitialBasePath = "/usr/share/ldraw";
@@ -111,6 +133,8 @@ private:
     void saveColorFile() const;
 
     Registry* registry_ = nullptr;
+    std::string colorFolder_;
+    bool colorFileWritable_ = false;
     Mat3 view3D_ = fromAngles(23, 45, 0);
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "color/library_colors.h"
 #include "common/context.h"
 #include "common/text.h"
 
@@ -165,7 +166,10 @@ void ModelColors::saveAsDefault() const {
     if (private_) defaultColorTable() = *private_;
 }
 
+bool isUnusedEntry(const ColorRecord& record) { return equalsIgnoringCase(record.name, "unused"); }
+
 ColorChannels colorChannels(const ColorTable& table, int32_t number) {
+    if (const LibraryColor* c = libraryColorFor(table, number)) return {c->primary, c->secondary};
     const uint32_t n = static_cast<uint32_t>(number);
     if (number >= 0 && number <= 255) return {table[number].primary, table[number].secondary};
     if (number >= 256 && number <= 511)
@@ -190,6 +194,7 @@ int32_t resolveColor(int32_t elementColour, int32_t parentColour, const ColorTab
     if (elementColour == 16 || elementColour == -1) return parentColour == -1 ? 0 : parentColour;
     if (elementColour != 24) return elementColour;
     if (parentColour == -1) return static_cast<int32_t>(table[0].edge);
+    if (const LibraryColor* c = libraryColorFor(table, parentColour)) return c->edge;
     if (parentColour >= 0 && parentColour <= 255) return static_cast<int32_t>(table[parentColour].edge);
     if (parentColour >= 256 && parentColour <= 511) return static_cast<int32_t>(table[(parentColour >> 4) & 15].edge);
     if (parentColour >= 0x4000000 && parentColour <= 0x7FFFFFF) return 0x4000000;
@@ -197,9 +202,10 @@ int32_t resolveColor(int32_t elementColour, int32_t parentColour, const ColorTab
     return 0;
 }
 
-std::string colorName(const ColorTable& table, int32_t number) {
+std::string colorName(const ColorTable& table, int32_t number, std::string_view unnamed) {
+    if (const LibraryColor* c = libraryColorFor(table, number)) return c->name;
     if (number >= 0 && number <= 255) return table[number].name;
-    return "Custom Color";
+    return std::string(unnamed);
 }
 
 namespace {
@@ -260,7 +266,7 @@ bool writeColorStatements(const ModelColors& colors, std::string& out) {
     char buf[160];
     for (int i = 64; i < kColorCount; ++i) {
         const ColorRecord& r = table[i];
-        if (equalsIgnoringCase(r.name, "unused")) continue;
+        if (isUnusedEntry(r)) continue;
         const int n = std::snprintf(buf, sizeof buf, "0 COLOR %d %s %u %u %u %u %u %u %u %u %u\n", i, r.name,
                                     static_cast<unsigned>(r.edge), r.primary.r, r.primary.g, r.primary.b, r.primary.a,
                                     r.secondary.r, r.secondary.g, r.secondary.b, r.secondary.a);

@@ -63,17 +63,23 @@ struct ColorChannels {
     Rgba secondary;
 };
 
+// An entry named "unused" (in any case): a number the table defines nothing for.
+bool isUnusedEntry(const ColorRecord& record);
+
 // The application's default table (run-long; loaded from TALVO.cfg at start-up).
 ColorTable& defaultColorTable();
 
-// The two channels of a colour number in the given table (direct colours are computed).
+// The two channels of a colour number in the given table (direct colours are computed). Here
+// and in resolveColor and colorName the library's colours stand in where libraryColorFor
+// (library_colors.h) finds one.
 ColorChannels colorChannels(const ColorTable& table, int32_t number);
 
 // The colour an element is drawn with, inheriting 16 (and -1) and 24 from its parent.
 int32_t resolveColor(int32_t elementColour, int32_t parentColour, const ColorTable& table);
 
-// The record's name for 0..255, "Custom Color" otherwise.
-std::string colorName(const ColorTable& table, int32_t number);
+// The record's name for 0..255, else the library's name of the number, else `unnamed` (the
+// element list's "Custom Color"; the colour dialogs say "Custom color").
+std::string colorName(const ColorTable& table, int32_t number, std::string_view unnamed = "Custom Color");
 
 // One "0 COLOR" / "0 COLOUR" line into the model's table.
 bool parseColorStatement(ModelColors& colors, std::string_view line);

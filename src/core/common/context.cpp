@@ -30,6 +30,7 @@ ScopedContext::ScopedContext(const Context& c) : saved_(current()) {
     if (c.defaultColors) cur.defaultColors = c.defaultColors;
     if (c.index) cur.index = c.index;
     if (c.cache) cur.cache = c.cache;
+    if (c.libraryColors) cur.libraryColors = c.libraryColors;
 }
 
 ScopedContext::~ScopedContext() { current() = saved_; }

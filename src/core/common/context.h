@@ -1,5 +1,5 @@
 // The few run-long objects of the program: the user interface the core talks to, the
-// settings, the default colour table, the part index and the part cache. One Context is
+// settings, the default colour table, the part index, the part cache and the library's colours. One Context is
 // current at a time; tests install their own with ScopedContext.
 #pragma once
 
@@ -9,6 +9,7 @@ namespace talvo {
 
 struct AppSettings;
 class ColorTable;
+class LibraryColors;
 class PartIndex;
 class PartCache;
 
@@ -18,6 +19,8 @@ struct Context {
     ColorTable* defaultColors = nullptr;
     PartIndex* index = nullptr;
     PartCache* cache = nullptr;
+    // The colours of the library's LDConfig.ldr; none: the colour table alone.
+    LibraryColors* libraryColors = nullptr;
 };
 
 // The current context. Never has null members: the process-wide default supplies a silent
