@@ -257,9 +257,10 @@ bool PartElement::upgradeStep(bool checkOnly, int hopsLeft) {
 }
 
 bool PartElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const {
+    const ColorTable& table = ctx.colours ? *ctx.colours : defaultColorTable();
     if (ctx.mode == 1 && !isDocumentModel(text)) {
         std::string line = "1 ";
-        appendColour(line, colour);
+        appendColour(line, flatColour(colour, inheritedColour, table));
         const Vec3 p = M * position + t;
         const Mat3 m = M * matrix;
         for (int a = 0; a < 3; ++a) {
@@ -274,8 +275,7 @@ bool PartElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, in
         return ctx.put(line);
     }
     if (!definition) return true;
-    const ColorTable& table = ctx.colours ? *ctx.colours : defaultColorTable();
-    const int32_t c = resolveColor(colour, inheritedColour, table);
+    const int32_t c = flatColour(colour, inheritedColour, table);
     const Mat3 M2 = M * matrix;
     const Vec3 t2 = M * position + t;
     for (const ElementPtr& e : definition->elements()) {

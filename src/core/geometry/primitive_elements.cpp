@@ -87,12 +87,11 @@ bool LineElement::write(std::string& out) const {
     return true;
 }
 
-// Flat exports carry the points where the placement puts them and the colour resolved
-// against the element's own colour (24 becomes the edge colour of entry 24). The inherited
-// colour is not used. A failed write fails the export.
-bool LineElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t) const {
+// Flat exports carry the points where the placement puts them and the colour resolved against
+// the colour inherited from the part they belong to. A failed write fails the export.
+bool LineElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const {
     std::string line;
-    appendStatement(line, resolveColor(colour, colour, ctx.colours ? *ctx.colours : defaultColorTable()), M, t);
+    appendStatement(line, flatColour(colour, inheritedColour, ctx.colours ? *ctx.colours : defaultColorTable()), M, t);
     return ctx.put(line);
 }
 

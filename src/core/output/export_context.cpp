@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "color/color_table.h"
+
 namespace talvo {
 
 bool ExportContext::openForWriting() {
@@ -27,6 +29,10 @@ bool ExportContext::put(const std::string& text) {
 
 std::string ExportContext::bufferFilePath(char letter) const {
     return (std::filesystem::path(basePath) / (std::string("TALVOTMP.") + letter)).string();
+}
+
+int32_t flatColour(int32_t colour, int32_t inheritedColour, const ColorTable& table) {
+    return inheritedColour == 16 ? colour : resolveColor(colour, inheritedColour, table);
 }
 
 bool copyFileReplacing(const std::string& from, const std::string& to) {

@@ -1,6 +1,7 @@
 // The state of an export while elements write themselves flat into the output file.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,11 @@ struct ExportContext {
     // base folder + "/TALVOTMP." + letter
     std::string bufferFilePath(char letter) const;
 };
+
+// The colour a flattened element is written with, given the colour it inherits: at the top of
+// the written file (inherited 16) 16 and 24 stay for the reader to resolve; inside a part or
+// sub-model written out flat they become the colour of that reference and its edge colour.
+int32_t flatColour(int32_t colour, int32_t inheritedColour, const ColorTable& table);
 
 // Copies a file over another (replacing it). False when either side fails.
 bool copyFileReplacing(const std::string& from, const std::string& to);
