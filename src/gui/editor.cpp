@@ -6,6 +6,7 @@
 #include "editor_document.h"
 #include "library_setup.h"
 #include "main_frame.h"
+#include "output_commands.h"
 #include "profile_store.h"
 #include "qt_ui.h"
 
@@ -29,7 +30,9 @@ Editor::Editor(ProfileStore& store, Ui& ui)
 Editor::~Editor() {
     if (auto* qtUi = dynamic_cast<QtUi*>(&talvo::ui())) qtUi->setRecentFileHandler({});
     host_->setChangeHandler({});
+    if (output_) shell_->chain().remove(output_.get());
     shell_.reset();
+    output_.reset();
     host_.reset();
     doc_.reset();
     saveSettings();
@@ -61,6 +64,8 @@ bool Editor::loadSettings() {
 void Editor::attach(CMainFrame& frame) {
     frame.attachDocument(doc_.get());
     shell_->chain().prepend(doc_.get());
+    output_ = std::make_unique<OutputCommands>(*doc_, &frame);
+    shell_->chain().append(output_.get());
 }
 
 void Editor::saveSettings() {

@@ -18,6 +18,7 @@
 namespace talvo {
 
 class EditorDocument;
+class OutputCommands;
 class ProfileStore;
 
 class Editor {
@@ -39,6 +40,8 @@ public:
     Shell& shell() { return *shell_; }
     CMainFrame* frame() const { return shell_->frame(); }
     CVornCADDoc& doc() { return *doc_; }
+    // Export, pictures, part lists and the reports (null before the window exists).
+    OutputCommands* outputCommands() const { return output_.get(); }
     AppSettings& settings() { return settings_; }
     PartIndex& index() { return index_; }
     QtRegistry& registry() { return registry_; }
@@ -60,6 +63,7 @@ private:
     BasePathPrompt prompt_;
     std::unique_ptr<CVornCADDoc> doc_;
     std::unique_ptr<EditorDocument> host_;
+    std::unique_ptr<OutputCommands> output_;
     std::unique_ptr<Shell> shell_;
     bool loaded_ = false;
 };

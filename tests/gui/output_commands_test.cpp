@@ -1,0 +1,166 @@
+// The output commands in the editor's window: Export with its sheet, pictures, the part list
+// and the three reports, each dialog filled in as a user would.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "export_dialog.h"
+#include "gui_editor_fixture.h"
+#include "output_commands.h"
+#include "output_dialogs.h"
+
+namespace talvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EditorFixture;
+using test::TempDir;
+
+// Saves what a dialog shows when TALVO_GRAB_DIR names a folder (for looking at them).
+void grabIfAsked(QWidget& w, const char* name) {
+    const QByteArray dir = qgetenv("TALVO_GRAB_DIR");
+    if (dir.isEmpty()) return;
+    w.show();
+    test::settle();
+    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+struct OutputFixture : EditorFixture {
+    TempDir files;
+    fs::path model;
+    OutputFixture() : EditorFixture(std::string(TALVO_STARTER_LIBRARY)) {
+        model = files / "castle.ldr";
+        test::writeFile(model, "0 Castle\n0 WRITE a note\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n0 STEP\n"
+                               "1 1 0 -24 0 1 0 0 0 1 0 0 0 1 3001.dat\n1 1 40 -24 0 1 0 0 0 1 0 0 0 1 3001.dat\n0 STEP\n"
+                               "1 14 0 -48 0 1 0 0 0 1 0 0 0 1 3024.dat\n");
+        options.file = QString::fromStdString(model.string());
+    }
+    OutputCommands& commands() { return *editor->outputCommands(); }
+    bool enabled(int id) { return commands().state(id).value_or(CommandState{}).enabled; }
+};
+
+TEST(OutputCommands, ExportChecksTheSheetThenWritesEveryStepAndTellsHowItWent) {
+    OutputFixture f;
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.enabled(cmd::Export));
+    const fs::path out = f.files / "out";
+    const fs::path script = f.files / "pp.sh";
+    test::writeFile(script, "#!/bin/sh\necho \"seen $1\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    int shown = 0;
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<ExportDialog&>(d);
+        ++shown;
+        EXPECT_EQ(dlg.windowTitle(), "Export Model");
+        EXPECT_EQ(dlg.rangeText()->text(), "1-3");
+        EXPECT_FALSE(dlg.rangeText()->isEnabled());
+        EXPECT_FALSE(dlg.post(1).enabled->isEnabled()) << "2 only while 1 is enabled";
+        dlg.exportPath()->setText(QString::fromStdString(out.string()));
+        dlg.logName()->setText(QString::fromStdString((f.files / "export.log").string()));
+        dlg.rangeSteps()->click();
+        dlg.rangeText()->setText(";;;--5-;x");
+        EXPECT_FALSE(dlg.takeOver());
+        EXPECT_EQ(dlg.pages()->currentIndex(), 0);
+        EXPECT_TRUE(dlg.problem()->text().startsWith("The export folder does not exist"));
+        fs::create_directories(out);
+        EXPECT_FALSE(dlg.takeOver());
+        EXPECT_EQ(dlg.problem()->text(), "The range selects none of the 3 steps of the chosen models.");
+        dlg.rangeText()->setText("2-3");
+        dlg.post(0).enabled->setChecked(true);
+        EXPECT_TRUE(dlg.post(1).enabled->isEnabled());
+        dlg.post(0).path->setText(QString::fromStdString(script.string()));
+        dlg.post(0).parameters->setText("%2");
+        grabIfAsked(dlg, "export-configuration");
+        dlg.pages()->setCurrentIndex(1);
+        grabIfAsked(dlg, "export-post-processors");
+        dlg.accept();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::Export);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(fs::exists(out / "castle_00001.dat"));
+    EXPECT_TRUE(fs::exists(out / "castle_00002.dat"));
+    EXPECT_TRUE(fs::exists(out / "castle_00003.dat"));
+    EXPECT_NE(test::readFile(f.files / "export.log").find("seen castle_00003\nProcessor returned: 0\n"), std::string::npos);
+    ASSERT_FALSE(f.ui.messages.empty());
+    EXPECT_EQ(f.ui.messages.back().text, "Export session completed!\n2 files written to " + out.string() +
+                                             "/\nPost processors: 2 runs, 0 failed or returned non-zero\n");
+    EXPECT_FALSE(f.doc().isModified());
+    // The values come back the next time.
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<ExportDialog&>(d);
+        EXPECT_EQ(dlg.exportPath()->text().toStdString(), out.string() + "/");
+        EXPECT_TRUE(dlg.post(0).enabled->isChecked());
+        EXPECT_TRUE(dlg.rangeSteps()->isChecked());
+        return int(QDialog::Rejected);
+    });
+    f.commands().execute(cmd::Export);
+}
+
+TEST(OutputCommands, PicturesAndThePartList) {
+    OutputFixture f;
+    ASSERT_TRUE(f.start());
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<PictureOptionsDialog&>(d);
+        EXPECT_EQ(dlg.size()->currentText(), "640 x 480");
+        grabIfAsked(dlg, "picture-options");
+        dlg.size()->setCurrentIndex(0);
+        return int(QDialog::Accepted);
+    });
+    f.ui.files.push_back((f.files / "pics.png").string());
+    f.commands().execute(cmd::SavePictures);
+    ASSERT_FALSE(f.ui.fileRequests.empty());
+    EXPECT_EQ(f.ui.fileRequests.back().title, "Save Pictures");
+    EXPECT_EQ(f.ui.fileRequests.back().fileName, "castle");
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(fs::exists(f.files / ("pics" + std::to_string(k) + ".png"))) << k;
+    EXPECT_FALSE(f.doc().outputMode());
+
+    f.ui.files.push_back((f.files / "partlist").string());
+    f.commands().execute(cmd::SavePartList);
+    EXPECT_EQ(f.ui.fileRequests.back().title, "Save Partlist");
+    const std::string text = test::readFile(f.files / "partlist.txt");
+    EXPECT_NE(text.find("    2     2 Blue             3001.dat "), std::string::npos) << text;
+    EXPECT_NE(text.find("    3     1 Yellow           3024.dat "), std::string::npos) << text;
+}
+
+TEST(OutputCommands, TheThreeReports) {
+    OutputFixture f;
+    ASSERT_TRUE(f.start());
+    f.commands().setDialogRunner([&](QDialog& d) {
+        if (auto* pieces = dynamic_cast<PiecesDialog*>(&d)) {
+            EXPECT_EQ(pieces->total()->text(), "4");
+            EXPECT_EQ(pieces->list()->topLevelItemCount(), 3);
+            grabIfAsked(*pieces, "pieces");
+            pieces->perStep()->setChecked(true);
+            EXPECT_EQ(pieces->list()->headerItem()->text(0), "Step");
+            EXPECT_EQ(pieces->list()->topLevelItem(1)->text(0), "2");
+            EXPECT_EQ(pieces->list()->topLevelItem(1)->text(1), "2");
+            grabIfAsked(*pieces, "pieces-per-step");
+        } else if (auto* dims = dynamic_cast<DimensionsDialog*>(&d)) {
+            EXPECT_EQ(dims->list()->topLevelItem(0)->text(0), "Studs");
+            EXPECT_EQ(dims->list()->topLevelItem(0)->text(1), "6");
+            grabIfAsked(*dims, "dimensions");
+        } else if (auto* comments = dynamic_cast<CommentsDialog*>(&d)) {
+            EXPECT_EQ(comments->list()->count(), 1);
+            comments->oldStyle()->setChecked(true);
+            EXPECT_EQ(comments->list()->item(0)->text(), "Castle");
+            grabIfAsked(*comments, "comments");
+        }
+        return int(QDialog::Accepted);
+    });
+    for (int id : {cmd::Pieces, cmd::Dimensions, cmd::Comments}) {
+        EXPECT_TRUE(f.enabled(id)) << id;
+        f.commands().execute(id);
+    }
+}
+
+}  // namespace
+}  // namespace talvo
