@@ -1,11 +1,15 @@
 #include "color_bar.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "app/settings.h"
+#include "color_swatch.h"
+#include "common/context.h"
+#include "select_color_dialog.h"
 
 namespace talvo {
 
@@ -41,13 +45,14 @@ ColorBar::ColorBar(QWidget* parent) : QDockWidget("Colorbar", parent) {
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     for (int k = 0; k < kSlots; ++k) {
-        auto* f = new QFrame(body);
-        f->setObjectName(QString("swatch%1").arg(kFirstSwatchId + k));
-        f->setFrameShape(QFrame::Box);
-        f->setFrameShadow(QFrame::Sunken);
-        f->setFixedSize(22, 18);
-        slots_[static_cast<size_t>(k)] = f;
-        layout->addWidget(f, 0, Qt::AlignHCenter);
+        auto* s = new ColorSwatch(body);
+        s->setObjectName(QString("swatch%1").arg(kFirstSwatchId + k));
+        s->setFixedSize(24, 20);
+        s->setTableSource([this]() -> const ColorTable& { return tableInEffect(); });
+        s->setClickHandler([this, k] { applySlot(k); });
+        s->setRightClickHandler([this, k] { reassignSlot(k); });
+        slots_[static_cast<size_t>(k)] = s;
+        layout->addWidget(s, 0, Qt::AlignHCenter);
     }
     layout->addSpacing(4);
     more_ = new QToolButton(body);
@@ -56,7 +61,11 @@ ColorBar::ColorBar(QWidget* parent) : QDockWidget("Colorbar", parent) {
     layout->addWidget(more_, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     setWidget(body);
+    chooser_ = [this](const ColorRequest& r) { return SelectColorDialog::choose(window(), r); };
+    refresh();
 }
+
+ColorBar::~ColorBar() { attachDocument(nullptr); }
 
 void ColorBar::setMoreAction(QAction* action) {
     more_->setToolTip(action->toolTip());
@@ -66,6 +75,41 @@ void ColorBar::setMoreAction(QAction* action) {
     connect(action, &QAction::changed, more_, [this, action] { more_->setEnabled(action->isEnabled()); });
 }
 
-QFrame* ColorBar::slot(int k) const { return k >= 0 && k < kSlots ? slots_[static_cast<size_t>(k)] : nullptr; }
+void ColorBar::attachDocument(CVornCADDoc* doc) {
+    if (doc_) doc_->removeView(this);
+    doc_ = doc;
+    if (doc_) doc_->addView(this);
+    refresh();
+}
+
+ColorSwatch* ColorBar::slot(int k) const { return k >= 0 && k < kSlots ? slots_[static_cast<size_t>(k)] : nullptr; }
+
+void ColorBar::refresh() {
+    const auto& colours = settings().colorBar;
+    for (size_t k = 0; k < slots_.size(); ++k) slots_[k]->setColor(colours[k]);
+}
+
+const ColorTable& ColorBar::tableInEffect() const {
+    // While a file is being read the document may hold no model for a moment.
+    if (!doc_ || doc_->models().countModels() == 0) return defaultColorTable();
+    return doc_->activeModel().colors.table();
+}
+
+void ColorBar::applySlot(int k) {
+    if (doc_) doc_->setSelectionColour(settings().colorBar[static_cast<size_t>(k)], false);
+}
+
+void ColorBar::reassignSlot(int k) {
+    AppSettings& s = settings();
+    ColorRequest request;
+    request.colour = s.colorBar[static_cast<size_t>(k)];
+    request.defaultsAllowed = false;
+    if (doc_ && doc_->models().countModels() > 0) request.colors = &doc_->activeModel().colors;
+    const std::optional<int32_t> chosen = chooser_(request);
+    if (!chosen) return;
+    s.colorBar[static_cast<size_t>(k)] = *chosen;
+    s.save();
+    slots_[static_cast<size_t>(k)]->setColor(*chosen);
+}
 
 }  // namespace talvo

@@ -61,16 +61,6 @@ double fieldValue(const QLineEdit* e) {
     return readNumberField(e->text().toStdString(), v) ? v : std::nan("");
 }
 
-QIcon swatch(const ColorTable& table, int32_t number) {
-    const ColorChannels c = colorChannels(table, number);
-    QPixmap pm(16, 16);
-    pm.fill(QColor(c.primary.r, c.primary.g, c.primary.b));
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, 15, 15);
-    return QIcon(pm);
-}
-
 }  // namespace
 
 std::optional<int32_t> parseColorNumber(const std::string& text) {
@@ -135,46 +125,6 @@ bool askPart(QWidget* parent, PartChoice& choice) {
     choice.name = name->text().toStdString();
     const QListWidgetItem* current = list->currentItem();
     choice.handle = current && current->isSelected() ? static_cast<PartHandle>(current->data(Qt::UserRole).toULongLong()) : 0;
-    return true;
-}
-
-bool askColor(QWidget* parent, int32_t& colour) {
-    QDialog dlg(parent);
-    dlg.setWindowTitle("Select color");
-    const ColorTable& table = defaultColorTable();
-    auto* list = new QListWidget(&dlg);
-    list->setObjectName("colors");
-    for (int k = 0; k < kColorCount; ++k) {
-        auto* item = new QListWidgetItem(swatch(table, k), QString("%1  %2").arg(k).arg(qs(colorName(table, k))), list);
-        item->setData(Qt::UserRole, k);
-    }
-    auto* number = new QLineEdit(&dlg);
-    number->setObjectName("number");
-    auto show = [number](int32_t c) {
-        number->setText(c >= 0 && c <= 255 ? QString::number(c) : QString::asprintf("0x%08X", static_cast<unsigned>(c)));
-    };
-    show(colour);
-    if (colour >= 0 && colour < kColorCount) list->setCurrentRow(colour);
-    QObject::connect(list, &QListWidget::currentRowChanged, number, [show](int row) {
-        if (row >= 0) show(row);
-    });
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(list, 1);
-    auto* form = new QFormLayout;
-    form->addRow("Color number", number);
-    layout->addLayout(form);
-    auto* box = okCancel(dlg);
-    int32_t chosen = colour;
-    acceptWhen(dlg, box, [&] {
-        const auto n = parseColorNumber(number->text().toStdString());
-        if (!n) return std::string("Please enter a color number from 0 to 0x7FFFFFF.");
-        chosen = *n;
-        return std::string();
-    });
-    layout->addWidget(box);
-    dlg.resize(320, 480);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    colour = chosen;
     return true;
 }
 

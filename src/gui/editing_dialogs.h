@@ -1,5 +1,5 @@
 // The dialogs of the editing commands, kept small: choosing a part from the part index or
-// typing a file name, choosing a colour, the BFC statement data, rotation angles, the buffer
+// typing a file name, the BFC statement data, rotation angles, the buffer
 // exchange and the position and orientation entry. Each shows the values it is given and
 // stores the entered ones back on OK only.
 #pragma once
@@ -15,8 +15,6 @@ namespace talvo {
 struct PositionEntry;
 
 bool askPart(QWidget* parent, PartChoice& choice);
-// Colours 0 to 255 of the active model's table, or a number typed as decimal or "0x" hex.
-bool askColor(QWidget* parent, int32_t& colour);
 bool askBfc(QWidget* parent, BfcChoice& choice);
 bool askRotationAngles(QWidget* parent, Vec3& angles, int& mode);
 bool askBufferExchange(QWidget* parent, int& letter, bool& retrieve);

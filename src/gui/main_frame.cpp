@@ -135,6 +135,7 @@ void CMainFrame::attachDocument(CVornCADDoc* doc) {
     }
     doc_ = doc;
     for (CVornCADView* v : modelViews_) v->attachDocument(doc);
+    colorBar_->attachDocument(doc);
     if (!doc_) return;
     chain_.prepend(doc_);
     chain_.prepend(viewCommands_.get());

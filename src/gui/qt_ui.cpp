@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "editing_dialogs.h"
+#include "select_color_dialog.h"
 #include "simple_dialogs.h"
 
 namespace talvo {
@@ -129,9 +130,11 @@ void QtUi::setWaitCursor(bool on) {
 
 bool QtUi::choosePart(PartChoice& choice) { return askPart(dialogParent(), choice); }
 
-bool QtUi::chooseColor(int32_t& colour, bool& previewShown) {
-    previewShown = false;
-    return askColor(dialogParent(), colour);
+bool QtUi::chooseColor(ColorChoice& choice) {
+    const std::optional<int32_t> chosen =
+        SelectColorDialog::choose(dialogParent(), {choice.colour, false, true, choice.colors}, &choice.colorsChanged);
+    if (chosen) choice.colour = *chosen;
+    return chosen.has_value();
 }
 
 bool QtUi::editBfc(BfcChoice& choice) { return askBfc(dialogParent(), choice); }

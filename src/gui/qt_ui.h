@@ -36,7 +36,7 @@ public:
     void setWaitCursor(bool on) override;
 
     bool choosePart(PartChoice& choice) override;
-    bool chooseColor(int32_t& colour, bool& previewShown) override;
+    bool chooseColor(ColorChoice& choice) override;
     bool editBfc(BfcChoice& choice) override;
     bool editRotationAngles(Vec3& angles, int& mode, const ElementList* model) override;
     bool editBufferExchange(int& letter, bool& retrieve) override;

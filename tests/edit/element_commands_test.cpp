@@ -206,6 +206,27 @@ TEST_F(ElementCommands, PartColorStartsWithTheSingleContentColour) {
     EXPECT_FALSE(enabled(cmd::PartColor));
 }
 
+TEST_F(ElementCommands, ColoursDefinedInThePartColorDialogAreTheModelsAndMarkItModified) {
+    load(brick(0, 0, 0, 4));
+    select({0});
+    struct Refreshes : HintRecorder {
+        void onColorBarRefresh() override { ++count; }
+        int count = 0;
+    } bar;
+    doc.addView(&bar);
+    lib.ui.colorEdits = [](ColorChoice& c) {
+        c.colors->defineCustom(64, {0, 0, 255, 255}, {0, 0, 255, 255}, "MyBlue");
+        c.colorsChanged = true;
+    };
+    run(cmd::PartColor);  // and Cancel
+    doc.removeView(&bar);
+    EXPECT_STREQ(doc.activeModel().colors.table()[64].name, "MyBlue");
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(bar.count, 1);
+    EXPECT_EQ(view.hints.back(), static_cast<ViewHintSet>(HintAll));
+    EXPECT_EQ(part(0).colour, 4);
+}
+
 TEST_F(ElementCommands, CopyPasteDuplicateEraseAndCut) {
     load(brick(0, 0, 0, 1) + brick(10, 0, 0, 2) + brick(20, 0, 0, 3));
     EXPECT_FALSE(enabled(cmd::Copy));

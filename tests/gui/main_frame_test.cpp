@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "color_bar.h"
+#include "color_swatch.h"
 #include "cvc_splitter_wnd.h"
 #include "element_list_view.h"
 #include "gui_test_support.h"

@@ -15,6 +15,7 @@
 namespace talvo {
 
 class ElementList;
+class ModelColors;
 struct PositionEntry;  // edit/position_entry.h
 
 enum class MessageIcon { Information, Warning, Error, Question, None };
@@ -54,6 +55,14 @@ struct BfcChoice {
     int clip = 0;
     int winding = 0;
     bool invertNext = false;
+};
+
+// What the "Select color" dialog of Part Color starts with and answers.
+struct ColorChoice {
+    int32_t colour = 0;             // the colour it starts with; on OK the chosen one
+    ModelColors* colors = nullptr;  // the active model's colours, which the dialog may change
+    bool previewShown = false;      // the dialog showed a colour in the model views
+    bool colorsChanged = false;     // it changed the model's colours or the default ones
 };
 
 class Ui {
@@ -99,8 +108,8 @@ public:
     }
     // Editing dialogs, Cancel without a window system like the others.
     //   choosePart: the Select Part dialog of Add Part.
-    //   chooseColor: the Select color dialog starting with the colour; previewShown is set when
-    //     the dialog showed a colour in the model views (also when it ends with Cancel).
+    //   chooseColor: the Select color dialog; previewShown and colorsChanged are set also when
+    //     it ends with Cancel.
     //   editBfc: the BFC Statement Data dialog.
     //   editRotationAngles: Enter Rotation Angles, angles in degrees and mode 0 Relative,
     //     1 Absolute, 2 Additive; the model is shown in the preview (none: no preview).
@@ -108,10 +117,7 @@ public:
     //   enterPositionRotation: Enter Position & Orientation with its starting values; on OK the
     //     values are those accepted (see PositionEntry::accept).
     virtual bool choosePart(PartChoice& /*choice*/) { return false; }
-    virtual bool chooseColor(int32_t& /*colour*/, bool& previewShown) {
-        previewShown = false;
-        return false;
-    }
+    virtual bool chooseColor(ColorChoice& /*choice*/) { return false; }
     virtual bool editBfc(BfcChoice& /*choice*/) { return false; }
     virtual bool editRotationAngles(Vec3& /*angles*/, int& /*mode*/, const ElementList* /*model*/) { return false; }
     virtual bool editBufferExchange(int& /*letter*/, bool& /*retrieve*/) { return false; }
@@ -172,12 +178,13 @@ public:
         choice = *partAnswer;
         return true;
     }
-    bool chooseColor(int32_t& colour, bool& previewShown) override {
+    bool chooseColor(ColorChoice& choice) override {
         noteDialog("Select color");
-        lastShownColour = colour;
-        previewShown = colorPreview;
+        lastShownColour = choice.colour;
+        choice.previewShown = colorPreview;
+        if (colorEdits) colorEdits(choice);
         if (!colorAnswer) return false;
-        colour = *colorAnswer;
+        choice.colour = *colorAnswer;
         return true;
     }
     bool editBfc(BfcChoice& choice) override {
@@ -226,6 +233,8 @@ public:
     std::optional<PartChoice> partAnswer;
     std::optional<int32_t> colorAnswer;
     bool colorPreview = false;
+    // What the user does with the colours in the dialog before the answer (none: nothing).
+    std::function<void(ColorChoice&)> colorEdits;
     std::optional<BfcChoice> bfcAnswer;
     std::optional<RotationAnswer> rotationAnswer;
     std::optional<BufferAnswer> bufferAnswer;

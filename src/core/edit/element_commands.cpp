@@ -282,14 +282,21 @@ void CVornCADDoc::setSelectionColour(int32_t colour, bool previewShown) {
 }
 
 void CVornCADDoc::partColorCommand() {
-    int32_t colour = 0;
+    ColorChoice choice;
+    choice.colors = &activeModel().colors;
     if (countSelected(COUNT_CONTENT) == 1)
         for (const ModelElement* e : activeModel().selection)
-            if (e->content) colour = e->colour;
-    bool previewShown = false;
-    if (ui().chooseColor(colour, previewShown))
-        setSelectionColour(colour, previewShown);
-    else if (previewShown)
+            if (e->content) choice.colour = e->colour;
+    const bool chosen = ui().chooseColor(choice);
+    // Colours defined or reverted in the dialog are the model's and are saved with it.
+    if (choice.colorsChanged) {
+        markModified();
+        refreshColorBar();
+    }
+    const bool redraw = choice.previewShown || choice.colorsChanged;
+    if (chosen)
+        setSelectionColour(choice.colour, redraw);
+    else if (redraw)
         notifyViews(HintAll);
 }
 
