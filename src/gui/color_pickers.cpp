@@ -26,9 +26,27 @@ void invertingPen(QPainter& p) {
 
 }  // namespace
 
+void ColorPicker::pick(QPoint at) {
+    pickAt(at);
+    update();
+    if (changed_) changed_();
+}
+
+void ColorPicker::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) pick(e->position().toPoint());
+}
+
+void ColorPicker::mouseMoveEvent(QMouseEvent* e) {
+    if (e->buttons() & Qt::LeftButton) pick(e->position().toPoint());
+}
+
+void ColorPicker::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) pick(e->position().toPoint());
+}
+
 // ---- hue and saturation
 
-HueSaturationField::HueSaturationField(QWidget* parent) : QWidget(parent) {
+HueSaturationField::HueSaturationField(QWidget* parent) : ColorPicker(parent) {
     setMinimumSize(64, 48);
     setCursor(Qt::CrossCursor);
 }
@@ -64,28 +82,14 @@ void HueSaturationField::paintEvent(QPaintEvent*) {
     p.drawLine(c.x(), std::max(c.y() - 5, 0), c.x(), std::min(c.y() + 6, h) - 1);
 }
 
-void HueSaturationField::pick(QPoint at) {
+void HueSaturationField::pickAt(QPoint at) {
     hue_ = scaleOf(at.x(), width());
     saturation_ = static_cast<uint8_t>(255 - scaleOf(at.y(), height()));
-    update();
-    if (changed_) changed_();
-}
-
-void HueSaturationField::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) pick(e->position().toPoint());
-}
-
-void HueSaturationField::mouseMoveEvent(QMouseEvent* e) {
-    if (e->buttons() & Qt::LeftButton) pick(e->position().toPoint());
-}
-
-void HueSaturationField::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) pick(e->position().toPoint());
 }
 
 // ---- value
 
-ValueBar::ValueBar(QWidget* parent) : QWidget(parent) { setMinimumSize(kArrowMargin + 8, 48); }
+ValueBar::ValueBar(QWidget* parent) : ColorPicker(parent) { setMinimumSize(kArrowMargin + 8, 48); }
 
 void ValueBar::setColor(uint8_t hue, uint8_t saturation, uint8_t value) {
     hue_ = hue;
@@ -110,22 +114,6 @@ void ValueBar::paintEvent(QPaintEvent*) {
     for (int k = 0; k < kArrowMargin; ++k) p.drawLine(barWidth + k, row - k, barWidth + k, row + k);
 }
 
-void ValueBar::pick(int y) {
-    value_ = scaleOf(y, height());
-    update();
-    if (changed_) changed_();
-}
-
-void ValueBar::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) pick(e->position().toPoint().y());
-}
-
-void ValueBar::mouseMoveEvent(QMouseEvent* e) {
-    if (e->buttons() & Qt::LeftButton) pick(e->position().toPoint().y());
-}
-
-void ValueBar::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) pick(e->position().toPoint().y());
-}
+void ValueBar::pickAt(QPoint at) { value_ = scaleOf(at.y(), height()); }
 
 }  // namespace talvo

@@ -11,21 +11,16 @@
 
 namespace talvo {
 
-class HueSaturationField : public QWidget {
+// What both pickers share: the left button picks where it is pressed, moved and released.
+class ColorPicker : public QWidget {
 public:
-    explicit HueSaturationField(QWidget* parent = nullptr);
-    uint8_t hue() const { return hue_; }
-    uint8_t saturation() const { return saturation_; }
-    void setHueSaturation(uint8_t hue, uint8_t saturation);
-    // Called when the user moved the point.
+    explicit ColorPicker(QWidget* parent) : QWidget(parent) {}
+    // Called when the user picked anew.
     void setChangeHandler(std::function<void()> f) { changed_ = std::move(f); }
-    // Where the cross of a hue and saturation stands in a field of that size.
-    static QPoint crossAt(uint8_t hue, uint8_t saturation, QSize size);
-
-    QSize sizeHint() const override { return {128, 96}; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    // Takes what the point picks (clamped into the client area) and repaints.
+    virtual void pickAt(QPoint at) = 0;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -33,12 +28,30 @@ protected:
 private:
     void pick(QPoint at);
 
-    uint8_t hue_ = 0, saturation_ = 0;
-    QImage field_;  // painted once per size
     std::function<void()> changed_;
 };
 
-class ValueBar : public QWidget {
+class HueSaturationField : public ColorPicker {
+public:
+    explicit HueSaturationField(QWidget* parent = nullptr);
+    uint8_t hue() const { return hue_; }
+    uint8_t saturation() const { return saturation_; }
+    void setHueSaturation(uint8_t hue, uint8_t saturation);
+    // Where the cross of a hue and saturation stands in a field of that size.
+    static QPoint crossAt(uint8_t hue, uint8_t saturation, QSize size);
+
+    QSize sizeHint() const override { return {128, 96}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void pickAt(QPoint at) override;
+
+private:
+    uint8_t hue_ = 0, saturation_ = 0;
+    QImage field_;  // painted once per size
+};
+
+class ValueBar : public ColorPicker {
 public:
     static constexpr int kArrowMargin = 5;
 
@@ -46,7 +59,6 @@ public:
     uint8_t value() const { return value_; }
     // The hue and saturation the rows are painted with, and the chosen value.
     void setColor(uint8_t hue, uint8_t saturation, uint8_t value);
-    void setChangeHandler(std::function<void()> f) { changed_ = std::move(f); }
     // The row an arrow of that value points at in a bar of that height.
     static int rowOf(uint8_t value, int height);
 
@@ -54,15 +66,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void pickAt(QPoint at) override;
 
 private:
-    void pick(int y);
-
     uint8_t hue_ = 0, saturation_ = 0, value_ = 0;
-    std::function<void()> changed_;
 };
 
 }  // namespace talvo
