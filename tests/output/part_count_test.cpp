@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../edit/edit_fixture.h"
+#include "color/library_colors.h"
 #include "output/part_count.h"
 #include "output/part_list.h"
 #include "output/reports.h"
@@ -149,6 +150,11 @@ TEST_F(PartCountTest, PiecesNamesColoursAbove255Custom) {
     EXPECT_EQ(r.rows[2].colour, "Custom");
     EXPECT_EQ(r.rows[2].part, "nothing.dat");
     EXPECT_EQ(r.rows[2].description, "Unknown part");
+
+    // Numbers the library's colours name keep their names.
+    LibraryColors library = LibraryColors::parse("0 !COLOUR Sand_Green CODE 300 VALUE #A0BCAC EDGE #333333\n");
+    ScopedContext withLibrary{Context{nullptr, nullptr, nullptr, nullptr, nullptr, &library}};
+    EXPECT_EQ(piecesReport(model(), lib.index, false).rows[2].colour, "Sand_Green");
 }
 
 TEST(DimensionsTest, StudsCentimetresAndInches) {

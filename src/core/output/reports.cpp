@@ -34,7 +34,7 @@ std::string inches(double length, int unit) { return formatted("%.1f", (length +
 }  // namespace
 
 std::string piecesColourName(const ElementList& model, int32_t colour) {
-    return colour >= 0 && colour < kColorCount ? colorName(model.colors.table(), colour) : "Custom";
+    return colorName(model.colors.table(), colour, "Custom");
 }
 
 PiecesReport piecesReport(const ElementList& model, const PartIndex& index, bool perStep) {

@@ -32,7 +32,7 @@ struct PiecesReport {
     uint64_t total = 0;  // every piece of the whole model
 };
 
-// The colour name of the Pieces list.
+// The colour name of the Pieces list: the table's or the library's name, else "Custom".
 std::string piecesColourName(const ElementList& model, int32_t colour);
 
 // The rows for the whole model or, with perStep, step by step; sorted by the numeric value of
