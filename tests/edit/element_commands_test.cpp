@@ -130,6 +130,15 @@ TEST_F(ElementCommands, StatementCommandsInsertAfterTheSelectionAndSelectTheNewE
     }
     EXPECT_EQ(lib.ui.lastCaption, "Add optional line");
     EXPECT_EQ(lib.ui.lastPointCount, 4);
+
+    // Only a model's first certifying statement says CERTIFY.
+    load("0 BFC CERTIFY CCW\n" + brick(0, 0, 0));
+    select({1});
+    lib.ui.bfcAnswer = BfcChoice{2, 0, 0, true};
+    run(cmd::AddBfc);
+    std::string line;
+    at(2).write(line);
+    EXPECT_EQ(line, "0 BFC INVERTNEXT\n");
 }
 
 TEST_F(ElementCommands, StatementDialogsStartWithTheirPresetsAndCancelAddsNothing) {

@@ -106,6 +106,57 @@ TEST_F(ModelSetTest, SectionsBecomeModelsAndReferencesReachLaterSections) {
     EXPECT_EQ(written(), out);
 }
 
+TEST_F(ModelSetTest, LeadingLinesWithElementsAreTheMainModelOfAPackedFile) {
+    // The main model comes before the sections it uses; one section has the file's name.
+    const std::string text =
+        "0 Packed model\n"
+        "1 4 0 0 0 1 0 0 0 1 0 0 0 1 sub.ldr\n"
+        "1 4 0 8 0 1 0 0 0 1 0 0 0 1 MODEL.MPD\n"
+        "0\n"
+        "0 FILE sub.ldr\n"
+        "2 24 0 0 0 1 1 1\n"
+        "0 FILE MODEL.MPD\n"
+        "2 24 0 0 0 2 2 2\n";
+    ASSERT_TRUE(read(text, "model.mpd"));
+    EXPECT_TRUE(ctx.ui.messages.empty());  // no recursion: the main model is no section
+    ASSERT_EQ(set.countModels(), 3u);
+    EXPECT_EQ(model(0).name(), "model-2.mpd");
+    EXPECT_EQ(model(1).name(), "sub.ldr");
+    EXPECT_EQ(model(2).name(), "MODEL.MPD");
+    EXPECT_EQ(set.activePosition(), 0);
+    EXPECT_EQ(part(0, 1).definition, &model(1));
+    EXPECT_EQ(part(0, 2).definition, &model(2));
+
+    const std::string out = written();
+    EXPECT_EQ(out.rfind("0 FILE model-2.mpd\n0 Packed model\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 sub.ldr\n", 0), 0u) << out;
+    EXPECT_NE(out.find("0\n0 FILE sub.ldr\n2 24 0 0 0 1 1 1\n0\n0 FILE MODEL.MPD\n"), std::string::npos) << out;
+    ASSERT_TRUE(read(out, "model.mpd"));
+    EXPECT_EQ(model(0).name(), "model-2.mpd");
+    EXPECT_EQ(written(), out);
+
+    // Any element other than a comment makes the leading lines a model; comments, ignored
+    // lines and colour definitions alone begin the first section, as do none at all.
+    const struct {
+        const char* leading;
+        size_t models;
+        const char* firstName;
+        size_t firstCount;
+    } cases[] = {
+        {"0 STEP\n", 2, "model.mpd", 1},
+        {"2 24 0 0 0 1 1 1\n", 2, "model.mpd", 1},
+        {"0 Title\n0 WRITE words\n0\n0 COLOR 64 MyBlue 0 0 0 255 255 0 0 255 255\n", 1, "sub.ldr", 3},
+        {"", 1, "sub.ldr", 1},
+    };
+    for (const auto& c : cases) {
+        ctx.ui.messages.clear();
+        ASSERT_TRUE(read(std::string(c.leading) + "0 FILE sub.ldr\n2 24 0 0 0 1 1 1\n", "model.mpd")) << c.leading;
+        EXPECT_EQ(set.countModels(), c.models) << c.leading;
+        EXPECT_EQ(model(0).name(), c.firstName) << c.leading;
+        EXPECT_EQ(model(0).count(), c.firstCount) << c.leading;
+        EXPECT_TRUE(ctx.ui.messages.empty()) << c.leading;
+    }
+}
+
 TEST_F(ModelSetTest, UnreadableLinesAskOnceWithTheLineOfTheWholeFile) {
     const std::string text = "0 FILE a.ldr\n0 ok\n\n0 FILE b.ldr\n7 bad\n2 24 0 0 0 1 1 1\n7 worse\n";
     ctx.ui.yesNo = {true};

@@ -37,9 +37,9 @@ TEST(PrimitiveElementsTest, ReadAndWriteEveryLineType) {
         // Hexadecimal colours, with or without 0x, come back in decimal.
         {"2 0x2FF0000 1 2 3 4 5 6", TYPE_LINE, "2 50266112 1 2 3 4 5 6\n"},
         {"2 ff 1 2 3 4 5 6", TYPE_LINE, "2 255 1 2 3 4 5 6\n"},
-        // Single precision, six significant digits; text after the last number is ignored.
-        {"2 1 0.1234567 -0.5 +2.5 .25 5. 1e3 trailing words", TYPE_LINE, "2 1 0.123457 -0.5 2.5 0.25 5 1000\n"},
-        {"2 1 1234567 0.0000123 1e20 0 0 0", TYPE_LINE, "2 1 1.23457e+06 1.23e-05 1e+20 0 0 0\n"},
+        // Single precision, as many digits as it takes; text after the last number is ignored.
+        {"2 1 0.1234567 -0.5 +2.5 .25 5. 1e3 trailing words", TYPE_LINE, "2 1 0.1234567 -0.5 2.5 0.25 5 1000\n"},
+        {"2 1 1234567 0.0000123 1e20 0 0 0", TYPE_LINE, "2 1 1.234567e+06 1.23e-05 1e+20 0 0 0\n"},
         {"2\t7\t1\t2\t3\t4\t5\t6", TYPE_LINE, "2 7 1 2 3 4 5 6\n"},
         // -1 is written as its 32 bits, and reads back as -1.
         {"2 -1 0 0 0 1 1 1", TYPE_LINE, "2 4294967295 0 0 0 1 1 1\n"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/context.h"
 #include "common/error.h"
+#include "common/ui.h"
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
 #include "test_support.h"
@@ -25,9 +27,15 @@ TEST(BfcTest, ReadAndWrite) {
     };
     const Case cases[] = {
         {"CERTIFY CCW", 0, true, 2, "0 BFC CERTIFY CCW\n"},
-        {"INVERTNEXT", 0, true, 2, "0 BFC CERTIFY INVERTNEXT\n"},
-        {"CW", 0, true, 2, "0 BFC CERTIFY CW\n"},
+        {"CERTIFY", 0, true, 2, "0 BFC CERTIFY\n"},
         {"certify clip cw", 0, true, 2, "0 BFC CERTIFY CLIP CW\n"},
+        // Any other word certifies too, but is written as LDraw spells it: without CERTIFY.
+        {"INVERTNEXT", 0, true, 2, "0 BFC INVERTNEXT\n"},
+        {"CW", 0, true, 2, "0 BFC CW\n"},
+        {"NOCLIP", 2, true, 2, "0 BFC NOCLIP\n"},
+        {"ccw clip", 2, true, 2, "0 BFC CLIP CCW\n"},
+        {"NOWIND", 2, true, 2, "0 BFC NOWIND\n"},
+        {"CERTIFY INVERTNEXT", 2, true, 2, "0 BFC CERTIFY INVERTNEXT\n"},  // as it was read
         {"NOCERTIFY CLIP", 0, true, 1, "0 BFC NOCERTIFY\n"},
         {"CW CCW", 0, false, 1, nullptr},
         {"CERTIFY", 1, false, 1, nullptr},
@@ -57,6 +65,22 @@ TEST(BfcTest, DescribeAndClone) {
     auto n = BfcElement::fromText("NOCERTIFY", state = 0);
     n->describe(d);
     EXPECT_EQ(d.status, "UNCERTIFIED");
+}
+
+TEST(BfcTest, TheDialogGivesCertifyOnlyWhenItChangesTheCertification) {
+    ScriptedUi ui;
+    ScopedContext ctx({&ui});
+    int state = 2;
+    auto e = BfcElement::fromText("INVERTNEXT", state);
+    ui.bfcAnswer = BfcChoice{2, 1, 0, true};  // still certified: the words stay LDraw's
+    ASSERT_EQ(e->edit(), 2);
+    EXPECT_EQ(written(*e->clone()), "0 BFC NOCLIP INVERTNEXT\n");
+    ui.bfcAnswer = BfcChoice{0, 0, 0, false};
+    e->edit();
+    EXPECT_EQ(written(*e), "0 BFC\n");
+    ui.bfcAnswer = BfcChoice{2, 0, 1, false};  // certified by the user's choice
+    e->edit();
+    EXPECT_EQ(written(*e), "0 BFC CERTIFY CCW\n");
 }
 
 TEST(RotStepTest, ReadModes) {

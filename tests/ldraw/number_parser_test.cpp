@@ -189,5 +189,78 @@ TEST(NumberFormatTest, MatchesPrintfG) {
     EXPECT_EQ(s, "4294967295 33554432");
 }
 
+std::string fileNumber(double v) {
+    std::string s;
+    appendFileNumber(s, v);
+    return s;
+}
+
+TEST(FileNumberTest, ShortestSinglePrecisionInTheLookOfPrintfG) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        // What "%g" writes exactly stays as it is.
+        {0.5, "0.5"}, {20, "20"}, {-1, "-1"}, {0, "0"}, {-0.0, "-0"}, {100000, "100000"},
+        {1e6, "1e+06"}, {1e-5, "1e-05"}, {0.0001, "0.0001"}, {1.5e30, "1.5e+30"}, {-2.5, "-2.5"},
+        // Six digits are not enough: as many as the float needs, still without an exponent.
+        {-1212.641f, "-1212.641"}, {-328.5116f, "-328.5116"}, {123456.7f, "123456.7"},
+        {0.70710678118654757, "0.70710677"}, {0.00012345678f, "0.00012345678"},
+        // Exponents where "%g" uses them, with its two digits at least.
+        {1234567, "1.234567e+06"}, {2.220446049250313e-16, "2.220446e-16"}, {-3.0517578e-05f, "-3.0517578e-05"},
+        {1e-45f, "1e-45"}, {3.4028234663852886e38, "3.4028235e+38"},
+        // A double no float holds is written as "%g" writes it.
+        {1e39, "1e+39"}, {-1e300, "-1e+300"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileNumber(c.value), c.text) << c.value;
+}
+
+TEST(FileNumberTest, ReadsBackAsTheSameFloatAndKeepsWhatPrintfGWritesExactly) {
+    std::mt19937_64 rng(7);
+    char buf[64];
+    for (int i = 0; i < 200000; ++i) {
+        float f;
+        if (i % 2 == 0) {
+            const uint32_t bits = static_cast<uint32_t>(rng());
+            std::memcpy(&f, &bits, sizeof f);
+            // Below the normal range a float holds fewer digits, and "%g" may use more than needed.
+            if (!std::isnormal(f) && f != 0) continue;
+        } else {
+            f = static_cast<float>(static_cast<int>(rng() % 20000000) - 10000000) / 10000.0f;
+        }
+        const std::string text = fileNumber(f);
+        Scanner sc{text.data(), text.data() + text.size()};
+        float back = 0;
+        ASSERT_TRUE(scanFloat(sc, back)) << text;
+        ASSERT_TRUE(sc.atEnd()) << text;
+        ASSERT_EQ(bitsOf(back), bitsOf(f)) << text;
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+        if (bitsOf(std::strtof(buf, nullptr)) == bitsOf(f)) {
+            ASSERT_EQ(text, buf);
+        }
+    }
+}
+
+TEST(FileNumberTest, MatrixEntriesNearZeroInTheirRowAreWrittenAsZero) {
+    const struct {
+        double m[9];
+        const char* text;
+    } cases[] = {
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1}, " 1 0 0 0 1 0 0 0 1"},
+        // The rounding of a quarter turn, and entries just below and at the bound.
+        {{2.220446049250313e-16, 0, 1, 0, 1, 0, -1, 0, -6.123233995736766e-17}, " 0 0 1 0 1 0 -1 0 0"},
+        {{0.9e-6, 1, 0, 1e-6, -1, 0, 0, 0, 1}, " 0 1 0 1e-06 -1 0 0 0 1"},
+        // The bound follows the row's largest entry; a row of small entries keeps them.
+        {{20, 1.5e-5, 0, 1e-7, 2e-7, 0, 0, 0, -0.0}, " 20 0 0 1e-07 2e-07 0 0 0 -0"},
+        {{0.70710678118654757, 0, -0.70710678118654746, 0, 1, 0, 0.7071068, 0, 0.7071068},
+         " 0.70710677 0 -0.70710677 0 1 0 0.7071068 0 0.7071068"},
+    };
+    for (const auto& c : cases) {
+        std::string s;
+        appendFileMatrix(s, c.m);
+        EXPECT_EQ(s, c.text);
+    }
+}
+
 }  // namespace
 }  // namespace talvo

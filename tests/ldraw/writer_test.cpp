@@ -176,6 +176,26 @@ TEST(WriterTest, WritingIsIdempotent) {
                      "mixed");
 }
 
+TEST(WriterTest, BfcStatementsAndNumbersAreWrittenBackLineForLine) {
+    ScriptedUi ui;
+    ScopedContext ctx({&ui});
+    const std::string text =
+        "0 BFC CERTIFY CCW\n"
+        "3 16 -1212.641 -328.5116 0.5 20 -1 1e-05 1.234567e+06 0.0001 0\n"
+        "0 BFC INVERTNEXT\n"
+        "4 16 0 0 0 1 0 0 1 1 0 0 1 0\n"
+        "0 BFC NOCLIP\n"
+        "0 BFC CLIP CW\n"
+        "0 BFC NOWIND\n"
+        "0 ROTSTEP 12.345678 -0.5 90 ABS\n"
+        "0\n";
+    ElementList m;
+    ASSERT_TRUE(readModel(m, text, "bfc.ldr"));
+    std::string out;
+    ASSERT_TRUE(writeModel(m, out));
+    EXPECT_EQ(out, text);
+}
+
 TEST(WriterTest, WritingTheSharedLibraryIsIdempotent) {
     TALVO_REQUIRE_SHARED();
     int files = 0;

@@ -66,10 +66,19 @@ ElementPtr askPrimitive(const PrimitiveKind& kind) {
     return e;
 }
 
-ElementPtr askBfc() {
+// Whether the model holds a BFC statement that certifies it or marks it not certified.
+bool hasCertification(const ElementList& model) {
+    for (const ElementPtr& e : model.elements())
+        if (e && e->type == TYPE_BFC && static_cast<const BfcElement&>(*e).certify != 0) return true;
+    return false;
+}
+
+// A new BFC statement from the dialog; the model's first certifying one says CERTIFY.
+ElementPtr askBfc(const ElementList& model) {
     BfcChoice c;
     if (!ui().editBfc(c)) return nullptr;
     auto e = std::make_unique<BfcElement>();
+    e->certifyWord = c.certify == 2 && !hasCertification(model);
     e->certify = std::clamp(c.certify, 0, 2);
     e->clip = std::clamp(c.clip, 0, 2);
     e->winding = std::clamp(c.winding, 0, 3);
@@ -183,7 +192,7 @@ void CVornCADDoc::addStatementCommand(int id) {
         case cmd::AddBackground: e = askBackground(); break;
         case cmd::AddClear: e = std::make_unique<ClearElement>(); break;
         case cmd::AddBfc:
-            e = askBfc();
+            e = askBfc(activeModel());
             hint = unlessDrawToSelection(HintIncremental);
             break;
         default:

@@ -9,6 +9,7 @@
 
 #include "app/settings.h"
 #include "common/context.h"
+#include "common/text.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "ldraw/number_parser.h"
@@ -96,6 +97,36 @@ private:
 
     std::unordered_map<const ElementList*, int> heights_;
 };
+
+// The names of a file's FILE lines in order, and whether any line comes before the first.
+struct FileSections {
+    std::vector<std::string> names;
+    bool leadingLines = false;
+};
+
+FileSections scanSections(std::string_view text) {
+    FileSections s;
+    forEachLine(text, [&](std::string_view line, unsigned long) {
+        if (const auto name = fileLineName(line))
+            s.names.emplace_back(*name);
+        else if (s.names.empty())
+            s.leadingLines = true;
+        return true;
+    });
+    return s;
+}
+
+// wanted, or wanted with "-2", "-3" ... before its extension, whichever first differs from
+// every taken name in any case; "main.ldr" for an empty wanted name.
+std::string uniqueName(const std::string& wanted, const std::vector<std::string>& taken) {
+    const fs::path p(wanted.empty() ? "main.ldr" : wanted);
+    const std::string stem = p.stem().string(), extension = p.extension().string();
+    std::unordered_set<std::string> used;
+    for (const std::string& t : taken) used.insert(upperAscii(t));
+    std::string name = stem + extension;
+    for (int n = 2; used.count(upperAscii(name)); ++n) name = stem + "-" + std::to_string(n) + extension;
+    return name;
+}
 
 // The folder names beside a file are looked for in.
 fs::path folderOf(const std::string& path) {
@@ -199,20 +230,15 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
 
     // The FILE lines name the models before any line is parsed, so that references reach
     // sub-models whose sections come later in the file. Names are kept exactly as written:
-    // they are what the references of the file use.
-    bool named = false;
-    forEachLine(text, [&](std::string_view line, unsigned long) {
-        if (const auto name = fileLineName(line)) {
-            if (!named) {
-                models_.front()->setNameRaw(std::string(*name));
-                named = true;
-            } else {
-                models_.push_back(std::make_unique<ElementList>());
-                models_.back()->setNameRaw(std::string(*name));
-            }
-        }
-        return true;
-    });
+    // they are what the references of the file use. Lines before the first FILE line are read
+    // into a model of their own, named after the file.
+    const FileSections sections = scanSections(text);
+    const bool leadModel = sections.leadingLines && !sections.names.empty();
+    if (leadModel) models_.front()->setNameRaw(uniqueName(fs::path(path).filename().string(), sections.names));
+    for (size_t i = 0; i < sections.names.size(); ++i) {
+        if (i > 0 || leadModel) models_.push_back(std::make_unique<ElementList>());
+        models_.back()->setNameRaw(sections.names[i]);
+    }
     active_ = 0;
     registerModels();
 
@@ -224,6 +250,8 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
             if (fileLineName(line)) {
                 if (firstFileLine) {
                     firstFileLine = false;
+                    // Leading comments alone are the start of the first section.
+                    if (leadModel && !foldLeadingComments()) scope.moveTo(*models_[++current]);
                 } else if (current + 1 < models_.size()) {
                     scope.moveTo(*models_[++current]);
                 }
@@ -246,6 +274,17 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
     }
     if (hasRecursion()) breakRecursion();
     active_ = 0;
+    registerModels();
+    return true;
+}
+
+bool ModelSet::foldLeadingComments() {
+    ElementList& lead = *models_.front();
+    for (const ElementPtr& e : lead.elements())
+        if (e && e->type != TYPE_COMMENT) return false;
+    lead.setNameRaw(models_[1]->name());
+    partCache().dropDocumentModels();  // no entry may point to the model that goes
+    models_.erase(models_.begin() + 1);
     registerModels();
     return true;
 }

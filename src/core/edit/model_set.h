@@ -59,8 +59,11 @@ public:
     std::vector<ModelRow> rows() const;
 
     // Splits the text at its FILE lines into models and reads each section, asking once
-    // "Error in <path> at line <n>!..." for unreadable lines (No fails the read). Recursive
-    // sub-models are unlinked with a message. Called on a set holding one empty, unnamed model.
+    // "Error in <path> at line <n>!..." for unreadable lines (No fails the read). Lines before
+    // the first FILE line that hold an element other than comments form the main model of
+    // their own, named after the file (made unique among the section names); comments alone
+    // there begin the first section. Recursive sub-models are unlinked with a message. Called
+    // on a set holding one empty, unnamed model.
     bool readFile(std::string_view text, const std::string& path, ReadReport* report = nullptr);
     // The file's text: one model alone, several each behind "0 FILE name". False when a model
     // holds an element without a file form.
@@ -92,6 +95,10 @@ public:
 private:
     // The sub-model dialog with the name check; false on Cancel.
     bool askSubModel(const std::string& caption, std::string& name, std::string& description);
+    // When the model read from the lines before the first FILE line holds comments only, the
+    // first section's model (still empty) is dropped and that model takes its name and reads
+    // on as it. False when the leading lines stay a model of their own.
+    bool foldLeadingComments();
     // Unlinks every reference to a sub-model of the document when there is a loop, and tells so.
     void breakRecursion();
     void deleteAll();

@@ -102,12 +102,9 @@ bool PartElement::write(std::string& out) const {
     appendColour(out, colour);
     for (int a = 0; a < 3; ++a) {
         out += ' ';
-        appendNumber(out, position[a]);
+        appendFileNumber(out, position[a]);
     }
-    for (double m : matrix.m) {
-        out += ' ';
-        appendNumber(out, m);
-    }
+    appendFileMatrix(out, matrix.m);
     out += ' ';
     out += text;
     out += '\n';
@@ -265,12 +262,9 @@ bool PartElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, in
         const Mat3 m = M * matrix;
         for (int a = 0; a < 3; ++a) {
             line += ' ';
-            appendNumber(line, p[a]);
+            appendFileNumber(line, p[a]);
         }
-        for (double v : m.m) {
-            line += ' ';
-            appendNumber(line, v);
-        }
+        appendFileMatrix(line, m.m);
         line += ' ' + text + '\n';
         return ctx.put(line);
     }

@@ -75,7 +75,7 @@ void LineElement::appendStatement(std::string& out, int32_t c, const Mat3& M, co
         const Vec3 p = M * points[k] + t;
         for (int a = 0; a < 3; ++a) {
             out += ' ';
-            appendNumber(out, p[a]);
+            appendFileNumber(out, p[a]);
         }
     }
     out += '\n';

@@ -44,6 +44,7 @@ std::unique_ptr<BfcElement> BfcElement::fromText(std::string_view text, int& bfc
         if (w == "CERTIFY" && bfcState != 1) {
             bfcState = 2;
             e->certify = 2;
+            e->certifyWord = true;
         } else if (w == "NOCERTIFY" && bfcState != 2) {
             bfcState = 1;
             e->certify = 1;
@@ -71,7 +72,7 @@ std::unique_ptr<BfcElement> BfcElement::fromText(std::string_view text, int& bfc
 
 bool BfcElement::write(std::string& out) const {
     out += "0 BFC";
-    if (certify == 2) out += " CERTIFY";
+    if (certify == 2 && (certifyWord || (clip == 0 && winding == 0 && !invertNext))) out += " CERTIFY";
     if (certify == 1) {
         out += " NOCERTIFY";
     } else {
@@ -93,13 +94,16 @@ std::unique_ptr<ModelElement> BfcElement::clone() const {
     e->clip = clip;
     e->winding = winding;
     e->invertNext = invertNext;
+    e->certifyWord = certifyWord;
     return e;
 }
 
 int BfcElement::edit() {
     BfcChoice c{certify, clip, winding, invertNext != 0};
     if (!ui().editBfc(c)) return 0;
-    certify = std::clamp(c.certify, 0, 2);
+    const int chosen = std::clamp(c.certify, 0, 2);
+    if (chosen != certify) certifyWord = chosen == 2;
+    certify = chosen;
     clip = std::clamp(c.clip, 0, 2);
     winding = std::clamp(c.winding, 0, 3);
     invertNext = c.invertNext ? 1 : 0;
@@ -172,7 +176,7 @@ bool RotStepElement::write(std::string& out) const {
     out += "0 ROTSTEP";
     for (int a = 0; a < 3; ++a) {
         out += ' ';
-        appendNumber(out, angles[a]);
+        appendFileNumber(out, angles[a]);
     }
     out += modes[rotMode >= 0 && rotMode <= 2 ? rotMode : 0];
     return true;

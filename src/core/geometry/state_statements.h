@@ -17,10 +17,14 @@ public:
     // statement is rejected (the state may still have been changed to "not certified").
     static std::unique_ptr<BfcElement> fromText(std::string_view text, int& bfcState);
 
+    // "0 BFC" and the words of the statement as LDraw spells them: NOCERTIFY alone, or CERTIFY
+    // (see certifyWord; also a certified statement with no other word), CLIP or NOCLIP, NOWIND,
+    // CW or CCW, and INVERTNEXT.
     bool write(std::string& out) const override;
     bool isEditable() const override { return true; }
     // The BFC Statement Data dialog with the four fields; OK stores them and answers 2. The
-    // model's certification state stays as it is.
+    // model's certification state stays as it is. Choosing CERTIFIED for a statement that was
+    // not certified gives it the word CERTIFY; leaving the choice keeps the statement's words.
     int edit() override;
     std::unique_ptr<ModelElement> clone() const override;
     bool describe(ElementDescription& d) const override;
@@ -34,6 +38,10 @@ public:
     int clip = 0;        // 0 none, 1 NOCLIP, 2 CLIP
     int winding = 0;     // 0 none, 1 CCW, 2 CW, 3 NOWIND
     int invertNext = 0;  // 1 for INVERTNEXT
+    // The statement carries the word CERTIFY: it was read with it, or it was made as the first
+    // certifying statement of its model. Later statements are written without it (LDraw allows
+    // CERTIFY only in a file's first BFC statement) unless they were read with it.
+    bool certifyWord = false;
 };
 
 enum RotStepMode : int { ROT_REL = 0, ROT_ABS = 1, ROT_ADD = 2 };
