@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -22,7 +21,6 @@
 #include "common/context.h"
 #include "edit/document.h"
 #include "edit/position_entry.h"
-#include "library/part_index.h"
 
 namespace talvo {
 
@@ -77,55 +75,6 @@ std::optional<int32_t> parseColorNumber(const std::string& text) {
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, base);
     if (ec != std::errc() || end != t.data() + t.size() || v > 0x7FFFFFFu) return std::nullopt;
     return static_cast<int32_t>(v);
-}
-
-bool askPart(QWidget* parent, PartChoice& choice) {
-    QDialog dlg(parent);
-    dlg.setWindowTitle("Select Part");
-    auto* search = new QLineEdit(&dlg);
-    search->setObjectName("search");
-    search->setPlaceholderText("Search");
-    auto* list = new QListWidget(&dlg);
-    list->setObjectName("parts");
-    const PartIndex& index = partIndex();
-    for (int category : {kCategoryDocument, kCategoryParts, kCategoryModels}) {
-        const size_t n = index.count(category);
-        for (size_t k = 1; k <= n; ++k) {
-            const PartHandle h = makePartHandle(category, static_cast<uint32_t>(k));
-            const PartIndexEntry* e = index.entry(h);
-            if (!e) continue;
-            auto* item = new QListWidgetItem(qs(e->name) + "\t" + qs(e->description), list);
-            item->setData(Qt::UserRole, static_cast<qulonglong>(h));
-            if (h == choice.handle) list->setCurrentItem(item);
-        }
-    }
-    QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& t) {
-        for (int k = 0; k < list->count(); ++k)
-            list->item(k)->setHidden(!t.isEmpty() && !list->item(k)->text().contains(t, Qt::CaseInsensitive));
-    });
-    auto* custom = new QCheckBox("Custom Part", &dlg);
-    custom->setObjectName("custom");
-    custom->setChecked(choice.custom);
-    auto* name = new QLineEdit(qs(choice.name), &dlg);
-    name->setObjectName("name");
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(search);
-    layout->addWidget(list, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(custom);
-    row->addWidget(name, 1);
-    layout->addLayout(row);
-    auto* box = okCancel(dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    layout->addWidget(box);
-    dlg.resize(480, 520);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    choice.custom = custom->isChecked();
-    choice.name = name->text().toStdString();
-    const QListWidgetItem* current = list->currentItem();
-    choice.handle = current && current->isSelected() ? static_cast<PartHandle>(current->data(Qt::UserRole).toULongLong()) : 0;
-    return true;
 }
 
 bool askBfc(QWidget* parent, BfcChoice& choice) {

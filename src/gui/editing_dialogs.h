@@ -1,7 +1,6 @@
-// The dialogs of the editing commands, kept small: choosing a part from the part index or
-// typing a file name, the BFC statement data, rotation angles, the buffer
-// exchange and the position and orientation entry. Each shows the values it is given and
-// stores the entered ones back on OK only.
+// The dialogs of the editing commands, kept small: the BFC statement data, rotation angles,
+// the buffer exchange and the position and orientation entry. Each shows the values it is
+// given and stores the entered ones back on OK only.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +13,6 @@ namespace talvo {
 
 struct PositionEntry;
 
-bool askPart(QWidget* parent, PartChoice& choice);
 bool askBfc(QWidget* parent, BfcChoice& choice);
 bool askRotationAngles(QWidget* parent, Vec3& angles, int& mode);
 bool askBufferExchange(QWidget* parent, int& letter, bool& retrieve);

@@ -5,6 +5,7 @@
 //                                   current user (desktop entry and MIME type) and end
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
 #include <clocale>
@@ -14,6 +15,7 @@
 #include "editor.h"
 #include "file_associations.h"
 #include "main_frame.h"
+#include "part_preview_view.h"
 #include "profile_store.h"
 #include "qt_ui.h"
 #include "talvo_app.h"
@@ -50,6 +52,11 @@ int screenshot(talvo::Editor& editor, const QString& out) {
     for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
     frame->ensureInitialLayout();
     QCoreApplication::processEvents();
+    // The part thumbnails are drawn on worker threads: wait for them a little.
+    QElapsedTimer waited;
+    waited.start();
+    while (!frame->partPreview()->settled() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QPixmap picture = frame->grab();
     frame->close();
     if (!picture.save(out, "PNG")) {

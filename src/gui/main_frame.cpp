@@ -136,6 +136,8 @@ void CMainFrame::attachDocument(CVornCADDoc* doc) {
     doc_ = doc;
     for (CVornCADView* v : modelViews_) v->attachDocument(doc);
     colorBar_->attachDocument(doc);
+    tree_->attachDocument(doc);
+    preview_->attachDocument(doc);
     if (!doc_) return;
     chain_.prepend(doc_);
     chain_.prepend(viewCommands_.get());
@@ -156,6 +158,9 @@ void CMainFrame::createClient() {
     tree_ = new CVCTreeView;
     preview_ = new CPartFormView;
     list_ = new CListFormView;
+    preview_->setTree(tree_);
+    tree_->setSelectionHandler([this](int group, PartHandle h) { preview_->showPart(group, h); });
+    preview_->setStatusHandler([this](const QString& text) { showStatus(text); });
     const PanePosition positions[] = {PanePosition::LeftTop, PanePosition::RightTop, PanePosition::LeftBottom,
                                       PanePosition::RightBottom};
     for (int k = 0; k < 4; ++k) {
@@ -166,10 +171,7 @@ void CMainFrame::createClient() {
         view->setCommandChain(&chain_);
         view->setSelectionDrag(&selectionDrag_);
         view->setActivationHandler([this](CVornCADView* v) { setActiveView(v); });
-        view->setStatusHandler([this](const QString& text) {
-            if (text.isEmpty()) statusBar()->clearMessage();
-            else statusBar()->showMessage(text);
-        });
+        view->setStatusHandler([this](const QString& text) { showStatus(text); });
         modelViews_[static_cast<size_t>(k)] = view;
         views_->setPane(k / 2, k % 2, view);
     }
@@ -258,6 +260,11 @@ QWidget* CMainFrame::barForToggle(int toggleCommand) const {
     if (toggleCommand == cmd::ColorBar) return colorBar_;
     if (toggleCommand == cmd::StatusBar) return statusBar();
     return toolbarFor(toggleCommand);
+}
+
+void CMainFrame::showStatus(const QString& text) {
+    if (text.isEmpty()) statusBar()->clearMessage();
+    else statusBar()->showMessage(text);
 }
 
 void CMainFrame::setDocumentTitle(const QString& title) { setWindowTitle(title + " - TALVO"); }

@@ -77,6 +77,8 @@ public:
     // Called with a file dropped on the window from the desktop.
     void setFileDropHandler(std::function<void(const QString&)> f) { dropHandler_ = std::move(f); }
     void setDocumentTitle(const QString& title);
+    // The text of the status bar's first field (empty: cleared).
+    void showStatus(const QString& text);
     // The current splitter positions in the order "SplitterPos" stores them.
     SplitterPositions splitterPositions() const;
     // The frame's context menu (the bar toggles); the caller owns it.

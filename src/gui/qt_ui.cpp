@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "editing_dialogs.h"
+#include "part_dialogs.h"
 #include "select_color_dialog.h"
 #include "simple_dialogs.h"
 
@@ -128,7 +129,7 @@ void QtUi::setWaitCursor(bool on) {
     }
 }
 
-bool QtUi::choosePart(PartChoice& choice) { return askPart(dialogParent(), choice); }
+bool QtUi::choosePart(PartChoice& choice) { return SelectPartDialog::ask(dialogParent(), choice); }
 
 bool QtUi::chooseColor(ColorChoice& choice) {
     const std::optional<int32_t> chosen =

@@ -40,6 +40,7 @@ public:
     std::vector<std::pair<std::string, std::string>> subModelShown;
     std::vector<int> preselected;
     std::vector<std::string> recentFiles;
+    int beeps = 0;
 
     bool askYesNo(const std::string& text) override { return answer(text); }
     bool askQuestion(const std::string& text) override { return answer(text); }
@@ -70,6 +71,7 @@ public:
         return take(modelChoices, -1);
     }
     void addRecentFile(const std::string& path) override { recentFiles.push_back(path); }
+    void beep() override { ++beeps; }
 
     bool shownMessage(const std::string& text) const {
         for (const Shown& m : messages)
