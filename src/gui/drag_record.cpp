@@ -1,6 +1,8 @@
 #include "drag_record.h"
 
+#include <QDrag>
 #include <QMimeData>
+#include <QWidget>
 
 namespace talvo {
 
@@ -43,6 +45,12 @@ QMimeData* makeDragMimeData(const DragRecord& r) {
 std::optional<DragRecord> dragRecordFrom(const QMimeData* data) {
     if (!data || !data->hasFormat(dragMimeType())) return std::nullopt;
     return decodeDragRecord(data->data(dragMimeType()));
+}
+
+void dragLibraryPart(QWidget* source, std::uint32_t handle) {
+    auto* drag = new QDrag(source);
+    drag->setMimeData(makeDragMimeData({static_cast<std::int32_t>(DragKind::LibraryPart), static_cast<std::int32_t>(handle)}));
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 }  // namespace talvo

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QMimeData;
+class QWidget;
 
 namespace talvo {
 
@@ -32,5 +33,8 @@ std::optional<DragRecord> decodeDragRecord(const QByteArray& data);
 QMimeData* makeDragMimeData(const DragRecord& r);
 // The record carried by dropped data, if any.
 std::optional<DragRecord> dragRecordFrom(const QMimeData* data);
+// Drags a library part (the record of kind 1 with its handle) from a widget, copy only;
+// returns when it was dropped or given up.
+void dragLibraryPart(QWidget* source, std::uint32_t handle);
 
 }  // namespace talvo

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDrag>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -243,13 +242,8 @@ void PartPreviewGrid::mouseMoveEvent(QMouseEvent* e) {
     const PartHandle h = partAt(pressedCell_ - 1);
     pressedCell_ = 0;
     if (h == 0) return;
-    if (dragRunner_) {
-        dragRunner_(h);
-        return;
-    }
-    auto* drag = new QDrag(this);
-    drag->setMimeData(makeDragMimeData({static_cast<std::int32_t>(DragKind::LibraryPart), static_cast<std::int32_t>(h)}));
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (dragRunner_) dragRunner_(h);
+    else dragLibraryPart(this, h);
 }
 
 void PartPreviewGrid::mouseReleaseEvent(QMouseEvent*) { pressedCell_ = 0; }
@@ -310,7 +304,7 @@ void CPartFormView::attachDocument(CVornCADDoc* doc) {
 
 void CPartFormView::setTree(CVCTreeView* tree) {
     tree_ = tree;
-    if (tree_) tree_->setFilterHandler([this] { refresh(); });
+    if (tree_) tree_->setFilterHandler([this] { filterChanged(); });
 }
 
 void CPartFormView::showEvent(QShowEvent* e) {
@@ -352,6 +346,13 @@ void CPartFormView::showPart(int category, PartHandle h) {
 void CPartFormView::refresh() {
     if (category_ == 0) return;
     setPosition(category_, position_);
+}
+
+// The tree shows other parts: the category from its start, or the first one with parts left.
+void CPartFormView::filterChanged() {
+    if (!started_ || category_ == 0) return;
+    const int first = tree_->shownItems(category_).empty() ? tree_->firstShownGroup() : 0;
+    setPosition(first > 0 ? first : category_, 0);
 }
 
 void CPartFormView::clear() {

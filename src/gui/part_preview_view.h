@@ -151,6 +151,7 @@ protected:
 private:
     void start();
     void fillCategories();
+    void filterChanged();
     void setPosition(int category, size_t position);
     void sync();
     void layoutChildren();

@@ -1,10 +1,8 @@
 #include "part_tree_view.h"
 
-#include <QDrag>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,13 +68,8 @@ protected:
     void startDrag(Qt::DropActions) override {
         const PartHandle h = itemHandle(currentItem());
         if (h == 0) return;
-        if (dragRunner) {
-            dragRunner(h);
-            return;
-        }
-        auto* drag = new QDrag(this);
-        drag->setMimeData(makeDragMimeData({static_cast<std::int32_t>(DragKind::LibraryPart), static_cast<std::int32_t>(h)}));
-        drag->exec(Qt::CopyAction, Qt::CopyAction);
+        if (dragRunner) dragRunner(h);
+        else dragLibraryPart(this, h);
     }
 };
 
@@ -207,6 +200,12 @@ std::vector<PartHandle> CVCTreeView::shownItems(int group) const {
     for (PartHandle h : content_.items(group))
         if (activeFilter_.matches(index, h)) out.push_back(h);
     return out;
+}
+
+int CVCTreeView::firstShownGroup() const {
+    for (int g : groupsInTreeOrder())
+        if (!shownItems(g).empty()) return g;
+    return 0;
 }
 
 // ---- selection

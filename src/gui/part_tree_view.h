@@ -55,6 +55,8 @@ public:
     void setFilterHandler(std::function<void()> f) { filtered_ = std::move(f); }
     // The items of a group as the tree shows them: those passing the filter.
     std::vector<PartHandle> shownItems(int group) const;
+    // The first group in the tree's order that shows an item, 0 when none does.
+    int firstShownGroup() const;
     // The group and handle of the selected item (0, 0 for none).
     std::pair<int, PartHandle> selection() const;
     // Selects the first item carrying the handle (clearing a filter that hides it).

@@ -100,6 +100,15 @@ inline std::vector<std::string> partNames(const ElementList& model) {
     return out;
 }
 
+// What `talvo-cli info` says of a file on the starter library (empty when it fails).
+inline std::string starterInfo(const std::filesystem::path& file) {
+    std::string out;
+    const int code = runCommand("'" + cliPath().string() + "' info --library '" + TALVO_STARTER_LIBRARY + "' '" +
+                                    file.string() + "'",
+                                &out);
+    return code == 0 ? out : std::string();
+}
+
 // Presses on a point of a widget and moves far enough to start a drag.
 inline void pressAndMove(QWidget* w, QPoint from) {
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);

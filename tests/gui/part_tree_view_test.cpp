@@ -134,6 +134,11 @@ TEST(PartTreeView, TheFilterKeepsTheEntriesHoldingEveryWord) {
     f.tree().filterField()->clear();
     EXPECT_EQ(childTexts(f.tree().groupItem(1), true).size(), 6);
     EXPECT_FALSE(f.tree().groupItem(6)->isHidden());
+
+    // When the grid's category keeps nothing, it shows the first one that keeps something.
+    QTest::keyClicks(f.tree().filterField(), "plate 2");
+    EXPECT_EQ(f.preview().category(), 2);
+    EXPECT_EQ(childTexts(f.tree().groupItem(6), true).size(), 5) << "\"2\" is also in the names";
 }
 
 TEST(PartTreeView, FindAndFindAgainVisitTheMatchesAndBeepAtTheEnd) {
