@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "dialog_ui.h"
 #include "library/scan.h"
@@ -113,6 +114,21 @@ TEST_F(ScanTest, PartsListIsRewrittenAfterABackup) {
     EXPECT_FALSE(writePartsList());
     EXPECT_EQ(ctx.ui.messages.back().text, "Failed to copy the original parts.lst file!\nNew Data not written!");
     EXPECT_EQ(readFile(dir / "Parts.lst"), "keep me\n");
+}
+
+// A Parts.lst that is a pipe or leads to a device is neither read (a pipe without a writer would
+// block the scan for ever, /dev/zero never ends) nor replaced.
+TEST_F(ScanTest, PartsListThatIsNoRegularFileIsLeftAlone) {
+    ctx.index.append(kCategoryParts, {{"a.dat", "Alpha"}});
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* target : {"pipe", "/dev/zero"}) {
+        fs::remove(dir / "Parts.lst");
+        fs::create_symlink(target, dir / "Parts.lst");
+        EXPECT_FALSE(writePartsList()) << target;
+        EXPECT_EQ(ctx.ui.messages.back().text, "Failed to copy the original parts.lst file!\nNew Data not written!");
+        EXPECT_TRUE(fs::is_symlink(dir / "Parts.lst"));
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
 }
 
 TEST_F(ScanTest, PartsListInAnyCaseAndEmpty) {

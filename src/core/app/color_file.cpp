@@ -1,10 +1,9 @@
 #include "app/color_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
 #include "common/atomic_file.h"
+#include "common/text_file.h"
 
 namespace talvo {
 
@@ -74,15 +73,9 @@ bool decodeColorFile(std::string_view bytes, ColorTable& table, ColorBarSlots& b
 }
 
 bool readColorFile(const fs::path& file, ColorTable& table, ColorBarSlots& bar) {
-    std::error_code ec;
     // A pipe or device in its place could block the start-up; only plain files are read.
-    if (!fs::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::string bytes(kColorFileSize, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return decodeColorFile(bytes, table, bar);
+    std::string bytes, error;
+    return readFileStart(file, kColorFileSize, bytes, error) && decodeColorFile(bytes, table, bar);
 }
 
 bool writeColorFile(const fs::path& file, const ColorTable& table, const ColorBarSlots& bar) {

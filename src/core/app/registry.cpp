@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 #include "common/atomic_file.h"
+#include "common/text_file.h"
 
 namespace talvo {
 
@@ -221,13 +221,8 @@ bool FileRegistry::reload() {
     data_.clear();
     std::error_code ec;
     if (!fs::exists(file_, ec)) return !ec;
-    const std::uintmax_t size = fs::file_size(file_, ec);
-    if (ec || size > kMaxFileSize) return false;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return false;
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<size_t>(in.gcount()));
+    std::string text, error;
+    if (!readRegularFile(file_, kMaxFileSize, text, error)) return false;
     data_ = parseRegistry(text);
     return true;
 }

@@ -1,5 +1,8 @@
 #include "common/text_file.h"
 
+#include "common/temporary_files.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -71,18 +74,54 @@ bool writeConverted(int fd, std::string_view text, bool crlf) {
     return writeAll(fd, block.data(), block.size());
 }
 
-// A new, exclusively created file beside the target; its name is returned in tmp.
-int createTemporary(const fs::path& dir, const std::string& base, mode_t mode, fs::path& tmp) {
+// The start of the target's name kept in the temporary name, so that a name the file system
+// accepts always leaves room for the rest.
+constexpr size_t kKeptNameBytes = 32;
+
+// A new, exclusively created file beside the target; its name is returned in tmp and tracked by
+// the guard before the file exists.
+int createTemporary(const fs::path& dir, const std::string& base, mode_t mode, fs::path& tmp,
+                    TemporaryFileGuard& guard) {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
+    const std::string kept = base.substr(0, kKeptNameBytes);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = dir / ("." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                     std::to_string(rd() % 100000));
+        tmp = dir / ("." + kept + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                     std::to_string(rd() % 100000) + ".tmp");
+        guard.track(tmp);
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd < 0) guard.track({});
+            return fd;
+        }
     }
+    guard.track({});
     errno = EEXIST;
     return -1;
+}
+
+// A regular file, else error says what the name is instead.
+bool isRegular(const fs::path& path, const struct stat& st, std::string& error) {
+    if (S_ISREG(st.st_mode)) return true;
+    error = failure(path, S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+    return false;
+}
+
+// Appends what the descriptor gives up to `count` bytes; false with errno on a read error.
+bool readUpTo(int fd, std::uintmax_t count, std::string& data) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(std::min<std::uintmax_t>(
+                                                      count, static_cast<std::uintmax_t>(st.st_size))));
+    char buf[1 << 16];
+    while (data.size() < count) {
+        const size_t want = static_cast<size_t>(std::min<std::uintmax_t>(sizeof buf, count - data.size()));
+        const ssize_t n = ::read(fd, buf, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        data.append(buf, static_cast<size_t>(n));
+    }
+    return true;
 }
 
 void syncFolder(const fs::path& dir) {
@@ -94,38 +133,62 @@ void syncFolder(const fs::path& dir) {
 
 }  // namespace
 
-bool readTextFile(const fs::path& path, std::string& text, std::string& error) {
+int openRegularFile(const fs::path& path, std::string& error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         error = failure(path, systemError(errno));
-        return false;
+        return -1;
     }
-    if (S_ISDIR(st.st_mode)) {
-        error = failure(path, "is a folder, not a file");
-        return false;
+    if (!isRegular(path, st, error)) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = failure(path, systemError(errno));
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = failure(path, "is not a regular file");
-        return false;
+    // Something else may have taken the name's place between the look and the open.
+    if (::fstat(fd, &st) != 0 || !isRegular(path, st, error)) {
+        ::close(fd);
+        return -1;
     }
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    return fd;
+}
+
+bool readFileStart(const fs::path& path, std::uintmax_t count, std::string& bytes, std::string& error,
+                   ReadFailure* failedStep) {
+    ReadFailure unused;
+    ReadFailure& stage = failedStep ? *failedStep : unused;
+    stage = ReadFailure::Open;
+    FileDescriptor fd(openRegularFile(path, error));
+    if (fd.get() < 0) return false;
+    stage = ReadFailure::Read;
+    std::string data;
+    if (!readUpTo(fd.get(), count, data)) {
         error = failure(path, systemError(errno));
         return false;
     }
+    bytes = std::move(data);
+    stage = ReadFailure::None;
+    return true;
+}
+
+bool readRegularFile(const fs::path& path, std::uintmax_t limit, std::string& bytes, std::string& error,
+                     ReadFailure* failedStep) {
+    ReadFailure unused;
+    ReadFailure& stage = failedStep ? *failedStep : unused;
     std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = failure(path, systemError(errno));
-            return false;
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
+    if (!readFileStart(path, limit + 1, data, error, &stage)) return false;
+    if (data.size() > limit) {
+        stage = ReadFailure::TooLarge;
+        error = failure(path, "is too large (more than " + std::to_string(limit) + " bytes)");
+        return false;
     }
+    bytes = std::move(data);
+    return true;
+}
+
+bool readTextFile(const fs::path& path, std::string& text, std::string& error) {
+    std::string data;
+    if (!readRegularFile(path, kMaxTextFileSize, data, error)) return false;
     if (data.find('\0') != std::string::npos) {
         error = failure(path, "is not a text file (it holds binary data)");
         return false;
@@ -153,13 +216,12 @@ bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf,
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        error = failure(path, "is a folder, not a file");
-        return false;
-    }
+    // A folder, a device or a pipe is never replaced by the file.
+    if (exists && !isRegular(path, old, error)) return false;
 
+    TemporaryFileGuard guard;
     fs::path tmp;
-    FileDescriptor fd(createTemporary(dir, target.filename().string(), 0666, tmp));
+    FileDescriptor fd(createTemporary(dir, target.filename().string(), 0666, tmp, guard));
     if (fd.get() < 0) {
         error = failure(path, "cannot be written: " + systemError(errno));
         return false;

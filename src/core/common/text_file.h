@@ -1,14 +1,36 @@
 // Whole-file reading and crash-safe writing of text files.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace talvo {
 
-// Reads a regular file whole. Fails, with a message naming the file, for a missing or
-// unreadable file, a folder or other non-regular file, and binary data (NUL bytes).
+// The largest model or library file read (a model of ten million statements is about 70 MB).
+inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t{1} << 30;
+
+// Opens a file for reading only when it is a regular file (a symbolic link is followed): that is
+// checked before opening, so that a pipe or a device is never opened, and again on the open
+// descriptor, which is opened without blocking. The descriptor, or -1 with error naming the file
+// and the reason (not found, a folder, not a regular file, no permission).
+int openRegularFile(const std::filesystem::path& path, std::string& error);
+
+// Where a read failed: the file could not be opened (see openRegularFile), it is larger than
+// the limit, or reading it failed.
+enum class ReadFailure { None, Open, TooLarge, Read };
+
+// Reads the first `count` bytes of a regular file, or all of it when it is shorter.
+bool readFileStart(const std::filesystem::path& path, std::uintmax_t count, std::string& bytes, std::string& error,
+                   ReadFailure* failure = nullptr);
+
+// Reads a regular file whole; a file of more than `limit` bytes is not read ("is too large").
+bool readRegularFile(const std::filesystem::path& path, std::uintmax_t limit, std::string& bytes, std::string& error,
+                     ReadFailure* failure = nullptr);
+
+// Reads a regular file of at most kMaxTextFileSize bytes whole. Fails, with a message naming
+// the file, as readRegularFile does, and for binary data (a file holding a NUL byte).
 bool readTextFile(const std::filesystem::path& path, std::string& text, std::string& error);
 
 // Where a write failed: the file could not be created (the temporary file beside the target,

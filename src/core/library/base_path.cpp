@@ -1,8 +1,9 @@
 #include "library/base_path.h"
 
-#include <fstream>
+#include <unistd.h>
 #include <system_error>
 
+#include "common/text_file.h"
 #include "library/library_files.h"
 
 namespace talvo {
@@ -23,10 +24,11 @@ bool isFolderNoCase(const fs::path& base, std::string_view name) {
 }
 
 bool opensForReading(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return false;
-    std::ifstream in(p, std::ios::binary);
-    return in.is_open();
+    std::string error;
+    const int fd = openRegularFile(p, error);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <new>
 #include <numeric>
 #include <system_error>
 
 #include "app/settings.h"
 #include "common/context.h"
+#include "common/text_file.h"
 #include "library/library_files.h"
 
 namespace talvo {
@@ -102,29 +102,13 @@ bool PartIndex::loadFrom(const fs::path& baseFolder, std::string_view fileName) 
 }
 
 bool PartIndex::readPartsList(const fs::path& file) {
-    std::error_code ec;
     // Only plain files: opening a pipe or a device could block or never end.
-    if (!fs::is_regular_file(file, ec)) {
-        status_ = PartsListStatus::Missing;
+    std::string text, error;
+    ReadFailure failure = ReadFailure::None;
+    if (!readRegularFile(file, kMaxPartsListSize, text, error, &failure)) {
+        status_ = failure == ReadFailure::TooLarge ? PartsListStatus::TooLarge : PartsListStatus::Missing;
         return false;
     }
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec) {
-        status_ = PartsListStatus::Missing;
-        return false;
-    }
-    if (size > kMaxPartsListSize) {
-        status_ = PartsListStatus::TooLarge;
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        status_ = PartsListStatus::Missing;
-        return false;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<size_t>(in.gcount()));
     return readPartsListText(text);
 }
 

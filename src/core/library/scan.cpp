@@ -1,7 +1,6 @@
 #include "library/scan.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "app/settings.h"
@@ -34,15 +33,10 @@ bool endsWithDatNoCase(const std::string& name) {
 // The first line of a file, at most kFirstLineLimit characters, cut at a NUL byte (a binary
 // file must not put one into Parts.lst, which would then no longer read as text).
 std::optional<std::string> readFirstLine(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;  // no folders, pipes or devices
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string line;
-    char c;
-    while (line.size() < kFirstLineLimit && in.get(c) && c != '\n') line += c;
-    const size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
+    std::string line, error;
+    if (!readFileStart(path, kFirstLineLimit, line, error)) return std::nullopt;  // no folders, pipes or devices
+    const size_t end = line.find_first_of(std::string_view("\n\0", 2));
+    if (end != std::string::npos) line.resize(end);
     return line;
 }
 
@@ -86,18 +80,10 @@ fs::path baseFile(const fs::path& base, std::string_view name) {
     return base / std::string(name);
 }
 
-bool readBytes(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.clear();
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    return !in.bad();
-}
-
+// Copies a regular file of at most the size of a part index (Parts.lst and its backup).
 bool copyFile(const fs::path& from, const fs::path& to) {
-    std::string bytes;
-    return readBytes(from, bytes) && replaceFileAtomically(to, bytes);
+    std::string bytes, error;
+    return readRegularFile(from, kMaxPartsListSize, bytes, error) && replaceFileAtomically(to, bytes);
 }
 
 std::string padOrCut(std::string_view s, size_t width) {

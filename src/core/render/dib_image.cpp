@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 #include <utility>
 
+#include "common/text_file.h"
 #include "render/replace_file.h"
 
 namespace talvo {
@@ -259,8 +261,12 @@ bool DibImage::readBmp(std::FILE* file) {
 }
 
 bool DibImage::readBmp(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // Only regular files: a pipe or a device in the picture's place could block or never end.
+    std::string error;
+    const int fd = openRegularFile(path, error);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
+        if (fd >= 0) ::close(fd);
         free();
         return false;
     }

@@ -1,24 +1,13 @@
 #include "render/replace_file.h"
 
-#include <cstdio>
-#include <system_error>
+#include <string_view>
+
+#include "common/atomic_file.h"
 
 namespace talvo {
 
 bool replaceFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    std::error_code ec;
-    if (written && closed) {
-        std::filesystem::rename(tmp, path, ec);
-        if (!ec) return true;
-    }
-    std::filesystem::remove(tmp, ec);
-    return false;
+    return replaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace talvo

@@ -7,7 +7,7 @@
 
 namespace talvo {
 
-// Writes the bytes to a temporary file beside the target and renames it over the target.
+// Writes the bytes as replaceFileAtomically does (common/atomic_file.h).
 bool replaceFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace talvo
