@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <malloc.h>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -72,23 +73,34 @@ const std::string& benchText() {
     return text;
 }
 
+// Bytes the C library's allocator has handed out and not taken back.
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_ReadModel(benchmark::State& state) {
     const std::string& text = benchText();
     talvo::ScriptedUi ui(true);
     talvo::ScopedContext ctx({&ui});
-    size_t elements = 0;
+    size_t elements = 0, heldBytes = 0;
     for (auto _ : state) {
+        const size_t before = heapInUse();
         auto model = std::make_unique<talvo::ElementList>();
         const bool ok = talvo::readModel(*model, text, "bench");
         benchmark::DoNotOptimize(ok);
         elements = model->count();
         state.PauseTiming();
+        heldBytes = heapInUse() - before;
         model.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["elements"] = static_cast<double>(elements);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    // What the model holds in memory for each element it read (the element, its place in the
+    // list and the allocator's own bytes).
+    state.counters["bytes_per_element"] = elements ? static_cast<double>(heldBytes) / static_cast<double>(elements) : 0;
 }
 BENCHMARK(BM_ReadModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/error.h"
 #include "dialog_ui.h"
@@ -212,11 +216,21 @@ TEST_F(DocumentTest, AFailedOpenKeepsNoPath) {
     ctx.ui.files = {(dir / "first.dat").string()};
     ASSERT_TRUE(doc.save(true));
 
-    // A file that cannot be opened leaves the document as it was.
-    ctx.ui.files = {(dir / "missing.dat").string()};
-    EXPECT_FALSE(doc.open());
-    EXPECT_EQ(ctx.ui.messages.back().text, kOpenFailed);
-    EXPECT_EQ(doc.path(), (dir / "first.dat").string());
+    // A file that cannot be opened leaves the document as it was; the message names the file
+    // and says why.
+    fs::create_directory(dir / "folder.dat");
+    writeFile(dir / "binary.dat", std::string("0 x\0y\n", 6));
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing.dat", "No such file or directory"},
+        {"folder.dat", "is a folder, not a file"},
+        {"binary.dat", "is not a text file (it holds binary data)"},
+    };
+    for (const auto& [name, reason] : cases) {
+        ctx.ui.files = {(dir / name).string()};
+        EXPECT_FALSE(doc.open());
+        EXPECT_EQ(ctx.ui.messages.back().text, std::string(kOpenFailed) + "\n" + (dir / name).string() + ": " + reason);
+        EXPECT_EQ(doc.path(), (dir / "first.dat").string());
+    }
 
     // A read answered No leaves one empty, unnamed model and no path: Save must ask.
     ctx.ui.yesNo = {false};
@@ -231,6 +245,43 @@ TEST_F(DocumentTest, AFailedOpenKeepsNoPath) {
     EXPECT_FALSE(doc.save(false));  // asks, and the dialog is cancelled
     EXPECT_EQ(ctx.ui.fileRequests.size(), requests + 1);
     EXPECT_EQ(readFile(dir / "broken.dat"), "0 Broken\n7 bad\n");
+}
+
+// Pages of address space in use, from /proc/self/statm.
+size_t addressSpaceBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A model too large for the memory there is: the message names the file, the document is left
+// with one empty model and opens the next file as usual.
+TEST_F(DocumentTest, AModelTooLargeForTheMemoryLeavesAnEmptyDocument) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the test allows";
+#else
+    std::string lines;
+    for (int i = 0; i < 400000; ++i) lines += "2 24 0 0 0 1 1 1\n";
+    writeFile(dir / "large.ldr", lines);
+    writeFile(dir / "small.ldr", kThreeSteps);
+    lines = {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{addressSpaceBytes() + (48u << 20), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const bool opened = doc.openFile((dir / "large.ldr").string());
+        const bool named = ctx.ui.messages.back().text == outOfMemoryMessage((dir / "large.ldr").string());
+        const bool empty = doc.models().countModels() == 1 && doc.activeModel().count() == 0 && doc.path().empty();
+        const bool reported = doc.lastReadReport().outOfMemory;
+        const bool next = doc.openFile((dir / "small.ldr").string()) && doc.activeModel().count() == 6;
+        ::_exit(!opened && named && empty && reported && next ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST_F(DocumentTest, StepNavigationInViewMode) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -184,10 +185,9 @@ TEST(DibImageTest, CreateCopyAndWriteFailures) {
     // A write that cannot happen leaves the old file as it was.
     test::TempDir dir;
     EXPECT_FALSE(src.writeBmp(dir / "missing" / "p.bmp"));
-    test::writeFile(dir / "old.bmp", "old");
-    std::filesystem::create_directory(dir / "old.bmp.tmp");  // the temporary file cannot be made
-    EXPECT_FALSE(src.writeBmp(dir / "old.bmp"));
-    EXPECT_EQ(test::readFile(dir / "old.bmp"), "old");
+    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);  // only a regular file is replaced
+    EXPECT_FALSE(src.writeBmp(dir / "pipe.bmp"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.bmp"));
 }
 
 TEST(DibImageTest, DrawStretchedAndOneToOne) {

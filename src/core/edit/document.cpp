@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -98,14 +99,23 @@ bool CVornCADDoc::open() {
 
 bool CVornCADDoc::openFile(const std::string& path) { return openPath(path, HintNewContent | HintSkipNext); }
 
+std::string openFailedMessage(const std::string& why) { return std::string(kOpenFailed) + "\n" + why; }
+
+std::string outOfMemoryMessage(const std::string& path) {
+    return openFailedMessage(path + ": " + kOutOfMemoryReason);
+}
+
 bool CVornCADDoc::openPath(const std::string& path, ViewHintSet hint) {
     std::string text, why;
-    {
+    try {
         WaitCursor wait(ui());
         if (!readTextFile(path, text, why)) {
-            ui().message(kOpenFailed, MessageIcon::Warning);
+            ui().message(openFailedMessage(why), MessageIcon::Warning);
             return false;
         }
+    } catch (const std::bad_alloc&) {
+        ui().message(outOfMemoryMessage(path), MessageIcon::Error);
+        return false;
     }
     return openText(text, path, hint);
 }
@@ -142,15 +152,31 @@ void CVornCADDoc::resetDisplayAfterRead() {
     clearSelection();
 }
 
+void CVornCADDoc::resetToEmptyAfterRead() {
+    models_.clear();
+    models_.addModel(std::nullopt, std::nullopt);
+    modified_ = false;
+    resetDisplayAfterRead();
+}
+
 bool CVornCADDoc::readDocument(std::string_view text, const std::string& path) {
+    try {
+        return readModels(text, path);
+    } catch (const std::bad_alloc&) {
+        // What was read goes again, so that the program has the memory to go on.
+        resetToEmptyAfterRead();
+        lastReport_.outOfMemory = true;
+        ui().message(outOfMemoryMessage(path), MessageIcon::Error);
+        return false;
+    }
+}
+
+bool CVornCADDoc::readModels(std::string_view text, const std::string& path) {
     lastReport_ = ReadReport{};
     models_.clear();
     models_.addModel(std::nullopt, std::nullopt);
     if (!models_.readFile(text, path, &lastReport_)) {
-        models_.clear();
-        models_.addModel(std::nullopt, std::nullopt);
-        modified_ = false;
-        resetDisplayAfterRead();
+        resetToEmptyAfterRead();
         ui().message(kReadFailed, MessageIcon::None);
         return false;
     }

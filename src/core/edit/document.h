@@ -43,11 +43,18 @@ inline constexpr int kSizeMode = 3;
 // Messages of the document.
 inline constexpr const char* kModifiedQuestion = "The document has been modified!\nSave changes?";
 inline constexpr const char* kOpenFailed = "Failed to open the file!";
+// Why a file was not opened when its models did not fit into memory.
+inline constexpr const char* kOutOfMemoryReason = "there is not enough memory to read it";
 inline constexpr const char* kCreateFailed = "Failed to create the file!";
 inline constexpr const char* kReadFailed = "Error in Vorn-File!";
 inline constexpr const char* kSaveFailed = "Error saving the file!";
 inline constexpr const char* kExtensionWarning =
     "Changing the extension might cause problems with other programs reading this file!\nContinue?";
+
+// kOpenFailed with the reason on a line of its own ("PATH: REASON", as readTextFile gives it).
+std::string openFailedMessage(const std::string& why);
+// kOpenFailed with kOutOfMemoryReason for the file.
+std::string outOfMemoryMessage(const std::string& path);
 
 // The keys held while the views call the selection (set by the views).
 struct KeyState {
@@ -103,6 +110,8 @@ public:
     // Asks whether to save a modified document: false for Cancel or a failed save.
     bool saveModified();
     // Replaces the contents by the file's text, then upgrades moved parts as AutoPartUpgrade says.
+    // When the models do not fit into memory, the document is left with one empty model, the
+    // message names the file and the last read report says outOfMemory.
     bool readDocument(std::string_view text, const std::string& path);
     // Writes the file; the previous file is replaced only by a completely written one.
     bool writeDocument(const std::string& path);
@@ -236,6 +245,10 @@ private:
     // Steps 2 to 4 of New, with the given title.
     void resetToNewModel(const std::string& title);
     bool openPath(const std::string& path, ViewHintSet hint);
+    // readDocument, except that running out of memory throws std::bad_alloc.
+    bool readModels(std::string_view text, const std::string& path);
+    // One empty, unnamed model, unmodified, in the display state after a read.
+    void resetToEmptyAfterRead();
     void resetDisplayAfterRead();
     void activeModelChanged();
     void refreshColorBar();

@@ -104,7 +104,8 @@ public:
         return type | (hidden ? DESCRIBE_HIDDEN : 0) | (ghost ? DESCRIBE_GHOST : 0);
     }
 
-    int ghost = 0;
+    // Every element of a model carries these fields, so they are laid out without gaps and the
+    // flags (each 0 or 1) take a byte each.
     GroupElement* group = nullptr;
     Vec3 points[4];
     Vec3 position;
@@ -112,13 +113,14 @@ public:
     std::string text = "Unknown";
     ElementList* definition = nullptr;
     int type;
-    int selected = 0;
     int32_t colour = -1;
-    int stepBreak = 0;
-    int hidden = 0;
-    int identityMatrix = 1;
-    int geometric = 0;
-    int content = 0;
+    int8_t ghost = 0;
+    int8_t selected = 0;
+    int8_t stepBreak = 0;
+    int8_t hidden = 0;
+    int8_t identityMatrix = 1;
+    int8_t geometric = 0;
+    int8_t content = 0;
 
 protected:
     // Copies the common fields into a clone (not the group, selection or definition).

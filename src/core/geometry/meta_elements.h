@@ -33,7 +33,7 @@ public:
     const std::string& getText() const { return text; }
     void setText(std::string t) { text = std::move(t); }
 
-    int isWrite = 0;
+    int8_t isWrite = 0;
 };
 
 class StepElement : public ModelElement {

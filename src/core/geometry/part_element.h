@@ -47,7 +47,7 @@ public:
     // The matrix changed: recompute identityMatrix and orientationSign.
     void matrixChanged();
 
-    int orientationSign = 1;
+    int8_t orientationSign = 1;  // 1 or -1
 
     // Longest chain of moved files followed by one upgrade.
     static constexpr int kMaxMoveChain = 32;

@@ -21,6 +21,7 @@ struct ReadReport {
     std::vector<unsigned long> unreadableLines;  // line numbers, also those skipped without a question
     std::vector<std::string> missingFiles;       // referenced files that could not be found
     bool refused = false;                        // the question was answered No
+    bool outOfMemory = false;                    // the models did not fit into memory
 };
 
 // Reads the text of one LDraw file (CR LF or LF line ends) into the model, appending its
