@@ -48,6 +48,9 @@ inline constexpr const char* kOutOfMemoryReason = "there is not enough memory to
 inline constexpr const char* kCreateFailed = "Failed to create the file!";
 inline constexpr const char* kReadFailed = "Error in Vorn-File!";
 inline constexpr const char* kSaveFailed = "Error saving the file!";
+inline constexpr const char* kGeometryOutOfRange =
+    "The selection cannot be moved or turned there:\na coordinate would lie beyond what a file can hold "
+    "(-3.4e+38 to 3.4e+38)!";
 inline constexpr const char* kExtensionWarning =
     "Changing the extension might cause problems with other programs reading this file!\nContinue?";
 
@@ -172,7 +175,8 @@ public:
     // ---- editing: moving and turning the selection (edit/grid_moves.cpp)
     // Every selected element with the geometric flag, in selection order, moves (turns) with the
     // mode; with two or more elements selected, mode 0 (alone) becomes 1 (together). The number
-    // of elements asked.
+    // of elements asked; 0, with kGeometryOutOfRange shown and nothing changed, when a
+    // coordinate or matrix entry would end up beyond what a file can hold.
     int moveSelection(const Vec3& v, int mode);
     int rotateSelection(const Mat3& R, int mode);
     // Snaps every selected part reference to the grid turned into its frame; the number snapped.
@@ -223,6 +227,12 @@ public:
 
 private:
     void registerCommands();
+    // Runs a change of the selection's geometry; when it leaves a number a file cannot hold, the
+    // geometry is put back, kGeometryOutOfRange is shown and the answer is false.
+    bool changeGeometryInRange(const std::function<void()>& change);
+    // moveSelection and rotateSelection without the range check.
+    int moveSelectionAsIs(const Vec3& v, int mode);
+    int rotateSelectionAsIs(const Mat3& R, int mode);
     // The editing commands of the Edit and Settings menus (edit/edit_commands.cpp).
     void registerEditingCommands();
     // An added element: edit mode with Place (the views are not told), inserted at the position

@@ -12,6 +12,8 @@
 #include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
+#include "ldraw/reader.h"
+#include "ldraw/value_limits.h"
 #include "library/part_index.h"
 
 namespace talvo {
@@ -61,6 +63,7 @@ ElementPtr makePrimitive(int id) {
 ElementPtr askPrimitive(const PrimitiveKind& kind) {
     Vec3 pts[4];
     if (!ui().editPoints(kind.caption, kind.points, pts)) return nullptr;
+    if (refuseValue(pointsProblem(pts, kind.points))) return nullptr;
     ElementPtr e = makePrimitive(kind.id);
     for (int k = 0; k < kind.points; ++k) e->points[k] = single(pts[k]);
     return e;
@@ -96,12 +99,15 @@ ElementPtr askRotationStep(const ElementList& model) {
 ElementPtr askComment() {
     std::string text = kNewCommentText;
     if (!ui().editComment("New comment", text)) return nullptr;
-    return std::make_unique<CommentElement>(text);
+    const std::string_view kept = trimmedEnd(text);
+    if (refuseValue(commentProblem(kept, true))) return nullptr;
+    return std::make_unique<CommentElement>(kept);
 }
 
 ElementPtr askBackground() {
     std::string name;
     if (!ui().editBackground(name)) return nullptr;
+    if (refuseValue(pictureNameProblem(name))) return nullptr;
     auto e = std::make_unique<BackgroundElement>();
     e->setName(name);
     return e;
@@ -136,8 +142,9 @@ bool CVornCADDoc::addPartByHandle(PartHandle handle, int position, const Vec3& p
 }
 
 bool CVornCADDoc::addPartByName(const std::string& fileName) {
-    if (!editMode_ || fileName.empty()) return false;
-    return addPartReference(fileName, -1, Vec3(), true, true);
+    const std::string_view name = trimmedView(fileName);
+    if (!editMode_ || name.empty() || refuseValue(fileNameProblem(name))) return false;
+    return addPartReference(std::string(name), -1, Vec3(), true, true);
 }
 
 bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,

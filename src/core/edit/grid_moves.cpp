@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "edit/document.h"
+#include "edit/geometry_snapshot.h"
 #include "geometry/part_element.h"
 
 namespace talvo {
@@ -55,16 +56,35 @@ int forEachSelectedGeometric(const ElementList& m, Operation op) {
 
 }  // namespace
 
-int CVornCADDoc::moveSelection(const Vec3& v, int mode) {
+bool CVornCADDoc::changeGeometryInRange(const std::function<void()>& change) {
+    const GeometrySnapshot before(activeModel().selection);
+    change();
+    if (before.fitsFile()) return true;
+    before.restore();
+    ui().message(kGeometryOutOfRange, MessageIcon::Warning);
+    return false;
+}
+
+int CVornCADDoc::moveSelectionAsIs(const Vec3& v, int mode) {
     ElementList& m = activeModel();
     const int effective = effectiveMode(m, mode);
     return forEachSelectedGeometric(m, [&](ModelElement& e) { e.move(v, effective); });
 }
 
-int CVornCADDoc::rotateSelection(const Mat3& R, int mode) {
+int CVornCADDoc::rotateSelectionAsIs(const Mat3& R, int mode) {
     ElementList& m = activeModel();
     const int effective = effectiveMode(m, mode);
     return forEachSelectedGeometric(m, [&](ModelElement& e) { e.rotate(R, effective); });
+}
+
+int CVornCADDoc::moveSelection(const Vec3& v, int mode) {
+    int asked = 0;
+    return changeGeometryInRange([&] { asked = moveSelectionAsIs(v, mode); }) ? asked : 0;
+}
+
+int CVornCADDoc::rotateSelection(const Mat3& R, int mode) {
+    int asked = 0;
+    return changeGeometryInRange([&] { asked = rotateSelectionAsIs(R, mode); }) ? asked : 0;
 }
 
 int CVornCADDoc::snapSelection() {
@@ -103,7 +123,7 @@ void CVornCADDoc::rotateCommand(int id) {
 
 void CVornCADDoc::dragMoveSelection(const Vec3& v) {
     if (countSelected(COUNT_GEOMETRIC) == 0) return;
-    moveSelection(v, 1);
+    if (moveSelection(v, 1) == 0) return;
     notifyViews(HintRows | HintIncremental);
     markModified();
 }
@@ -125,7 +145,7 @@ void CVornCADDoc::dragVertex(int vertex, const Vec3& v) {
     if (m.selection.size() != 1 || vertex < 0 || vertex > 3) return;
     ModelElement* e = m.selection.front();
     if (!e->geometric || !e->isPrimitive() || vertex >= e->heldPointCount()) return;
-    e->moveVertex(vertex, v);
+    if (!changeGeometryInRange([&] { e->moveVertex(vertex, v); })) return;
     notifyViews(HintRows | HintIncremental);
     markModified();
 }

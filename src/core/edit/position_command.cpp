@@ -20,16 +20,13 @@ void CVornCADDoc::enterPositionRotation() {
 
 bool CVornCADDoc::applyPositionEntry(const PositionEntry& entry) {
     const bool absolute = entry.absolute && entry.absoluteEnabled;
-    bool applied = false;
-    if (entry.usePosition) {
-        moveSelection(entry.position, absolute ? 2 : 1);
-        applied = true;
-    }
-    if (entry.usesRotation()) {
-        rotateSelection(entry.matrix, absolute ? 2 : 0);
-        applied = true;
-    }
-    if (!applied) return false;
+    if (!entry.usePosition && !entry.usesRotation()) return false;
+    // The move and the turn are kept or refused together.
+    const bool kept = changeGeometryInRange([&] {
+        if (entry.usePosition) moveSelectionAsIs(entry.position, absolute ? 2 : 1);
+        if (entry.usesRotation()) rotateSelectionAsIs(entry.matrix, absolute ? 2 : 0);
+    });
+    if (!kept) return false;
     notifyViews(HintRows | HintIncremental);
     markModified();
     return true;

@@ -39,10 +39,6 @@ double round6(double v) {
 
 }  // namespace
 
-std::string numberRangeMessage(double lo, double hi) {
-    return "Please enter a number between " + formatNumber(lo) + " and " + formatNumber(hi) + ".";
-}
-
 bool readNumberField(std::string_view text, double& value) {
     double v = 0;
     if (!takeNumber(text, v)) return false;
@@ -123,6 +119,7 @@ std::string PositionEntry::accept() {
         if (!std::isfinite(position[a]) || !std::isfinite(vector[a])) return kEnterNumber;
     if (!std::isfinite(angle)) return kEnterNumber;
     if (angle < kMinAngle || angle > kMaxAngle) return numberRangeMessage(kMinAngle, kMaxAngle);
+    if (usePosition && !fitsFile(position)) return fileNumberRangeMessage();
     if (!absoluteEnabled) absolute = false;
     if (useMatrix) {
         useVector = false;
@@ -130,6 +127,7 @@ std::string PositionEntry::accept() {
     } else if (useVector) {
         vectorToMatrix();
     }
+    if (usesRotation() && !fitsFile(matrix)) return fileNumberRangeMessage();
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "geometry/math.h"
+#include "ldraw/value_limits.h"
 
 namespace talvo {
 
@@ -16,8 +17,6 @@ struct AppSettings;
 
 // The standard messages of a number field that keeps its dialog open.
 inline constexpr const char* kEnterNumber = "Please enter a number.";
-// "Please enter a number between LO and HI."
-std::string numberRangeMessage(double lo, double hi);
 
 // A number field as typed: one number, white space around it allowed. False for anything else,
 // also for numbers that are not finite.
@@ -48,7 +47,8 @@ struct PositionEntry {
     // numbers), derives vector and angle, and keeps the text as the saved copy.
     void matrixToVector();
     // OK: reads the rotation as the checked box says. Empty when the values are accepted, else
-    // the message that keeps the dialog open.
+    // the message that keeps the dialog open: also for a position or matrix entry that a file
+    // cannot hold (fitsFile).
     std::string accept();
     bool usesRotation() const { return useVector || useMatrix; }
 

@@ -5,6 +5,8 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "ldraw/number_parser.h"
+#include "ldraw/reader.h"
+#include "ldraw/value_limits.h"
 #include "output/export_context.h"
 
 namespace talvo {
@@ -62,7 +64,10 @@ bool CommentElement::isEditable() const { return true; }
 int CommentElement::edit() {
     std::string t = text;
     if (!ui().editComment("Change comment", t)) return 0;
-    text = std::move(t);
+    // The reader drops white space at the end, and before the text of a plain comment.
+    const std::string_view kept = isWrite ? trimmedEnd(t) : trimmedView(t);
+    if (refuseValue(commentProblem(kept, isWrite))) return 0;
+    text = std::string(kept);
     return 1;
 }
 
@@ -149,7 +154,7 @@ bool BackgroundElement::isEditable() const { return true; }
 
 int BackgroundElement::edit() {
     std::string n = text;
-    if (!ui().editBackground(n)) return 0;
+    if (!ui().editBackground(n) || refuseValue(pictureNameProblem(n))) return 0;
     text = std::move(n);
     return 1;
 }

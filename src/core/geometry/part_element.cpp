@@ -12,6 +12,8 @@
 #include "ldraw/number_format.h"
 #include "ldraw/number_parser.h"
 #include "ldraw/part_cache.h"
+#include "ldraw/reader.h"
+#include "ldraw/value_limits.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
 #include "output/export_context.h"
@@ -178,7 +180,9 @@ bool PartElement::definitionCentre(Vec3& centre) const {
 int PartElement::edit() {
     std::string name = text;
     if (!ui().selectPartFile(name)) return 0;
-    changeFile(name);
+    const std::string_view kept = trimmedView(name);
+    if (kept.empty() || refuseValue(fileNameProblem(kept))) return 0;
+    changeFile(std::string(kept));
     return 2;
 }
 

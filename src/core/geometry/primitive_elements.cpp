@@ -4,6 +4,7 @@
 #include "common/context.h"
 #include "ldraw/number_format.h"
 #include "ldraw/number_parser.h"
+#include "ldraw/value_limits.h"
 #include "output/export_context.h"
 
 namespace talvo {
@@ -55,7 +56,7 @@ int LineElement::edit() {
     const int n = heldPointCount();
     Vec3 pts[4];
     for (int k = 0; k < 4; ++k) pts[k] = points[k];
-    if (!ui().editPoints(editCaption(), n, pts)) return 0;
+    if (!ui().editPoints(editCaption(), n, pts) || refuseValue(pointsProblem(pts, n))) return 0;
     // The dialog works in single precision, like the file.
     for (int k = 0; k < n; ++k) points[k] = Vec3(toSingle(pts[k].x), toSingle(pts[k].y), toSingle(pts[k].z));
     return 2;

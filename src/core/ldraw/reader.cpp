@@ -150,11 +150,17 @@ bool matches(const Keyword& k, std::string_view text) {
     return isWhite(text[k.word.size()]);
 }
 
+// The keyword that begins the text after a "0", or none.
+const Keyword* keywordOf(std::string_view rest) {
+    for (const Keyword& k : kKeywords)
+        if (matches(k, rest)) return &k;
+    return nullptr;
+}
+
 int readMeta(const Statement& st) {
     const std::string_view rest = skipWhite(st.line.substr(1));
     if (rest.empty()) return kHandled;  // "0" and white space only: ignored
-    for (const Keyword& k : kKeywords)
-        if (matches(k, rest)) return k.handler(st, rest.substr(k.word.size()));
+    if (const Keyword* k = keywordOf(rest)) return k->handler(st, rest.substr(k->word.size()));
     return construct<CommentElement>(st);
 }
 
@@ -221,6 +227,12 @@ size_t trimLine(char* text) {
     std::memmove(text, t.data(), t.size());
     text[t.size()] = '\0';
     return t.size();
+}
+
+bool isPlainComment(std::string_view statement) {
+    if (statement.size() < 2 || statement[0] != '0' || !isWhite(statement[1])) return false;
+    const std::string_view rest = skipWhite(statement.substr(1));
+    return !rest.empty() && !keywordOf(rest);
 }
 
 int parseLine(ElementList& model, std::string_view line, int ghost) {

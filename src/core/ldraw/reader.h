@@ -53,6 +53,10 @@ std::string readErrorQuestion(const std::string& displayName, unsigned long line
 // the statement unreadable, as does a colour outside -2^31 .. 2^32 - 1.
 int parseLine(ElementList& model, std::string_view line, int ghost);
 
+// Whether a trimmed statement beginning with "0" is one the reader keeps as a plain comment: no
+// keyword it acts on (WRITE, STEP, BFC, COLOR, ...) follows the 0 and some text does.
+bool isPlainComment(std::string_view statement);
+
 // Removes leading and trailing white space in place (the text moves left); returns the length
 // left, 0 for a missing, empty or all-white text.
 size_t trimLine(std::string& text);
