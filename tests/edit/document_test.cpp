@@ -8,6 +8,7 @@
 #include "dialog_ui.h"
 #include "edit/document.h"
 #include "geometry/meta_elements.h"
+#include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "ldraw/writer.h"
 #include "library/scan.h"
@@ -491,6 +492,11 @@ TEST_F(DocumentTest, MultipartCommandsMarkTheDocument) {
 TEST_F(DocumentTest, PartUpgradeAfterReading) {
     writeFile(dir / "parts" / "old.dat", "0 ~Moved to 3001\n");
     writeFile(dir / "parts" / "gone.dat", "0 ~Moved to nowhere\n");
+    writeFile(dir / "parts" / "via.dat", "0 ~Moved to gone\n");
+    const int longest = PartElement::kMaxMoveChain;
+    for (int k = 0; k <= longest; ++k)
+        writeFile(dir / "parts" / ("m" + std::to_string(k) + ".dat"),
+                  "0 ~Moved to " + (k == longest ? std::string("3001") : "m" + std::to_string(k + 1)) + "\n");
     const std::string model = "1 4 0 0 0 1 0 0 0 1 0 0 0 1 old.dat\n";
     struct Case {
         int setting;
@@ -529,6 +535,17 @@ TEST_F(DocumentTest, PartUpgradeAfterReading) {
     EXPECT_EQ(doc.activeModel().at(0)->text, "3001.dat");
     EXPECT_EQ(doc.activeModel().at(1)->text, "gone.dat");
     EXPECT_TRUE(doc.isModified());
+
+    // Chains of moves: one whose end is missing, and one of more moves than an upgrade follows
+    // (m0 -> m1 -> ... -> 3001), fail and leave the reference on its own file; one of exactly
+    // that many moves reaches the part.
+    const std::pair<std::string, std::string> chains[] = {
+        {"via.dat", "via.dat"}, {"m0.dat", "m0.dat"}, {"m1.dat", "3001.dat"}};
+    for (const auto& [from, to] : chains) {
+        ASSERT_TRUE(doc.readDocument("1 4 0 0 0 1 0 0 0 1 0 0 0 1 " + from + "\n", (dir / "m.dat").string()));
+        EXPECT_EQ(doc.activeModel().at(0)->text, to) << from;
+        EXPECT_EQ(ctx.ui.messages.back().text, to == from ? kUpgradeFailed : kUpgradeDone) << from;
+    }
 }
 
 TEST_F(DocumentTest, ScanCommands) {

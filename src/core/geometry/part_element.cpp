@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/settings.h"
 #include "color/color_table.h"
@@ -231,30 +232,43 @@ void PartElement::snapToRotatedGrid() {
 
 bool PartElement::definitionHasCycle() const { return definition && definition->hasCycle(); }
 
-bool PartElement::upgradeMoved(bool checkOnly) { return upgradeStep(checkOnly, kMaxMoveChain); }
+namespace {
 
-// One link of a chain of moved files; a chain longer than the bound (a cycle of moves) fails.
-bool PartElement::upgradeStep(bool checkOnly, int hopsLeft) {
-    if (!definition) return !checkOnly;
+// The file a moved library part now lives in ("~Moved to NEW" as its first line gives NEW.dat).
+std::optional<std::string> movedTo(const ElementList* definition) {
+    if (!definition) return std::nullopt;
     const ModelElement* first = definition->at(0);
-    if (!first || first->type != TYPE_COMMENT || static_cast<const CommentElement*>(first)->isWrite) return !checkOnly;
+    if (!first || first->type != TYPE_COMMENT || static_cast<const CommentElement*>(first)->isWrite) return std::nullopt;
     const std::vector<std::string_view> words = splitWords(first->text);
-    if (words.size() < 3 || !equalsNoCase(words[0], "~moved") || !equalsNoCase(words[1], "to")) return !checkOnly;
-    if (checkOnly) return true;
-    if (hopsLeft <= 0) return false;
-    const std::string newName = std::string(words[2]) + ".dat";
-    ElementList* next = partCache().acquire(newName);
-    if (!next) return false;
-    if (partCache().wasMissing(newName)) {
-        // Kept as an empty definition after "not found": no part to upgrade to.
+    if (words.size() < 3 || !equalsNoCase(words[0], "~moved") || !equalsNoCase(words[1], "to")) return std::nullopt;
+    return std::string(words[2]) + ".dat";
+}
+
+}  // namespace
+
+// The chain is followed to its end before anything changes: a missing file or a chain longer
+// than the bound (a cycle of moves) leaves the reference on its own file.
+bool PartElement::upgradeMoved(bool checkOnly) {
+    std::optional<std::string> name = movedTo(definition);
+    if (checkOnly) return name.has_value();
+    if (!name) return true;
+    for (int moves = 1; moves <= kMaxMoveChain; ++moves) {
+        ElementList* next = partCache().acquire(*name);
+        if (!next) return false;
+        // A file that was not found is kept as an empty definition: no part to upgrade to.
+        const bool missing = partCache().wasMissing(*name);
+        std::optional<std::string> further = missing ? std::nullopt : movedTo(next);
+        if (!missing && !further) {
+            dropDefinition();
+            definition = next;
+            text = *name;
+            return true;
+        }
         partCache().release(next->handle);
-        return false;
+        if (missing) return false;
+        name = std::move(further);
     }
-    dropDefinition();
-    definition = next;
-    text = newName;
-    if (upgradeStep(true, hopsLeft)) return upgradeStep(false, hopsLeft - 1);
-    return true;
+    return false;
 }
 
 bool PartElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const {

@@ -38,8 +38,9 @@ public:
     // With a model: drops the definition if it is that model. Without: if it is a document sub-model.
     void releaseDefinition(const ElementList* model = nullptr);
     void snapToRotatedGrid();
-    // Replaces a renumbered library part by its new number (following chains of moves).
-    // With checkOnly, tells whether the part is such a moved part.
+    // Replaces a renumbered library part by its new number, following chains of at most
+    // kMaxMoveChain moves; false, with the file kept, when the chain is longer or ends in a
+    // missing file. With checkOnly, tells whether the part is such a moved part.
     bool upgradeMoved(bool checkOnly);
     bool refersTo(const ElementList* model) const { return definition == model; }
     bool definitionHasCycle() const;
@@ -55,7 +56,6 @@ public:
 private:
     bool linkDefinition(const std::string& name);
     void dropDefinition();
-    bool upgradeStep(bool checkOnly, int hopsLeft);
 };
 
 }  // namespace talvo
