@@ -210,6 +210,27 @@ TEST_F(ModelSetTest, NestingTooDeepForTheWalksCountsAsRecursion) {
     EXPECT_TRUE(ctx.ui.shownMessage(kRecursionMessage));
 }
 
+// Files beside the model that nest deeper than the cache follows, or include each other, are
+// cut where the cache stops, and the reading says so as it does for sub-models.
+TEST_F(ModelSetTest, FilesBesideTheModelNestingTooDeepAreReportedAsRecursion) {
+    const int depth = PartCache::kMaxNesting + 5;
+    for (int i = 0; i < depth; ++i)
+        writeFile(dir / ("c" + std::to_string(i) + ".dat"),
+                  "1 4 0 0 0 1 0 0 0 1 0 0 0 1 c" + std::to_string(i + 1) + ".dat\n");
+    writeFile(dir / ("c" + std::to_string(depth) + ".dat"), "2 24 0 0 0 1 1 1\n");
+    writeFile(dir / "a.dat", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.dat\n");
+    writeFile(dir / "b.dat", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n");
+    for (const char* first : {"c0.dat", "a.dat", "c0.dat"}) {  // the chain again, from the cache
+        ctx.ui.messages.clear();
+        ASSERT_TRUE(read(std::string("1 4 0 0 0 1 0 0 0 1 0 0 0 1 ") + first + "\n", "model.ldr"));
+        EXPECT_TRUE(ctx.ui.shownMessage(kRecursionMessage)) << first;
+        EXPECT_TRUE(report.missingFiles.empty());
+    }
+    ctx.ui.messages.clear();
+    ASSERT_TRUE(read("1 4 0 0 0 1 0 0 0 1 0 0 0 1 c100.dat\n", "model.ldr"));  // a chain short enough
+    EXPECT_TRUE(ctx.ui.messages.empty());
+}
+
 TEST_F(ModelSetTest, LibraryFilesDoNotReachIntoTheDocument) {
     // A library part refers to s\3001s01.dat; a sub-model of that name is not used inside the
     // library file, which is cached beyond the document's life.

@@ -227,6 +227,7 @@ void ModelSet::registerModels() {
 bool ModelSet::readFile(std::string_view text, const std::string& path, ReadReport* report) {
     // Names that no library folder holds are looked for beside the file.
     PartCache::ReadFolderScope folder(partCache(), folderOf(path));
+    partCache().takeNestingCut();
 
     // The FILE lines name the models before any line is parsed, so that references reach
     // sub-models whose sections come later in the file. Names are kept exactly as written:
@@ -272,7 +273,7 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
         if (report) report->refused = true;
         return false;
     }
-    if (hasRecursion()) breakRecursion();
+    reportRecursion();
     active_ = 0;
     registerModels();
     return true;
@@ -318,6 +319,14 @@ bool ModelSet::hasRecursion() {
     for (const auto& m : models_)
         if (search.startsLoop(*m)) return true;
     return false;
+}
+
+void ModelSet::reportRecursion() {
+    const bool cut = partCache().takeNestingCut();
+    if (hasRecursion())
+        breakRecursion();
+    else if (cut)
+        ui().message(kRecursionMessage, MessageIcon::Error);
 }
 
 void ModelSet::breakRecursion() {
@@ -406,10 +415,11 @@ bool ModelSet::importModelFile(const std::string& path) {
     m->setName(fs::path(path).filename().string());
     {
         PartCache::ReadFolderScope folder(partCache(), folderOf(path));
+        partCache().takeNestingCut();
         if (!readModel(*m, text, path)) return false;
     }
     models_.push_back(std::move(m));
-    if (hasRecursion()) breakRecursion();
+    reportRecursion();
     active_ = models_.size() - 1;
     registerModels();
     return true;

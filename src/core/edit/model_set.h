@@ -101,6 +101,9 @@ private:
     bool foldLeadingComments();
     // Unlinks every reference to a sub-model of the document when there is a loop, and tells so.
     void breakRecursion();
+    // After a read: breakRecursion when the models hold a loop; else the same message when the
+    // part cache cut references to files beside the model that nest too deep or loop.
+    void reportRecursion();
     void deleteAll();
 
     std::vector<std::unique_ptr<ElementList>> models_;

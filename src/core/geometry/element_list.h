@@ -93,6 +93,8 @@ public:
     PartHandle handle = 0;
     int busy = 0;
     int isStud = 0;
+    // A cached definition some of whose references the part cache cut (too deep, or a loop).
+    bool nestingCut = false;
     ElementList* studLine = nullptr;
     ElementList* studSimple = nullptr;
     std::shared_ptr<DibImage> backgroundPicture;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <system_error>
+#include <utility>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -77,7 +78,9 @@ ElementList* PartCache::acquire(PartHandle h) {
     auto it = byHandle_.find(h);
     if (it != byHandle_.end()) {
         ++entries_[it->second].count;
-        return entries_[it->second].definition;
+        ElementList* def = entries_[it->second].definition;
+        if (def && def->nestingCut) nestingCut_ = true;
+        return def;
     }
     const std::string* name = partIndex().name(h);
     if (!name) return nullptr;
@@ -90,18 +93,27 @@ void PartCache::release(PartHandle h) {
 }
 
 // Reads a definition and enters it. A handle of 0 means the name is new to the index.
+bool PartCache::takeNestingCut() { return std::exchange(nestingCut_, false); }
+
 ElementList* PartCache::load(std::string_view name, PartHandle h) {
-    if (depth_ >= kMaxNesting) return nullptr;
+    if (depth_ >= kMaxNesting) {
+        nestingCut_ = true;
+        return nullptr;
+    }
     ++depth_;
+    // The cuts below this file are marked on its definition, so that later uses tell of them too.
+    const bool cutBefore = takeNestingCut();
     std::unique_ptr<ElementList> def;
     try {
         def = std::make_unique<ElementList>();
         if (!findAndLoad(*def, name)) def.reset();
+        if (def) def->nestingCut = nestingCut_;
     } catch (const CVCError&) {
         def.reset();
     } catch (const std::bad_alloc&) {
         def.reset();
     }
+    nestingCut_ = nestingCut_ || cutBefore;
     --depth_;
     if (!def) return nullptr;
     if (h == 0) {
@@ -144,7 +156,10 @@ bool PartCache::findAndLoad(ElementList& def, std::string_view name) {
     const std::string key = path.lexically_normal().string();
     // A file that is still being read further up the chain refers to itself: the inner
     // reference gets no definition, so the loading ends.
-    if (!loading_.insert(key).second) return false;
+    if (!loading_.insert(key).second) {
+        nestingCut_ = true;
+        return false;
+    }
     bool ok;
     {
         ReadFolderScope folder(*this, path.parent_path());

@@ -66,6 +66,10 @@ public:
 
     // Nesting deeper than this is not followed: the reference gets no definition.
     static constexpr int kMaxNesting = 100;
+    // Whether a reference was cut since the last call, because files nest deeper than
+    // kMaxNesting or include themselves (also when a cached definition holding such a cut was
+    // used again); clears it.
+    bool takeNestingCut();
 
     // The library listing the cache resolves names with (rescanned when the base folder changes).
     const LibraryFiles& libraryFiles();
@@ -96,6 +100,7 @@ private:
     bool filesScanned_ = false;
     int depth_ = 0;
     bool emptying_ = false;
+    bool nestingCut_ = false;
 };
 
 // The program's part cache (the current context's, else a process-wide one).
