@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 talvo_install_missing
-talvo_build "$TALVO_BUILD" -DCMAKE_BUILD_TYPE=Release
+talvo_build "$TALVO_BUILD" -DCMAKE_BUILD_TYPE="$TALVO_BUILD_TYPE"
 library="${LDRAWDIR:-}"
 if [ -z "$library" ] || [ ! -d "$library" ]; then
     library="$TALVO_BUILD/starter-library"

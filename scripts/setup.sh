@@ -5,6 +5,9 @@ set -euo pipefail
 
 TALVO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TALVO_BUILD="${TALVO_BUILD:-$TALVO_ROOT/build}"
+# run.sh and test.sh build build/ the same way, so that either one after the other only builds
+# what changed.
+TALVO_BUILD_TYPE=RelWithDebInfo
 TALVO_PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev)
 

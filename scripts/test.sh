@@ -8,7 +8,7 @@ export QT_QPA_PLATFORM=offscreen
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
 echo "== build"
-talvo_build "$TALVO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+talvo_build "$TALVO_BUILD" -DCMAKE_BUILD_TYPE="$TALVO_BUILD_TYPE"
 echo "== tests"
 ctest --test-dir "$TALVO_BUILD" -j "$(talvo_jobs)" --output-on-failure
 

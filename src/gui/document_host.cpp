@@ -1,9 +1,11 @@
 #include "document_host.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 #include "common/context.h"
+#include "common/text_file.h"
+#include "edit/document.h"
 
 namespace talvo {
 
@@ -14,11 +16,13 @@ bool PlaceholderDocument::newDocument() {
 }
 
 bool PlaceholderDocument::openDocument(const QString& path) {
-    QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
-        ui().message("Failed to open the file!", MessageIcon::Warning);
+    std::string why;
+    const int fd = openRegularFile(path.toStdString(), why);
+    if (fd < 0) {
+        ui().message(openFailedMessage(why), MessageIcon::Warning);
         return false;
     }
+    ::close(fd);
     title_ = QFileInfo(path).fileName();
     path_ = QFileInfo(path).absoluteFilePath();
     return true;

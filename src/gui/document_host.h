@@ -19,13 +19,20 @@ public:
     virtual bool openDocument(const QString& path) = 0;
     virtual QString title() const = 0;
     virtual QString path() const = 0;
+    // Whether there are changes that were not saved.
+    virtual bool isModified() const { return false; }
+    // Where the user is, for the status bar: the active model's name, and in view mode the step
+    // shown ("Step 3 of 12"; empty in edit mode).
+    virtual QString activeModelName() const { return {}; }
+    virtual QString stepStatus() const { return {}; }
 };
 
 class PlaceholderDocument : public DocumentHost {
 public:
     bool saveModified() override { return true; }
     bool newDocument() override;
-    // "Failed to open the file!" (a warning) when the file cannot be opened for reading.
+    // "Failed to open the file!" with the file and the reason (a warning) when it cannot be
+    // opened for reading.
     bool openDocument(const QString& path) override;
     QString title() const override { return title_; }
     QString path() const override { return path_; }

@@ -1,6 +1,5 @@
 #include "editor_document.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace talvo {
@@ -15,9 +14,7 @@ bool EditorDocument::newDocument() {
 }
 
 bool EditorDocument::openDocument(const QString& path) {
-    const QFileInfo info(path);
-    const QString full = info.absoluteFilePath();
-    if (info.isFile()) QDir::setCurrent(info.absolutePath());
+    const QString full = QFileInfo(path).absoluteFilePath();
     const bool ok = doc_.openFile(full.toStdString());
     // Opening ends with the views' first update, which the document told them to skip.
     doc_.notifyViews(HintAll);
@@ -27,6 +24,10 @@ bool EditorDocument::openDocument(const QString& path) {
 QString EditorDocument::title() const { return QString::fromStdString(doc_.title()); }
 
 QString EditorDocument::path() const { return QString::fromStdString(doc_.path()); }
+
+QString EditorDocument::activeModelName() const { return QString::fromStdString(doc_.activeModel().name()); }
+
+QString EditorDocument::stepStatus() const { return QString::fromStdString(doc_.stepStatus()); }
 
 void EditorDocument::onUpdate(ViewHintSet) {
     if (changed_) changed_();

@@ -22,13 +22,17 @@ public:
     // The caller asked saveModified before: a modified document that the user chose not to
     // save is not asked about again.
     bool newDocument() override;
-    // Opens the file from the command line, the recent files or a drop: the working folder
-    // becomes the file's folder first (background pictures are also looked for there).
+    // Opens the file from the command line, the recent files or a drop (a relative path counts
+    // from the working folder, which stays as it is).
     bool openDocument(const QString& path) override;
     QString title() const override;
     QString path() const override;
+    bool isModified() const override { return doc_.isModified(); }
+    QString activeModelName() const override;
+    QString stepStatus() const override;
 
     void onUpdate(ViewHintSet hint) override;
+    void onFileStateChanged() override { onUpdate(0); }
     void setChangeHandler(std::function<void()> f) { changed_ = std::move(f); }
 
 private:

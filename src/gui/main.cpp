@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
 #include <clocale>
@@ -27,6 +28,44 @@ bool hasArgument(int argc, char** argv, const char* name) {
     for (int k = 1; k < argc; ++k)
         if (std::strcmp(argv[k], name) == 0) return true;
     return false;
+}
+
+// --help and --version are answered without a window system, which may not be there.
+bool asksForHelpOrVersion(int argc, char** argv) {
+    for (const char* option : {"--help", "-h", "--help-all", "-?", "--version", "-v"})
+        if (hasArgument(argc, argv, option)) return true;
+    return false;
+}
+
+// The options and the file of the command line.
+struct CommandLine {
+    QCommandLineOption screenshot{"screenshot", "Write a picture of the main window at 1280 x 800 to FILE and end.",
+                                  "FILE"};
+    QCommandLineOption installDesktop{"install-desktop",
+                                      "Link .dat, .ldr and .mpd files to this program for the current user and end."};
+    QCommandLineOption noSplash{"no-splash", "Start without the splash picture."};
+    QCommandLineParser parser;
+
+    CommandLine() {
+        parser.setApplicationDescription("TALVO, an editor for brick models in the LDraw format.");
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({screenshot, installDesktop, noSplash});
+        parser.addPositionalArgument("file", "The model to open.", "[FILE]");
+    }
+    // Paths as the user typed them count from the working folder of the start.
+    QString absolute(const QString& path) const { return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
+    QString file() const {
+        const QStringList files = parser.positionalArguments();
+        return files.isEmpty() ? QString() : absolute(files.first());
+    }
+    QString screenshotFile() const { return absolute(parser.value(screenshot)); }
+};
+
+void describeApplication(QCoreApplication& app) {
+    app.setOrganizationName("Kestrand");
+    app.setApplicationName("TALVO");
+    app.setApplicationVersion(talvo::versionText());
 }
 
 // A screenshot needs no display: without one, draw off screen.
@@ -69,28 +108,24 @@ int screenshot(talvo::Editor& editor, const QString& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CommandLine line;
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication plain(argc, argv);
+        describeApplication(plain);
+        line.parser.process(plain);  // prints the text and ends the program
+        return 0;
+    }
     chooseOffscreenWhenHeadless(argc, argv);
     talvo::TalvoApp app(argc, argv);
     // The core writes and reads numbers in the "C" form; Qt set the C library to the user's.
     std::setlocale(LC_NUMERIC, "C");
-    app.setApplicationVersion(talvo::versionText());
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription("TALVO, an editor for brick models in the LDraw format.");
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption shotOption("screenshot", "Write a picture of the main window at 1280 x 800 to FILE and end.",
-                                  "FILE");
-    QCommandLineOption installOption("install-desktop",
-                                     "Link .dat, .ldr and .mpd files to this program for the current user and end.");
-    QCommandLineOption noSplashOption("no-splash", "Start without the splash picture.");
-    parser.addOptions({shotOption, installOption, noSplashOption});
-    parser.addPositionalArgument("file", "The model to open.", "[FILE]");
+    describeApplication(app);
+    QCommandLineParser& parser = line.parser;
     parser.process(app);
 
-    if (parser.isSet(installOption)) return installDesktop();
+    if (parser.isSet(line.installDesktop)) return installDesktop();
 
-    const bool shot = parser.isSet(shotOption);
+    const bool shot = parser.isSet(line.screenshot);
     talvo::QtUi qtUi;
     talvo::UnattendedUi unattended;
     talvo::Ui& ui = shot ? static_cast<talvo::Ui&>(unattended) : qtUi;
@@ -98,16 +133,15 @@ int main(int argc, char** argv) {
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
     talvo::StartOptions options;
-    const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty()) options.file = files.first();
-    options.showSplash = !shot && !parser.isSet(noSplashOption);
+    options.file = line.file();
+    options.showSplash = !shot && !parser.isSet(line.noSplash);
     if (shot) {
         options.checkFileTypes = false;
         options.size = QSize(1280, 800);
         options.saveLayoutOnClose = false;
     }
     if (!editor.start(options)) return editor.exitCode();
-    if (shot) return screenshot(editor, parser.value(shotOption));
+    if (shot) return screenshot(editor, line.screenshotFile());
     const int code = app.exec();
     editor.saveSettings();
     return code;

@@ -214,6 +214,12 @@ void CMainFrame::createBars() {
     }
     auto* ready = new QLabel("Ready");
     statusBar()->addWidget(ready, 1);
+    modelName_ = new QLabel;
+    modelName_->setObjectName("modelName");
+    step_ = new QLabel;
+    step_->setObjectName("step");
+    statusBar()->addPermanentWidget(modelName_);
+    statusBar()->addPermanentWidget(step_);
     locks_ = new LockIndicators;
     statusBar()->addPermanentWidget(locks_);
 }
@@ -267,7 +273,16 @@ void CMainFrame::showStatus(const QString& text) {
     else statusBar()->showMessage(text);
 }
 
-void CMainFrame::setDocumentTitle(const QString& title) { setWindowTitle(title + " - TALVO"); }
+void CMainFrame::setDocumentTitle(const QString& title, bool modified) {
+    setWindowTitle(title + "[*] - TALVO");
+    setWindowModified(modified);
+}
+
+void CMainFrame::setDocumentStatus(const QString& modelName, const QString& step) {
+    modelName_->setText(modelName);
+    step_->setText(step);
+    step_->setVisible(!step.isEmpty());
+}
 
 void CMainFrame::showAsPlaced() {
     if (restored_ && restored_->showCmd == kShowMaximized) showMaximized();

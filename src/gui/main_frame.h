@@ -76,9 +76,12 @@ public:
     void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
     // Called with a file dropped on the window from the desktop.
     void setFileDropHandler(std::function<void(const QString&)> f) { dropHandler_ = std::move(f); }
-    void setDocumentTitle(const QString& title);
     // The text of the status bar's first field (empty: cleared).
     void showStatus(const QString& text);
+    // "TITLE - TALVO", with the modified mark ("TITLE* - TALVO") while there are unsaved changes.
+    void setDocumentTitle(const QString& title, bool modified = false);
+    // The status bar's fields of the document: the active model's name and the step shown.
+    void setDocumentStatus(const QString& modelName, const QString& step);
     // The current splitter positions in the order "SplitterPos" stores them.
     SplitterPositions splitterPositions() const;
     // The frame's context menu (the bar toggles); the caller owns it.
@@ -125,6 +128,8 @@ private:
     ColorBar* colorBar_ = nullptr;
     std::vector<std::pair<int, QToolBar*>> toolbars_;
     LockIndicators* locks_ = nullptr;
+    QLabel* modelName_ = nullptr;
+    QLabel* step_ = nullptr;
     QTimer* idleTimer_ = nullptr;
     std::optional<WindowPlacement> restored_;
     bool firstPaint_ = true;

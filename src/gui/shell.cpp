@@ -56,7 +56,8 @@ void Shell::checkFileTypes(const StartOptions& options) {
 
 void Shell::documentChanged() {
     if (!frame_) return;
-    frame_->setDocumentTitle(doc_->title());
+    frame_->setDocumentTitle(doc_->title(), doc_->isModified());
+    frame_->setDocumentStatus(doc_->activeModelName(), doc_->stepStatus());
     frame_->commands().setRecentFiles(recent_.paths());
     frame_->commands().updateStates();
 }

@@ -117,6 +117,20 @@ TEST_F(DocumentTest, SaveAsksForANameWhenNeeded) {
     EXPECT_TRUE(doc.lastSavedMultiPart());
 }
 
+// Wherever a file dialog offers LDraw files by "*.dat" it offers "*.ldr" too.
+TEST_F(DocumentTest, LdrawFileFiltersListLdrFiles) {
+    doc.open();
+    doc.save(true);
+    doc.execute(cmd::ImportModel);
+    doc.models().addModel("sub.ldr", "Sub");  // a multi-part file saves with its own filter
+    doc.save(true);
+    ASSERT_EQ(ctx.ui.fileRequests.size(), 4u);
+    for (const FileDialogRequest& r : ctx.ui.fileRequests) {
+        ASSERT_NE(r.filter.find("*.dat"), std::string::npos) << r.title;
+        EXPECT_NE(r.filter.find("*.ldr"), std::string::npos) << r.title << ": " << r.filter;
+    }
+}
+
 TEST_F(DocumentTest, ChangingTheExtensionWarns) {
     ctx.ui.subModels = {{"wheel", "Wheel"}};
     ASSERT_TRUE(doc.newModel());

@@ -36,7 +36,7 @@ TEST(EditorStart, TakesTheLibraryOfLdrawDirAndOpensTheFileOnTheCommandLine) {
     EXPECT_EQ(partIndex().status(), PartsListStatus::Ok);
     EXPECT_GT(partIndex().count(kCategoryParts), 10u);
     EXPECT_TRUE(f.ui.questions.empty()) << f.ui.questions.front();
-    EXPECT_EQ(f.frame().windowTitle(), "gatehouse.ldr - TALVO");
+    EXPECT_EQ(test::shownTitle(f.frame()), "gatehouse.ldr - TALVO");
     EXPECT_EQ(f.doc().title(), "gatehouse.ldr");
     EXPECT_GT(f.doc().activeModel().count(), 40u);
     EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front().text;
@@ -100,7 +100,8 @@ TEST(EditorStart, AFileThatCannotBeReadEndsTheStartWithExitCode1) {
     f.options.file = QString::fromStdString((dir.path() / "missing.dat").string());
     EXPECT_FALSE(f.start());
     EXPECT_EQ(f.editor->exitCode(), 1);
-    EXPECT_TRUE(f.ui.shownMessage("Failed to open the file!"));
+    EXPECT_TRUE(f.ui.shownMessage("Failed to open the file!\n" + (dir.path() / "missing.dat").string() +
+                                  ": No such file or directory"));
 }
 
 TEST(EditorStart, ARunOnAReadOnlyLibraryWritesNothingIntoItAndKeepsTheColoursBesideTheSettings) {

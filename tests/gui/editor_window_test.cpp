@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QTest>
 
 #include "cvc_splitter_wnd.h"
@@ -11,6 +12,7 @@
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "gui_editor_fixture.h"
+#include "shell_commands.h"
 
 namespace talvo {
 namespace {
@@ -64,7 +66,7 @@ TEST(EditorWindow, StepsThroughTheSampleWithKeysAndClicks) {
     WindowFixture f(test::bundledSample());
     ASSERT_TRUE(f.start());
     showActive(f.frame());
-    EXPECT_EQ(f.frame().windowTitle(), "gatehouse.ldr - TALVO");
+    EXPECT_EQ(test::shownTitle(f.frame()), "gatehouse.ldr - TALVO");
     ASSERT_FALSE(f.doc().editMode());
     const int steps = f.doc().stepCountWithFinal();
     ASSERT_GE(steps, 4);
@@ -191,6 +193,68 @@ TEST(EditorWindow, ClosingKeepsTheLayoutForTheNextStart) {
     EXPECT_EQ(again.frame().modelView(PanePosition::LeftTop)->viewType(), VIEW_3D);
 }
 
+// The title names the file at once after Save As and carries the modified mark while there
+// are unsaved changes.
+TEST(EditorWindow, TitleFollowsTheFileAndTheUnsavedChanges) {
+    WindowFixture f(test::bundledSample());
+    ASSERT_TRUE(f.start());
+    showActive(f.frame());
+    EXPECT_EQ(test::shownTitle(f.frame()), "gatehouse.ldr - TALVO");
+    key(f.frame(), Qt::Key_F3);
+    f.frame().commands().action(cmd::AddStep)->trigger();
+    test::settle();
+    EXPECT_EQ(test::shownTitle(f.frame()), "gatehouse.ldr* - TALVO");
+
+    f.ui.files = {(f.files.path() / "castle.ldr").string()};
+    f.frame().commands().action(cmd::FileSaveAs)->trigger();
+    test::settle();
+    EXPECT_EQ(test::shownTitle(f.frame()), "castle.ldr - TALVO");
+    f.frame().commands().action(cmd::FileSaveAs)->trigger();  // unmodified, under the next name
+    f.ui.files = {(f.files.path() / "tower.ldr").string()};
+    f.frame().commands().action(cmd::FileSaveAs)->trigger();
+    test::settle();
+    EXPECT_EQ(test::shownTitle(f.frame()), "tower.ldr - TALVO");
+}
+
+// The status bar tells where the user is: the active model, and in view mode the step.
+TEST(EditorWindow, StatusBarShowsTheModelAndTheStep) {
+    WindowFixture f(test::bundledSample());
+    ASSERT_TRUE(f.start());
+    showActive(f.frame());
+    auto* model = f.frame().findChild<QLabel*>("modelName");
+    auto* step = f.frame().findChild<QLabel*>("step");
+    ASSERT_TRUE(model && step);
+    const QString steps = QString::number(f.doc().stepCountWithFinal());
+    EXPECT_EQ(model->text(), "gatehouse.ldr");
+    EXPECT_EQ(step->text(), "Step 1 of " + steps);
+    key(f.frame(), Qt::Key_PageDown);
+    EXPECT_EQ(step->text(), "Step 2 of " + steps);
+    EXPECT_TRUE(step->isVisible());
+    key(f.frame(), Qt::Key_F3);
+    EXPECT_FALSE(step->isVisible());
+
+    f.frame().commands().action(cmd::NewModel)->trigger();  // answered Cancel: nothing changes
+    f.ui.subModels = {{"wing.ldr", "Wing"}};
+    f.frame().commands().action(cmd::NewModel)->trigger();
+    test::settle();
+    EXPECT_EQ(model->text(), "wing.ldr");
+}
+
+// A file named relative to the working folder opens, the working folder stays as it was, and
+// the recent files hold the file's real path.
+TEST(EditorWindow, RelativePathsCountFromTheWorkingFolderWhichStays) {
+    WindowFixture f(test::bundledSample());
+    f.options.file.clear();
+    ASSERT_TRUE(f.start());
+    fs::create_directories(f.files.path() / "models");
+    fs::copy_file(f.model, f.files.path() / "models" / "x.ldr");
+    fs::current_path(f.files.path());
+    ASSERT_TRUE(f.editor->shell().shellCommands().openFile("models/x.ldr"));
+    EXPECT_EQ(fs::current_path(), f.files.path());
+    EXPECT_EQ(f.editor->shell().recentFiles().paths().front().toStdString(), (f.files.path() / "models" / "x.ldr").string());
+    EXPECT_EQ(f.doc().path(), (f.files.path() / "models" / "x.ldr").string());
+}
+
 TEST(EditorWindow, OpensSharedModelsStepsSelectsAndMoves) {
     TALVO_REQUIRE_SHARED();
     test::LibraryOverlay library(test::sharedLibrary());
@@ -199,7 +263,9 @@ TEST(EditorWindow, OpensSharedModelsStepsSelectsAndMoves) {
     f.options.file = QString::fromStdString((test::sharedModels() / "7140-1-X-wingFighter.mpd").string());
     ASSERT_TRUE(f.start());
     showActive(f.frame());
-    EXPECT_EQ(f.frame().windowTitle(), "7140-1-X-wingFighter.mpd - TALVO");
+    // Moved parts were upgraded on reading: the document starts modified, and the title says so.
+    EXPECT_EQ(test::shownTitle(f.frame()),
+              QString("7140-1-X-wingFighter.mpd") + (f.doc().isModified() ? "*" : "") + " - TALVO");
     EXPECT_TRUE(f.doc().models().isMultiPart());
     key(f.frame(), Qt::Key_PageDown);
     EXPECT_EQ(f.doc().currentStep(), 2);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 #include <set>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct TempStore {
 
 // Lets every event waiting be handled.
 void settle();
+
+// The title the window system shows for a window: its title with the modified mark in the place
+// of "[*]" while the window is marked modified.
+QString shownTitle(const QWidget& window);
 
 class RecordingTarget : public CommandTarget {
 public:

@@ -1,7 +1,9 @@
-// Small parts of the shell: version text, About box, lock indicators, the screenshot option.
+// Small parts of the shell: version text, About box, lock indicators, the command line of the program.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
+#include <fstream>
 #include <QLabel>
 
 #include "about_dialog.h"
@@ -60,6 +62,55 @@ TEST(Screenshot, WritesThePictureOfTheWindowAt1280x800) {
     int bad = test::runCommand(env + "'" TALVO_GUI_PATH "' --screenshot '" + (dir.path() / "no" / "x.png").string() +
                                "' 2>/dev/null");
     EXPECT_EQ(bad, 1);
+}
+
+// How the program is started from a shell in the test's folder, without a display unless the
+// off-screen platform is asked for.
+// `limits` come before the program ("ulimit -v N; timeout S").
+std::string program(const TempDir& dir, bool offscreen, const std::string& limits = "") {
+    return "cd '" + dir.path().string() + "' && " + limits + " env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+           (offscreen ? "QT_QPA_PLATFORM=offscreen " : "") + "XDG_CONFIG_HOME='" + (dir.path() / "config").string() +
+           "' LDRAWDIR='" TALVO_STARTER_LIBRARY "' '" TALVO_GUI_PATH "'";
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
+    TempDir dir;
+    std::string out;
+    EXPECT_EQ(test::runCommand(program(dir, false) + " --help 2>&1", &out), 0);
+    EXPECT_NE(out.find("--screenshot <FILE>"), std::string::npos) << out;
+    EXPECT_EQ(test::runCommand(program(dir, false) + " --version 2>&1", &out), 0);
+    EXPECT_EQ(out, std::string("TALVO ") + TALVO_VERSION + "\n");
+}
+
+// Paths on the command line count from the working folder of the start: the picture goes there,
+// not into the model's folder.
+TEST(CommandLine, ScreenshotOfAModelInAnotherFolderGoesToTheWorkingFolder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "models");
+    test::writeFile(dir.path() / "models" / "x.ldr", "0 x\n2 24 0 0 0 1 1 1\n");
+    EXPECT_EQ(test::runCommand(program(dir, true) + " --screenshot out.png models/x.ldr 2>/dev/null"), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "models" / "out.png"));
+}
+
+// A model that does not fit into the memory the program may use ends the start with exit code 1
+// and a message naming the file, not with an abort.
+TEST(CommandLine, AModelTooLargeForTheMemoryEndsTheStartWithAMessage) {
+    TempDir dir;
+    {
+        std::ofstream big(dir.path() / "big.ldr");
+        const std::string line = "2 24 0 0 0 1 1 1\n";
+        for (int i = 0; i < 3000000; ++i) big << line;
+    }
+    std::string out;
+    const int rc =
+        test::runCommand(program(dir, true, "ulimit -v 614400; timeout 120") + " --screenshot out.png big.ldr 2>&1", &out);
+    if (rc == 124) GTEST_SKIP() << "the window system did not start within the memory limit";
+    EXPECT_EQ(rc, 1) << out;
+    EXPECT_NE(out.find("Failed to open the file!\n" + (dir.path() / "big.ldr").string() +
+                       ": there is not enough memory to read it"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

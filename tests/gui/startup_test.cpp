@@ -82,7 +82,7 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWithAnEmptyDocumentShown) {
     EXPECT_EQ(f.answers.lastQuestion, kRegisterQuestion);
     EXPECT_EQ(doc.log, std::vector<std::string>{"new hidden"});
     EXPECT_TRUE(f.shell.frame()->isVisible());
-    EXPECT_EQ(f.shell.frame()->windowTitle(), "Untitled - TALVO");
+    EXPECT_EQ(test::shownTitle(*f.shell.frame()), "Untitled - TALVO");
 }
 
 TEST(Startup, SettingsThatEndTheProgramStopBeforeAnyWindow) {
@@ -109,7 +109,8 @@ TEST(Startup, AFileThatCannotBeOpenedEndsTheProgram) {
     TempDir models;
     f.options.file = qpath(models.path() / "missing.dat");
     EXPECT_FALSE(f.shell.start(f.options));
-    EXPECT_EQ(f.answers.lastMessage, "Failed to open the file!");
+    EXPECT_EQ(f.answers.lastMessage,
+              "Failed to open the file!\n" + (models.path() / "missing.dat").string() + ": No such file or directory");
 }
 
 TEST(Startup, WithRegFileTypesOffTheLinksAreNeverChecked) {
@@ -164,7 +165,7 @@ TEST(ShellCommands, OpenAddsRecentFilesAndAnEntryThatNoLongerOpensLeavesTheList)
     for (const QString& p : files) ASSERT_TRUE(f.shell.shellCommands().openFile(p));
     f.shell.shellCommands().openFile(files[2]);
     EXPECT_EQ(f.shell.recentFiles().paths(), (QStringList{files[2], files[4], files[3], files[1]}));
-    EXPECT_EQ(f.shell.frame()->windowTitle(), "c.mpd - TALVO");
+    EXPECT_EQ(test::shownTitle(*f.shell.frame()), "c.mpd - TALVO");
     EXPECT_TRUE(f.shell.chain().shownState(cmd::RecentFile1 + 3).enabled);
 
     QFile::remove(files[4]);
@@ -177,7 +178,7 @@ TEST(ShellCommands, OpenAddsRecentFilesAndAnEntryThatNoLongerOpensLeavesTheList)
     EXPECT_EQ(reread.paths(), f.shell.recentFiles().paths());
 
     EXPECT_TRUE(f.shell.chain().execute(cmd::FileNew));
-    EXPECT_EQ(f.shell.frame()->windowTitle(), "Untitled - TALVO");
+    EXPECT_EQ(test::shownTitle(*f.shell.frame()), "Untitled - TALVO");
 }
 
 TEST(Startup, AFileDroppedFromTheDesktopOpensAsTheDocument) {
@@ -194,7 +195,7 @@ TEST(Startup, AFileDroppedFromTheDesktopOpensAsTheDocument) {
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.shell.frame(), &drop);
     EXPECT_EQ(f.shell.document().title(), "house.mpd");
-    EXPECT_EQ(f.shell.frame()->windowTitle(), "house.mpd - TALVO");
+    EXPECT_EQ(test::shownTitle(*f.shell.frame()), "house.mpd - TALVO");
 
     QMimeData text;
     text.setText("not a file");

@@ -55,6 +55,22 @@ void CVornCADDoc::notifyViews(ViewHintSet hint) {
     for (DocumentView* v : views) v->onUpdate(hint);
 }
 
+void CVornCADDoc::markModified(bool modified) {
+    if (modified_ == modified) return;
+    modified_ = modified;
+    fileStateChanged();
+}
+
+void CVornCADDoc::fileStateChanged() {
+    const std::vector<DocumentView*> views = views_;
+    for (DocumentView* v : views) v->onFileStateChanged();
+}
+
+std::string CVornCADDoc::stepStatus() const {
+    if (editMode_ || currentStep_ < 1) return {};
+    return "Step " + std::to_string(currentStep_) + " of " + std::to_string(std::max(stepCountWithFinal(), 1));
+}
+
 void CVornCADDoc::refreshColorBar() {
     const std::vector<DocumentView*> views = views_;
     for (DocumentView* v : views) v->onColorBarRefresh();
@@ -62,9 +78,16 @@ void CVornCADDoc::refreshColorBar() {
 
 // ---- File
 
-void CVornCADDoc::resetToNewModel(const std::string& title) {
+void CVornCADDoc::setFile(const std::string& title, const std::string& path) {
     title_ = title;
-    path_.clear();
+    path_ = path;
+    // Names the library does not hold are looked for beside the file; the working folder is
+    // never changed for that.
+    partCache().setDocumentFolder(path.empty() ? fs::path() : fs::path(path).parent_path());
+}
+
+void CVornCADDoc::resetToNewModel(const std::string& title) {
+    setFile(title, {});
     models_.clear();
     models_.addModel(title_, title_);
     drawnStep_ = -1;
@@ -72,7 +95,7 @@ void CVornCADDoc::resetToNewModel(const std::string& title) {
     editSubMode_ = kPlaceMode;
     lastSavedMultiPart_ = false;
     editMode_ = true;
-    modified_ = false;
+    markModified(false);
     refreshColorBar();
 }
 
@@ -88,8 +111,8 @@ bool CVornCADDoc::open() {
     FileDialogRequest request;
     request.title = "Open File";
     request.filter =
-        "All Ldraw Files (*.dat, *.mpd)|*.mpd;*.dat|Model Files (*.dat)|*.dat|Multipart Files (*.mpd)|*.mpd|All Files "
-        "(*.*)|*.*||";
+        "All Ldraw Files (*.dat, *.ldr, *.mpd)|*.mpd;*.dat;*.ldr|Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files "
+        "(*.mpd)|*.mpd|All Files (*.*)|*.*||";
     request.folder = settings().savePath;
     const std::optional<std::string> chosen = ui().chooseFile(request);
     if (!chosen) return false;
@@ -127,16 +150,14 @@ bool CVornCADDoc::openText(std::string_view text, const std::string& path, ViewH
         ok = readDocument(text, path);
     }
     if (ok) {
-        title_ = fileNameOf(path);
-        if (title_.empty()) title_ = "Error";
-        path_ = path;
+        const std::string name = fileNameOf(path);
+        setFile(name.empty() ? "Error" : name, path);
         ui().addRecentFile(path);
         if (!models_.isMultiPart()) activeModel().setName(title_);
     } else {
         // The document now holds an empty model: it must not keep the unreadable file's path,
         // or a later Save would put the empty model in its place without asking.
-        title_ = kUntitled;
-        path_.clear();
+        setFile(kUntitled, {});
     }
     notifyViews(hint);
     refreshColorBar();
@@ -155,7 +176,7 @@ void CVornCADDoc::resetDisplayAfterRead() {
 void CVornCADDoc::resetToEmptyAfterRead() {
     models_.clear();
     models_.addModel(std::nullopt, std::nullopt);
-    modified_ = false;
+    markModified(false);
     resetDisplayAfterRead();
 }
 
@@ -183,7 +204,7 @@ bool CVornCADDoc::readModels(std::string_view text, const std::string& path) {
     std::vector<ElementList*> all;
     for (const auto& m : models_.models()) all.push_back(m.get());
     const UpgradeOutcome upgrade = upgradeMovedParts(all, settings().autoPartUpgrade);
-    modified_ = upgrade == UpgradeOutcome::Upgraded || upgrade == UpgradeOutcome::Failed;
+    markModified(upgrade == UpgradeOutcome::Upgraded || upgrade == UpgradeOutcome::Failed);
     resetDisplayAfterRead();
     return true;
 }
@@ -198,7 +219,7 @@ bool CVornCADDoc::writeDocument(const std::string& path) {
             ui().message(kSaveFailed, MessageIcon::None);
         return false;
     }
-    modified_ = false;
+    markModified(false);
     lastSavedMultiPart_ = models_.isMultiPart();
     return true;
 }
@@ -212,8 +233,8 @@ bool CVornCADDoc::save(bool askName) {
         request.save = true;
         request.title = multi ? "Save Multipart File" : "Save Model";
         request.defaultExtension = multi ? "mpd" : "dat";
-        request.filter = multi ? "Multipart Files (*.mpd)|*.mpd|Model Files (*.dat)|*.dat||"
-                               : "Model Files (*.dat)|*.dat|Multipart Files (*.mpd)|*.mpd||";
+        request.filter = multi ? "Multipart Files (*.mpd)|*.mpd|Model Files (*.dat, *.ldr)|*.dat;*.ldr||"
+                               : "Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files (*.mpd)|*.mpd||";
         request.fileName = title_;
         request.folder = settings().savePath;
         const std::optional<std::string> chosen = ui().chooseFile(request);
@@ -231,12 +252,12 @@ bool CVornCADDoc::save(bool askName) {
     }
     if (!writeDocument(target)) return false;
     if (asked) {
-        title_ = fileNameOf(target);
-        path_ = target;
+        setFile(fileNameOf(target), target);
         ui().addRecentFile(target);
         if (!models_.isMultiPart()) activeModel().setName(title_);
     }
-    modified_ = false;
+    markModified(false);
+    fileStateChanged();  // the title follows the new name at once
     return true;
 }
 
@@ -554,7 +575,7 @@ void CVornCADDoc::activeModelChanged() {
 
 bool CVornCADDoc::newModel() {
     if (!models_.newModel()) return false;
-    modified_ = true;
+    markModified(true);
     activeModelChanged();
     return true;
 }
@@ -573,14 +594,14 @@ bool CVornCADDoc::selectModel(int position) {
 
 bool CVornCADDoc::changeModelInfo() {
     if (!models_.changeModelInfo()) return false;
-    modified_ = true;
+    markModified(true);
     notifyViews(HintModelInfo);
     return true;
 }
 
 bool CVornCADDoc::importModel() {
     if (!models_.importModel()) return false;
-    modified_ = true;
+    markModified(true);
     activeModelChanged();
     return true;
 }
@@ -590,7 +611,7 @@ bool CVornCADDoc::importModel() {
 bool CVornCADDoc::removeModel() {
     const ElementList* before = &activeModel();
     if (!models_.removeModel(0)) return false;
-    modified_ = true;
+    markModified(true);
     if (&activeModel() != before)
         activeModelChanged();
     else

@@ -32,6 +32,9 @@ public:
     virtual void onColorBarRefresh() {}
     // The library was rescanned: the part tree is built anew.
     virtual void onPartTreeRebuild() {}
+    // The document's file (its title and path) or its modified flag changed, with or without an
+    // update of the contents.
+    virtual void onFileStateChanged() {}
 };
 
 // Edit sub-modes.
@@ -87,12 +90,16 @@ public:
     const std::string& title() const { return title_; }
     const std::string& path() const { return path_; }
     bool isModified() const { return modified_; }
-    void markModified(bool modified = true) { modified_ = modified; }
+    // Sets the modified flag; the views hear of a change through onFileStateChanged.
+    void markModified(bool modified = true);
     bool lastSavedMultiPart() const { return lastSavedMultiPart_; }
     bool editMode() const { return editMode_; }
     int editSubMode() const { return editSubMode_; }
     int currentStep() const { return currentStep_; }
     int drawnStep() const { return drawnStep_; }
+    // Where view mode stands: "Step 3 of 12" (the count as stepCountWithFinal gives it); empty in
+    // edit mode.
+    std::string stepStatus() const;
     bool outputMode() const { return outputMode_; }
     bool pendingRedraw() const { return pendingRedraw_; }
     // What the last read met: unreadable lines, and whether the question was answered No.
@@ -252,6 +259,9 @@ private:
     void dissolveSelectedGroups();
     // HintIncremental, or HintAll when the DrawToSelection setting is on.
     ViewHintSet incrementalHint() const;
+    // The title and the path of the document's file (none: empty); the part cache looks for names
+    // beside it.
+    void setFile(const std::string& title, const std::string& path);
     // Steps 2 to 4 of New, with the given title.
     void resetToNewModel(const std::string& title);
     bool openPath(const std::string& path, ViewHintSet hint);
@@ -262,6 +272,7 @@ private:
     void resetDisplayAfterRead();
     void activeModelChanged();
     void refreshColorBar();
+    void fileStateChanged();
     void refreshAfterScan();
     void select(ModelElement* e);
     void unselect(ModelElement* e);

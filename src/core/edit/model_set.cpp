@@ -401,7 +401,7 @@ bool ModelSet::changeModelInfo() {
 bool ModelSet::importModel() {
     FileDialogRequest request;
     request.title = "Import Model";
-    request.filter = "Model Files (*.dat)|*.dat|Multipart Files (*.mpd)|*.mpd||";
+    request.filter = "Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files (*.mpd)|*.mpd||";
     const std::optional<std::string> path = ui().chooseFile(request);
     return path && importModelFile(*path);
 }

@@ -133,11 +133,13 @@ ElementList* PartCache::addEntry(PartHandle h, std::unique_ptr<ElementList> def)
 }
 
 // The library first (its listing holds regular files only), then the folder of the model
-// being read, or the name as an absolute path.
+// being read (else the document's folder), or the name as an absolute path.
 fs::path PartCache::locate(std::string_view name) {
     if (auto p = libraryFiles().resolve(name)) return *p;
-    const fs::path folder = readFolders_.empty() ? fs::current_path() : readFolders_.back();
     std::error_code ec;
+    const fs::path folder = !readFolders_.empty()      ? readFolders_.back()
+                            : !documentFolder_.empty() ? documentFolder_
+                                                       : fs::current_path(ec);
     if (auto p = findPathNoCase(folder, name); p && fs::is_regular_file(*p, ec)) return *p;
     return {};
 }

@@ -71,6 +71,11 @@ public:
     // used again); clears it.
     bool takeNestingCut();
 
+    // The folder of the open document's file: names the library does not hold are looked for
+    // there when no file is being read (Add Part, pictures). Empty: the working folder.
+    void setDocumentFolder(std::filesystem::path folder) { documentFolder_ = std::move(folder); }
+    const std::filesystem::path& documentFolder() const { return documentFolder_; }
+
     // The library listing the cache resolves names with (rescanned when the base folder changes).
     const LibraryFiles& libraryFiles();
 
@@ -94,6 +99,7 @@ private:
     std::unordered_map<PartHandle, size_t> byHandle_;
     std::unordered_set<std::string> loading_;  // files being read further up the chain
     std::vector<std::filesystem::path> readFolders_;
+    std::filesystem::path documentFolder_;
     std::vector<std::string> missing_;
     std::unordered_set<std::string> missingSeen_;
     LibraryFiles files_;

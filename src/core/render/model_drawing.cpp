@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
+#include "ldraw/part_cache.h"
 #include "library/library_files.h"
 #include "render/dib_image.h"
 #include "render/element_drawing.h"
@@ -105,7 +106,9 @@ void drawSteps(Renderer& r, ElementList& model, const DrawContext& top, const Mo
         },
         stores);
     if (!background) return;
-    if (const DibImage* picture = loadBackgroundPicture(model, *background, settings().vornPath))
+    // Pictures named in the document are looked for beside its file.
+    if (const DibImage* picture =
+            loadBackgroundPicture(model, *background, partCache().documentFolder(), settings().vornPath))
         r.drawBackgroundImage(*picture);
 }
 
@@ -197,9 +200,10 @@ std::string bareName(const std::string& name) {
 }
 
 std::optional<std::filesystem::path> findBackgroundFile(const std::string& name, const std::string& bare,
+                                                        const std::filesystem::path& folder,
                                                         const std::filesystem::path& libraryBase) {
     std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
+    const std::filesystem::path here = folder.empty() ? std::filesystem::current_path(ec) : folder;
     auto isFile = [](const std::optional<std::filesystem::path>& p) {
         std::error_code e;
         return p && std::filesystem::is_regular_file(*p, e);
@@ -220,12 +224,12 @@ std::optional<std::filesystem::path> findBackgroundFile(const std::string& name,
 
 }  // namespace
 
-const DibImage* loadBackgroundPicture(ElementList& model, const std::string& name,
+const DibImage* loadBackgroundPicture(ElementList& model, const std::string& name, const std::filesystem::path& folder,
                                       const std::filesystem::path& libraryBase) {
     const std::string bare = bareName(name);
     if (model.backgroundPicture && !model.backgroundPicture->empty() && bare == model.backgroundName)
         return model.backgroundPicture.get();
-    const auto file = findBackgroundFile(name, bare, libraryBase);
+    const auto file = findBackgroundFile(name, bare, folder, libraryBase);
     if (!file) return nullptr;
     auto picture = std::make_shared<DibImage>();
     if (!picture->readBmp(*file)) return nullptr;

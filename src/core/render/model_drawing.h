@@ -63,9 +63,10 @@ DrawContext topContext(const ElementList& model, const Mat3& view, int32_t previ
 
 // The picture of a BACKGROUND statement, kept with the model: the bare name (after the last
 // separator) is compared with the picture loaded before; otherwise the file is looked for as
-// written, by its bare name in the working folder, and by its bare name in the Bitmap folder
-// of the library, each without regard to case. Null when none opens or it is no 24-bit BMP.
-const DibImage* loadBackgroundPicture(ElementList& model, const std::string& name,
+// written and by its bare name in the folder (the working folder when it is empty), and by its
+// bare name in the Bitmap folder of the library, each without regard to case. Null when none
+// opens or it is no 24-bit BMP.
+const DibImage* loadBackgroundPicture(ElementList& model, const std::string& name, const std::filesystem::path& folder,
                                       const std::filesystem::path& libraryBase);
 
 // What the document says about its active model.
