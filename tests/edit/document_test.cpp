@@ -299,6 +299,21 @@ TEST_F(DocumentTest, AModelTooLargeForTheMemoryLeavesAnEmptyDocument) {
 #endif
 }
 
+// Without a change of the working folder, a part typed in after opening is still found beside
+// the document's file.
+TEST_F(DocumentTest, NamesTypedInAreLookedForBesideTheDocument) {
+    fs::create_directory(dir / "work");
+    writeFile(dir / "work" / "local.dat", "2 24 0 0 0 1 1 1\n");
+    writeFile(dir / "work" / "m.ldr", "0 Model\n");
+    ASSERT_TRUE(doc.openFile((dir / "work" / "m.ldr").string()));
+    doc.setEditMode(kPlaceMode);
+    ASSERT_TRUE(doc.addPartByName("local.dat"));
+    const ModelElement* added = doc.activeModel().at(static_cast<int>(doc.activeModel().count()) - 1);
+    ASSERT_NE(added->definition, nullptr);
+    EXPECT_EQ(added->definition->count(), 1u);
+    EXPECT_FALSE(ctx.cache.wasMissing("local.dat"));
+}
+
 TEST_F(DocumentTest, StepNavigationInViewMode) {
     ASSERT_TRUE(openText("steps.dat", kThreeSteps));
     doc.setViewMode();
