@@ -1,11 +1,11 @@
 #include "color/library_colors.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 
 #include "common/context.h"
 #include "common/text.h"
+#include "common/text_file.h"
 #include "library/library_files.h"
 
 namespace talvo {
@@ -125,14 +125,8 @@ LibraryColors LibraryColors::parse(std::string_view text) {
 
 LibraryColors LibraryColors::fromLibrary(const std::filesystem::path& base) {
     const std::optional<std::filesystem::path> file = findEntryNoCase(base, kFileName);
-    std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec)) return {};
-    const std::uintmax_t size = std::filesystem::file_size(*file, ec);
-    std::ifstream in(*file, std::ios::binary);
-    if (ec || !in) return {};
-    std::string text(static_cast<size_t>(std::min<std::uintmax_t>(size, kMaxFileBytes)), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    std::string text, error;
+    if (!file || !readFileStart(*file, kMaxFileBytes, text, error)) return {};
     return parse(text);
 }
 
