@@ -1,6 +1,7 @@
 // talvo [FILE]                      start the editor, opening FILE
 // talvo --screenshot OUT.png [FILE] lay the main window out at 1280 x 800, write a picture of
 //                                   it to OUT.png and end (needs no display server)
+// talvo --help, talvo --version     print the options or the version (no display needed)
 // talvo --install-desktop           link .dat, .ldr and .mpd files to this program for the
 //                                   current user (desktop entry and MIME type) and end
 #include <QCommandLineParser>

@@ -218,6 +218,7 @@ void CMainFrame::createBars() {
     modelName_->setObjectName("modelName");
     step_ = new QLabel;
     step_->setObjectName("step");
+    for (QLabel* field : {modelName_, step_}) field->setContentsMargins(6, 0, 6, 0);
     statusBar()->addPermanentWidget(modelName_);
     statusBar()->addPermanentWidget(step_);
     locks_ = new LockIndicators;

@@ -1,7 +1,5 @@
 #include "common/text_file.h"
 
-#include "common/temporary_files.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -10,6 +8,8 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/temporary_files.h"
 
 namespace talvo {
 
@@ -110,8 +110,8 @@ bool isRegular(const fs::path& path, const struct stat& st, std::string& error) 
 // Appends what the descriptor gives up to `count` bytes; false with errno on a read error.
 bool readUpTo(int fd, std::uintmax_t count, std::string& data) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(std::min<std::uintmax_t>(
-                                                      count, static_cast<std::uintmax_t>(st.st_size))));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        data.reserve(static_cast<size_t>(std::min(count, static_cast<std::uintmax_t>(st.st_size))));
     char buf[1 << 16];
     while (data.size() < count) {
         const size_t want = static_cast<size_t>(std::min<std::uintmax_t>(sizeof buf, count - data.size()));

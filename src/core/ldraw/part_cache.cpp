@@ -92,9 +92,9 @@ void PartCache::release(PartHandle h) {
     if (it != byHandle_.end() && entries_[it->second].count > 0) --entries_[it->second].count;
 }
 
-// Reads a definition and enters it. A handle of 0 means the name is new to the index.
 bool PartCache::takeNestingCut() { return std::exchange(nestingCut_, false); }
 
+// Reads a definition and enters it. A handle of 0 means the name is new to the index.
 ElementList* PartCache::load(std::string_view name, PartHandle h) {
     if (depth_ >= kMaxNesting) {
         nestingCut_ = true;
