@@ -262,6 +262,9 @@ TEST_F(DocumentTest, AFailedOpenKeepsNoPath) {
     EXPECT_EQ(readFile(dir / "broken.dat"), "0 Broken\n7 bad\n");
 }
 
+// A model too large for the memory there is: the message names the file, the document is left
+// with one empty model and opens the next file as usual.
+#if !defined(__SANITIZE_ADDRESS__)
 // Pages of address space in use, from /proc/self/statm.
 size_t addressSpaceBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -269,9 +272,8 @@ size_t addressSpaceBytes() {
     statm >> pages;
     return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
-// A model too large for the memory there is: the message names the file, the document is left
-// with one empty model and opens the next file as usual.
 TEST_F(DocumentTest, AModelTooLargeForTheMemoryLeavesAnEmptyDocument) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the test allows";
