@@ -340,7 +340,7 @@ void CPartFormView::showPart(int category, PartHandle h) {
     std::vector<PartHandle> parts = tree_ ? tree_->shownItems(category) : std::vector<PartHandle>{};
     const auto it = std::find(parts.begin(), parts.end(), h);
     setPosition(category, it == parts.end() ? 0 : static_cast<size_t>(it - parts.begin()));
-    if (h != 0) showRotatable(h);
+    if (h != 0) setRotatablePart(h);
 }
 
 void CPartFormView::refresh() {
@@ -422,18 +422,15 @@ void CPartFormView::layoutChildren() {
 
 // ---- the rotatable picture
 
-RotatablePreview* CPartFormView::rotatableTarget() {
-    if (previewBelow_) return preview_;
-    if (!window_) {
-        window_ = new QDialog(this, Qt::Tool);
-        window_->setObjectName("partRotatableWindow");
-        windowPreview_ = new RotatablePreview(window_);
-        auto* layout = new QVBoxLayout(window_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(windowPreview_);
-        window_->resize(240, 200);
-    }
-    return windowPreview_;
+void CPartFormView::ensureWindow() {
+    if (window_) return;
+    window_ = new QDialog(this, Qt::Tool);
+    window_->setObjectName("partRotatableWindow");
+    windowPreview_ = new RotatablePreview(window_);
+    auto* layout = new QVBoxLayout(window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(windowPreview_);
+    window_->resize(240, 200);
 }
 
 void CPartFormView::releasePreviewPart() {
@@ -442,21 +439,27 @@ void CPartFormView::releasePreviewPart() {
     previewPart_ = 0;
 }
 
-void CPartFormView::showRotatable(PartHandle h) {
-    RotatablePreview* target = rotatableTarget();
-    // Either picture may still show the part being let go of.
-    preview_->setModel(nullptr);
-    if (windowPreview_) windowPreview_->setModel(nullptr);
+// Both pictures (the one below the grid and the window's, once made) show the part.
+void CPartFormView::setRotatablePart(PartHandle h) {
+    for (RotatablePreview* p : {preview_, windowPreview_})
+        if (p) p->setModel(nullptr);  // neither may show the part being let go of
     releasePreviewPart();
     previewModel_ = acquireForPicture(h);
     previewPart_ = previewModel_ ? h : 0;
-    target->setModel(previewModel_);
-    target->setMatrix(settings().orientation(6));
-    if (target == windowPreview_) {
-        const PartIndexEntry* e = partIndex().entry(h);
-        window_->setWindowTitle(e ? QString::fromStdString(e->name + " / " + e->description) : QString());
-        if (previewModel_) window_->show();
+    for (RotatablePreview* p : {preview_, windowPreview_}) {
+        if (!p) continue;
+        p->setMatrix(settings().orientation(6));
+        p->setModel(previewModel_);
     }
+    if (!window_) return;
+    const PartIndexEntry* e = partIndex().entry(previewPart_);
+    window_->setWindowTitle(e ? QString::fromStdString(e->name + " / " + e->description) : QString());
+}
+
+void CPartFormView::showRotatable(PartHandle h) {
+    if (!previewBelow_) ensureWindow();
+    setRotatablePart(h);
+    if (!previewBelow_ && previewModel_) window_->show();
 }
 
 // ---- the document's notifications
@@ -471,7 +474,8 @@ void CPartFormView::onUpdate(ViewHintSet hint) {
     if (hint & HintSettings) {
         grid_->refresh();
         sync();
-        if (previewModel_) rotatableTarget()->redraw(true);
+        for (RotatablePreview* p : {preview_, windowPreview_})
+            if (p && previewModel_) p->redraw(true);
         return;
     }
     if (category_ == 0 && started_ && tree_ && tree_->built()) {

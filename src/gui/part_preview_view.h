@@ -122,7 +122,8 @@ public:
     // Shows nothing: no category, no part.
     void clear();
     // Shows a part in the rotatable picture: below the grid when the pane is tall enough, else
-    // in a small window of its own.
+    // in a small window of its own. Selecting a part in the tree puts it in the picture below
+    // the grid and in that window when it is open, but opens no window.
     void showRotatable(PartHandle h);
 
     int category() const { return category_; }
@@ -157,7 +158,8 @@ private:
     void layoutChildren();
     void scrollRows(int rows);
     void hovered(PartHandle h);
-    RotatablePreview* rotatableTarget();
+    void ensureWindow();
+    void setRotatablePart(PartHandle h);
     void releasePreviewPart();
 
     QComboBox* combo_;

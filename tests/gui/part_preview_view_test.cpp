@@ -183,6 +183,9 @@ TEST(PartPreviewView, ADoubleClickShowsThePartTurnable) {
     BrowserFixture f;
     ASSERT_TRUE(f.open());
     ASSERT_FALSE(f.preview().previewBelow()) << "the pane is short at this window size";
+    f.click(f.entry(1, 1));
+    EXPECT_EQ(f.preview().rotatablePart(), handleOf("3003.dat"));
+    EXPECT_EQ(f.preview().rotatableWindow(), nullptr) << "a selection in the tree opens no window";
     QTest::mouseDClick(&f.grid(), Qt::LeftButton, Qt::NoModifier, cellCentre(f.grid(), 2));
     test::settle();
     ASSERT_NE(f.preview().rotatableWindow(), nullptr);
@@ -197,10 +200,11 @@ TEST(PartPreviewView, ADoubleClickShowsThePartTurnable) {
     test::settle();
     ASSERT_TRUE(f.preview().previewBelow());
     EXPECT_FALSE(f.preview().rotatableWindow()->isVisible());
+    EXPECT_TRUE(f.preview().rotatable()->drawn()) << "the part double-clicked shows below as well";
     f.click(f.entry(6, 0));
     EXPECT_EQ(f.preview().rotatablePart(), handleOf("3020.dat"));
     EXPECT_TRUE(f.preview().rotatable()->isVisible());
-    EXPECT_TRUE(f.preview().rotatable()->drawn());
+    EXPECT_EQ(f.preview().rotatable()->model(), partCache().find(handleOf("3020.dat")));
 }
 
 TEST(PartPreviewView, FollowsTheLibraryAndTheSettings) {
