@@ -262,5 +262,21 @@ TEST(PartTreeView, TheDocumentGroupListsTheOpenFilesSubModels) {
     EXPECT_EQ(f.tree().groupItem(kDocumentGroup)->childCount(), 0);
 }
 
+TEST(PartTreeView, AScanThatFindsNewPartsRebuildsTheTreeAndThePreview) {
+    test::TestLibrary library({{"a.dat", "Brick a"}, {"b.dat", "Brick b"}});
+    test::BrowserFixture f(library.path());
+    ASSERT_TRUE(f.open());
+    f.click(f.entry(1, 1));
+    ASSERT_EQ(f.preview().rotatablePart(), partIndex().find("b.dat", kCategoryParts));
+    test::writeFile(library.dir / "parts" / "c.dat", "0 Brick c\n4 16 -10 -10 0 -10 10 0 10 10 0 10 -10 0\n");
+    f.ui.yesNo = {true};  // write the new Parts.lst
+    ASSERT_TRUE(f.doc().scanParts());
+    ASSERT_TRUE(test::waitUntil([&] { return f.preview().settled(); }));
+    EXPECT_EQ(childTexts(f.tree().groupItem(1)), QStringList({"Brick a", "Brick b", "Brick c"}));
+    EXPECT_EQ(f.preview().category(), 1);
+    EXPECT_EQ(f.preview().rotatablePart(), 0u) << "the cached parts went with the old index";
+    EXPECT_TRUE(f.grid().cellDrawn(2));
+}
+
 }  // namespace
 }  // namespace talvo
