@@ -119,24 +119,26 @@ void CVCTreeView::build() {
     tree_->clear();
     groupItems_.assign(kPartGroupCount + 1, nullptr);
     content_.build(settings().favorites);
-    auto addGroup = [this](QTreeWidgetItem* parent, int g) {
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-        item->setText(0, QString::fromUtf8(groupLabel(g).data(), static_cast<qsizetype>(groupLabel(g).size())));
-        item->setData(0, kGroupRole, g);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        groupItems_[static_cast<size_t>(g)] = item;
-    };
-    for (int g = 1; g <= 6; ++g) addGroup(nullptr, g);
+    for (int g = 1; g <= 6; ++g) addGroupItem(nullptr, g);
     otherParts_ = new QTreeWidgetItem(tree_, {kOtherPartsLabel});
     otherParts_->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    for (int g = kFirstLetterGroup; g <= kOtherGroup; ++g) addGroup(otherParts_, g);
-    for (int g = kModelsGroup; g <= kDocumentGroup; ++g) addGroup(nullptr, g);
-    for (int g = 1; g <= kPartGroupCount; ++g) fillGroup(g);
+    for (int g = kFirstLetterGroup; g <= kOtherGroup; ++g) addGroupItem(otherParts_, g);
+    for (int g = kModelsGroup; g <= kDocumentGroup; ++g) addGroupItem(nullptr, g);
     activeFilter_ = PartFilter(filter_->text().toStdString());
+    for (int g = 1; g <= kPartGroupCount; ++g) fillGroup(g);
     applyFilter();
     built_ = true;
     rebuildPending_ = false;
     building_ = false;
+}
+
+void CVCTreeView::addGroupItem(QTreeWidgetItem* parent, int group) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    const std::string_view label = groupLabel(group);
+    item->setText(0, QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+    item->setData(0, kGroupRole, group);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    groupItems_[static_cast<size_t>(group)] = item;
 }
 
 void CVCTreeView::fillGroup(int group) {
@@ -167,27 +169,33 @@ QTreeWidgetItem* CVCTreeView::groupItem(int group) const {
 
 // ---- filter
 
+// Shows the group's items that pass the filter, and the group when any does (or the filter is
+// empty), opened while a filter is typed; the number of items shown.
+int CVCTreeView::showMatches(QTreeWidgetItem* group) {
+    const bool all = activeFilter_.empty();
+    int shown = 0;
+    for (int k = 0; k < group->childCount(); ++k) {
+        QTreeWidgetItem* item = group->child(k);
+        const bool show = all || activeFilter_.matches(partIndex(), itemHandle(item));
+        setShown(item, show);
+        shown += show ? 1 : 0;
+    }
+    setShown(group, all || shown > 0);
+    if (!all && shown > 0 && !group->isExpanded()) group->setExpanded(true);
+    return shown;
+}
+
 void CVCTreeView::applyFilter() {
     if (!built_ && !building_) return;
     activeFilter_ = PartFilter(filter_->text().toStdString());
-    const PartIndex& index = partIndex();
-    const bool all = activeFilter_.empty();
-    bool anyOther = false;
+    int others = 0;
     for (int g = 1; g <= kPartGroupCount; ++g) {
-        QTreeWidgetItem* group = groupItem(g);
-        int shown = 0;
-        for (int k = 0; k < group->childCount(); ++k) {
-            QTreeWidgetItem* item = group->child(k);
-            const bool show = all || activeFilter_.matches(index, itemHandle(item));
-            setShown(item, show);
-            shown += show ? 1 : 0;
-        }
-        setShown(group, all || shown > 0);
-        if (!all && shown > 0 && !group->isExpanded()) group->setExpanded(true);
-        if (isOtherPartsGroup(g)) anyOther = anyOther || shown > 0;
+        const int shown = showMatches(groupItem(g));
+        if (isOtherPartsGroup(g)) others += shown;
     }
-    setShown(otherParts_, all || anyOther);
-    if (!all && anyOther) otherParts_->setExpanded(true);
+    const bool all = activeFilter_.empty();
+    setShown(otherParts_, all || others > 0);
+    if (!all && others > 0) otherParts_->setExpanded(true);
     if (QTreeWidgetItem* current = tree_->currentItem(); current && !current->isHidden())
         tree_->scrollToItem(current);
     if (filtered_) filtered_();

@@ -90,8 +90,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The item of a group (its items come with fillGroup), under the parent or at the root.
+    void addGroupItem(QTreeWidgetItem* parent, int group);
     void fillGroup(int group);
     void applyFilter();
+    int showMatches(QTreeWidgetItem* group);
     void currentChanged(QTreeWidgetItem* item);
     void find(bool again);
     void favoritesChanged();
