@@ -153,21 +153,25 @@ void PartPreviewGrid::loadSlice(unsigned generation) {
     const Mat3 view = settings().orientation(6);
     while (nextToLoad_ < cells_.size() && clock.elapsed() < kLoadSliceMs) {
         const int k = static_cast<int>(nextToLoad_++);
-        Cell& c = cells_[static_cast<size_t>(k)];
-        if (!c.waiting) continue;
-        c.model = acquireForPicture(c.handle);
-        if (!c.model) {
-            cellDone(generation, k, false);
-            continue;
-        }
-        ThumbnailJob job{c.renderer.get(), c.model, view, layout_.cellSize, look, {}};
-        job.done = [this, generation, k](bool drawn) {
-            QMetaObject::invokeMethod(this, [this, generation, k, drawn] { cellDone(generation, k, drawn); },
-                                      Qt::QueuedConnection);
-        };
-        workers_->submit(std::move(job));
+        if (cells_[static_cast<size_t>(k)].waiting) loadCell(generation, k, view, look);
     }
     if (nextToLoad_ < cells_.size()) QTimer::singleShot(0, this, [this, generation] { loadSlice(generation); });
+}
+
+// Loads the cell's part and hands its picture to the workers; the cell is done when it is drawn.
+void PartPreviewGrid::loadCell(unsigned generation, int k, const Mat3& view, const PreviewLook& look) {
+    Cell& c = cells_[static_cast<size_t>(k)];
+    c.model = acquireForPicture(c.handle);
+    if (!c.model) {
+        cellDone(generation, k, false);
+        return;
+    }
+    ThumbnailJob job{c.renderer.get(), c.model, view, layout_.cellSize, look, {}};
+    job.done = [this, generation, k](bool drawn) {
+        QMetaObject::invokeMethod(this, [this, generation, k, drawn] { cellDone(generation, k, drawn); },
+                                  Qt::QueuedConnection);
+    };
+    workers_->submit(std::move(job));
 }
 
 void PartPreviewGrid::cellDone(unsigned generation, int cell, bool drawn) {

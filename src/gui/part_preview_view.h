@@ -11,6 +11,8 @@
 
 #include "edit/document.h"
 #include "library/part_handle.h"
+#include "geometry/math.h"
+#include "render/model_preview.h"
 #include "render/preview_grid.h"
 
 class QComboBox;
@@ -81,6 +83,7 @@ private:
     void redrawCells();
     void stopDrawing();
     void loadSlice(unsigned generation);
+    void loadCell(unsigned generation, int cell, const Mat3& view, const PreviewLook& look);
     void cellDone(unsigned generation, int cell, bool drawn);
     void setHover(PartHandle h);
     QRect cellRect(int cell) const;

@@ -90,17 +90,21 @@ const std::array<int, kPartGroupCount>& groupsInTreeOrder() {
 
 void PartTree::build(std::string_view favoritesSetting) {
     for (auto& g : groups_) g.clear();
-    favorites_.clear();
     for (size_t k = 0; k < index_.count(kCategoryParts); ++k) {
         const PartHandle h = handleAt(kCategoryParts, k);
         if (const std::string* d = index_.description(h)) group(partGroupOf(*d)).push_back(h);
     }
     for (size_t k = 0; k < index_.count(kCategoryModels); ++k) group(kModelsGroup).push_back(handleAt(kCategoryModels, k));
     refreshDocumentGroup();
+    readFavorites(favoritesSetting);
+}
+
+void PartTree::readFavorites(std::string_view setting) {
+    favorites_.clear();
     size_t start = 0;
-    while (start <= favoritesSetting.size()) {
-        const size_t comma = std::min(favoritesSetting.find(',', start), favoritesSetting.size());
-        const std::string_view name = trimmed(favoritesSetting.substr(start, comma - start));
+    while (start <= setting.size()) {
+        const size_t comma = std::min(setting.find(',', start), setting.size());
+        const std::string_view name = trimmed(setting.substr(start, comma - start));
         PartHandle h = name.empty() ? 0 : index_.find(name, kCategoryParts);
         if (h == 0 && !name.empty()) h = index_.find(name, kCategoryModels);
         if (canAddFavorite(h)) {

@@ -94,6 +94,8 @@ public:
     std::string favoritesSetting() const;
 
 private:
+    // The favorites of the setting (see build).
+    void readFavorites(std::string_view setting);
     void sortFavoritesGroup();
     std::vector<PartHandle>& group(int g) { return groups_[static_cast<size_t>(g)]; }
 
