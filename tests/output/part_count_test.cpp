@@ -90,6 +90,17 @@ TEST_F(PartCountTest, SubModelsCountAsPartsAfterTheUnknownOnes) {
                                      "1x sub.ldr 16 The sub-model"}));
 }
 
+TEST_F(PartCountTest, SubModelsTakenApartCountWhatTheyHold) {
+    // The wing is placed twice (once inside the engine), its colour 16 taking the placing colour.
+    load("0 FILE main.ldr\n" + partLine("wing.ldr", 0, 0, 0, 1) + partLine("engine.ldr", 0, 0, 0, 4) +
+         "0 GHOST " + partLine("wing.ldr", 0, 0, 0, 2) + "0 FILE engine.ldr\n" + partLine("wing.ldr", 0, 0, 0, 16) +
+         partLine("3024.dat", 0, 0, 0, 16) + "0 FILE wing.ldr\n" + brick(0, 0, 0, 16) + brick(0, 0, 0, 14) +
+         partLine("lost.dat", 0, 0, 0, 16));
+    EXPECT_EQ(lines(countPartsExpanded(model(), lib.index)),
+              (Lines{"1x 3024.dat 4 Plate 1 x 1", "1x 3001.dat 1 Brick 2 x 4", "1x 3001.dat 4 Brick 2 x 4",
+                     "2x 3001.dat 14 Brick 2 x 4", "1x lost.dat 1 Unknown part", "1x lost.dat 4 Unknown part"}));
+}
+
 TEST_F(PartCountTest, PartListFileOfOneModel) {
     load(brick(0, 0, 0, 4) + brick(40, 0, 0, 4) + brick(80, 0, 0, 1) + "0 STEP\n" +
          partLine("a-very-long-file-name-indeed.dat", 0, 0, 0, 0));

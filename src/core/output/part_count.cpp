@@ -7,6 +7,7 @@
 #include "geometry/element_list.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
+#include "output/export_context.h"
 
 namespace talvo {
 
@@ -106,6 +107,26 @@ void addReference(CountMap& counts, PartResolver& parts, const ModelElement& ref
     ++counts[countKey(parts.slotOf(reference), reference.colour)];
 }
 
+// Sub-models nest at most this deep when taken apart.
+constexpr int kMaxSubModelDepth = 32;
+
+bool isSubModelReference(const ModelElement& e, const PartIndex& index) {
+    return e.definition && handleCategory(index.find(e.text)) == kCategoryDocument;
+}
+
+// Counts the parts of a model placed in the inherited colour, taking its sub-models apart.
+void countExpanded(const ElementList& model, const PartIndex& index, int32_t inherited, int depth, CountMap& counts,
+                   PartResolver& parts) {
+    for (const ElementPtr& e : model.elements()) {
+        if (!e || e->type != TYPE_PART || e->ghost) continue;
+        const int32_t colour = flatColour(e->colour, inherited, model.colors.table());
+        if (isSubModelReference(*e, index) && depth < kMaxSubModelDepth)
+            countExpanded(*e->definition, index, colour, depth + 1, counts, parts);
+        else
+            ++counts[countKey(parts.slotOf(*e), colour)];
+    }
+}
+
 // Each part has one slot, so two keys of one slot differ in their colour only.
 bool listedBefore(const PartResolver& parts, uint64_t a, uint64_t b) {
     const uint32_t slotA = static_cast<uint32_t>(a >> 32), slotB = static_cast<uint32_t>(b >> 32);
@@ -153,6 +174,13 @@ std::vector<PartCounts> countPartsPerStep(const ElementList& model, const PartIn
     steps.reserve(counts.size());
     for (const CountMap& c : counts) steps.push_back(toLines(c, parts));
     return steps;
+}
+
+PartCounts countPartsExpanded(const ElementList& model, const PartIndex& index) {
+    PartResolver parts(index);
+    CountMap counts;
+    countExpanded(model, index, 16, 0, counts, parts);
+    return toLines(counts, parts);
 }
 
 uint64_t totalPieces(const PartCounts& counts) {

@@ -48,6 +48,11 @@ PartCounts countParts(const ElementList& model, const PartIndex& index, int firs
 // One count per step of the model, steps 1 .. stepCount, made in one walk.
 std::vector<PartCounts> countPartsPerStep(const ElementList& model, const PartIndex& index);
 
+// The counts of the whole model with the document's sub-models taken apart: a reference to a
+// sub-model counts the parts inside it (as often as it is placed, colour 16 inside it taking the
+// reference's colour), so only parts remain.
+PartCounts countPartsExpanded(const ElementList& model, const PartIndex& index);
+
 // The sum of the counts.
 uint64_t totalPieces(const PartCounts& counts);
 

@@ -13,7 +13,7 @@ namespace talvo {
 namespace {
 
 PiecesRow piecesRow(const ElementList& model, int step, const PartCount& c) {
-    return PiecesRow{step, c.count, piecesColourName(model, c.colour), c.name, c.description};
+    return PiecesRow{step, c.count, c.colour, piecesColourName(model, c.colour), c.name, c.description};
 }
 
 std::string formatted(const char* format, double v) {

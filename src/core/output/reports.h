@@ -23,7 +23,8 @@ class PartIndex;
 struct PiecesRow {
     int step = 0;
     uint32_t count = 0;
-    std::string colour;  // the colour's name for 0..255, "Custom" otherwise
+    int32_t colourNumber = 0;
+    std::string colour;  // the colour's name, "Custom" for a number nothing names
     std::string part, description;
 };
 
