@@ -14,19 +14,13 @@
 #include <QVBoxLayout>
 
 #include "output/reports.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QDialogButtonBox* okCancel(QDialog& dlg) {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    return box;
-}
 
 QDialogButtonBox* okOnly(QDialog& dlg) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);

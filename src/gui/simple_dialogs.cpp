@@ -16,13 +16,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QDialogButtonBox* okCancel(QDialog& dlg) {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    return box;
-}
-
 // A number field that takes what a single-precision value can hold, written with "." always.
 QLineEdit* numberField(QWidget* parent, double value) {
     auto* e = new QLineEdit(QString::number(static_cast<float>(value), 'g', 9), parent);
@@ -35,6 +28,13 @@ QLineEdit* numberField(QWidget* parent, double value) {
 }
 
 }  // namespace
+
+QDialogButtonBox* okCancel(QDialog& dlg) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    return box;
+}
 
 QString qtFileFilter(const std::string& filter) {
     const QStringList parts = qs(filter).split('|');

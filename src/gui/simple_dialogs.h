@@ -10,9 +10,14 @@
 
 #include "common/ui.h"
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace talvo {
+
+// OK and Cancel for the dialog, accepting and rejecting it.
+QDialogButtonBox* okCancel(QDialog& dlg);
 
 // A filter of the core ("Text (*.a)|*.a;*.b|...||") as a Qt file-dialog filter
 // ("Text (*.a *.b);;..."): Qt takes the patterns from the parentheses, so the patterns of each
