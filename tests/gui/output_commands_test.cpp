@@ -9,7 +9,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "export_dialog.h"
@@ -103,6 +108,46 @@ TEST(OutputCommands, ExportChecksTheSheetThenWritesEveryStepAndTellsHowItWent) {
         return int(QDialog::Rejected);
     });
     f.commands().execute(cmd::Export);
+}
+
+// The progress dialog on the screen, found by its caption.
+QDialog* progressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == "Progress") return d;
+    return nullptr;
+}
+
+TEST(OutputCommands, CancelComesBackWhileAPostProcessorHangs) {
+    OutputFixture f;
+    ASSERT_TRUE(f.start());
+    const fs::path out = f.files / "out", hang = f.files / "hang.sh";
+    fs::create_directories(out);
+    test::writeFile(hang, "#!/bin/sh\nsleep 60\n");
+    fs::permissions(hang, fs::perms::owner_all);
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<ExportDialog&>(d);
+        dlg.exportPath()->setText(QString::fromStdString(out.string()));
+        dlg.logEnabled()->setChecked(false);
+        dlg.post(0).enabled->setChecked(true);
+        dlg.post(0).path->setText(QString::fromStdString(hang.string()));
+        dlg.accept();
+        return dlg.result();
+    });
+    QTimer::singleShot(500, [&] {
+        QDialog* progress = progressWindow();
+        ASSERT_NE(progress, nullptr);
+        grabIfAsked(*progress, "export-progress");
+        for (QPushButton* b : progress->findChildren<QPushButton*>())
+            if (b->text() == "Cancel") b->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    f.commands().execute(cmd::Export);
+    EXPECT_LT(clock.elapsed(), 15000);
+    ASSERT_FALSE(f.ui.messages.empty());
+    EXPECT_EQ(f.ui.messages.back().text.rfind("Export session aborted!\n1 file written", 0), 0u) << f.ui.messages.back().text;
+    EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_TRUE(f.frame().isEnabled());
 }
 
 TEST(OutputCommands, PicturesAndThePartList) {
