@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "geometry/element_list.h"
 #include "library/library_files.h"
@@ -58,6 +59,7 @@ public:
         return slot;
     }
     const Part& part(uint32_t slot) const { return parts_[slot]; }
+    uint32_t size() const { return static_cast<uint32_t>(parts_.size()); }
 
 private:
     uint32_t resolve(const ModelElement& reference) {
@@ -96,16 +98,10 @@ private:
     std::vector<Part> parts_;
 };
 
-// Counts by (part slot, colour) packed as slot << 32 | colour bits.
-using CountMap = std::unordered_map<uint64_t, uint32_t>;
+// The counted references, each as its part's slot and its colour: slot << 32 | colour bits.
+using References = std::vector<uint64_t>;
 
-uint64_t countKey(uint32_t slot, int32_t colour) {
-    return uint64_t{slot} << 32 | static_cast<uint32_t>(colour);
-}
-
-void addReference(CountMap& counts, PartResolver& parts, const ModelElement& reference) {
-    ++counts[countKey(parts.slotOf(reference), reference.colour)];
-}
+uint64_t referenceKey(uint32_t slot, int32_t colour) { return uint64_t{slot} << 32 | static_cast<uint32_t>(colour); }
 
 // Sub-models nest at most this deep when taken apart.
 constexpr int kMaxSubModelDepth = 32;
@@ -114,73 +110,90 @@ bool isSubModelReference(const ModelElement& e, const PartIndex& index) {
     return e.definition && handleCategory(index.find(e.text)) == kCategoryDocument;
 }
 
-// Counts the parts of a model placed in the inherited colour, taking its sub-models apart.
-void countExpanded(const ElementList& model, const PartIndex& index, int32_t inherited, int depth, CountMap& counts,
-                   PartResolver& parts) {
+// Adds the parts of a model placed in the inherited colour, taking its sub-models apart.
+void addExpanded(const ElementList& model, const PartIndex& index, int32_t inherited, int depth, References& refs,
+                 PartResolver& parts) {
     for (const ElementPtr& e : model.elements()) {
         if (!e || e->type != TYPE_PART || e->ghost) continue;
         const int32_t colour = flatColour(e->colour, inherited, model.colors.table());
         if (isSubModelReference(*e, index) && depth < kMaxSubModelDepth)
-            countExpanded(*e->definition, index, colour, depth + 1, counts, parts);
+            addExpanded(*e->definition, index, colour, depth + 1, refs, parts);
         else
-            ++counts[countKey(parts.slotOf(*e), colour)];
+            refs.push_back(referenceKey(parts.slotOf(*e), colour));
     }
 }
 
-// Each part has one slot, so two keys of one slot differ in their colour only.
-bool listedBefore(const PartResolver& parts, uint64_t a, uint64_t b) {
-    const uint32_t slotA = static_cast<uint32_t>(a >> 32), slotB = static_cast<uint32_t>(b >> 32);
-    if (slotA == slotB) return static_cast<uint32_t>(a) < static_cast<uint32_t>(b);
-    const PartResolver::Part& pa = parts.part(slotA);
-    const PartResolver::Part& pb = parts.part(slotB);
-    if (listRank(pa.handle) != listRank(pb.handle)) return listRank(pa.handle) < listRank(pb.handle);
-    if (pa.handle != pb.handle) return pa.handle < pb.handle;
-    return pa.sortName < pb.sortName;
+// The place of every slot's part in list order.
+std::vector<uint32_t> listOrder(const PartResolver& parts) {
+    std::vector<uint32_t> slots(parts.size());
+    for (uint32_t i = 0; i < slots.size(); ++i) slots[i] = i;
+    std::sort(slots.begin(), slots.end(), [&](uint32_t a, uint32_t b) {
+        const PartResolver::Part& pa = parts.part(a);
+        const PartResolver::Part& pb = parts.part(b);
+        if (listRank(pa.handle) != listRank(pb.handle)) return listRank(pa.handle) < listRank(pb.handle);
+        if (pa.handle != pb.handle) return pa.handle < pb.handle;
+        return pa.sortName < pb.sortName;
+    });
+    std::vector<uint32_t> order(slots.size());
+    for (uint32_t place = 0; place < slots.size(); ++place) order[slots[place]] = place;
+    return order;
 }
 
-PartCounts toLines(const CountMap& counts, const PartResolver& parts) {
-    std::vector<uint64_t> keys;
-    keys.reserve(counts.size());
-    for (const auto& [key, n] : counts) keys.push_back(key);
-    std::sort(keys.begin(), keys.end(), [&](uint64_t a, uint64_t b) { return listedBefore(parts, a, b); });
+// The lines of the references: sorted into list order, each (part, colour) counted once.
+PartCounts toLines(References& refs, const PartResolver& parts, const std::vector<uint32_t>& order,
+                   const std::vector<uint32_t>& slotAt) {
+    for (uint64_t& r : refs) r = uint64_t{order[r >> 32]} << 32 | (r & 0xFFFFFFFFu);
+    std::sort(refs.begin(), refs.end());
     PartCounts lines;
-    lines.reserve(keys.size());
-    for (uint64_t key : keys) {
-        const PartResolver::Part& p = parts.part(static_cast<uint32_t>(key >> 32));
-        lines.push_back(PartCount{p.handle, p.name, p.description, static_cast<int32_t>(static_cast<uint32_t>(key)),
-                                  counts.at(key)});
+    for (size_t i = 0; i < refs.size();) {
+        size_t j = i;
+        while (j < refs.size() && refs[j] == refs[i]) ++j;
+        const PartResolver::Part& p = parts.part(slotAt[refs[i] >> 32]);
+        lines.push_back(PartCount{p.handle, p.name, p.description, static_cast<int32_t>(refs[i] & 0xFFFFFFFFu),
+                                  static_cast<uint32_t>(j - i)});
+        i = j;
     }
     return lines;
+}
+
+// The lines of each list of references, all of one walk.
+std::vector<PartCounts> linesOf(std::vector<References>& lists, const PartResolver& parts) {
+    const std::vector<uint32_t> order = listOrder(parts);
+    std::vector<uint32_t> slotAt(order.size());
+    for (uint32_t slot = 0; slot < order.size(); ++slot) slotAt[order[slot]] = slot;
+    std::vector<PartCounts> out;
+    out.reserve(lists.size());
+    for (References& refs : lists) out.push_back(toLines(refs, parts, order, slotAt));
+    return out;
 }
 
 }  // namespace
 
 PartCounts countParts(const ElementList& model, const PartIndex& index, int firstStep, int lastStep) {
     PartResolver parts(index);
-    CountMap counts;
+    std::vector<References> refs(1);
     forEachCountedPart(model, [&](const ModelElement& reference, int step) {
-        if (step >= firstStep && (lastStep < 0 || step <= lastStep)) addReference(counts, parts, reference);
+        if (step >= firstStep && (lastStep < 0 || step <= lastStep))
+            refs[0].push_back(referenceKey(parts.slotOf(reference), reference.colour));
     });
-    return toLines(counts, parts);
+    return std::move(linesOf(refs, parts).front());
 }
 
 std::vector<PartCounts> countPartsPerStep(const ElementList& model, const PartIndex& index) {
     PartResolver parts(index);
-    std::vector<CountMap> counts(static_cast<size_t>(model.stepCount()));
+    std::vector<References> refs(static_cast<size_t>(model.stepCount()));
     forEachCountedPart(model, [&](const ModelElement& reference, int step) {
-        if (step <= static_cast<int>(counts.size())) addReference(counts[static_cast<size_t>(step - 1)], parts, reference);
+        if (step <= static_cast<int>(refs.size()))
+            refs[static_cast<size_t>(step - 1)].push_back(referenceKey(parts.slotOf(reference), reference.colour));
     });
-    std::vector<PartCounts> steps;
-    steps.reserve(counts.size());
-    for (const CountMap& c : counts) steps.push_back(toLines(c, parts));
-    return steps;
+    return linesOf(refs, parts);
 }
 
 PartCounts countPartsExpanded(const ElementList& model, const PartIndex& index) {
     PartResolver parts(index);
-    CountMap counts;
-    countExpanded(model, index, 16, 0, counts, parts);
-    return toLines(counts, parts);
+    std::vector<References> refs(1);
+    addExpanded(model, index, 16, 0, refs[0], parts);
+    return std::move(linesOf(refs, parts).front());
 }
 
 uint64_t totalPieces(const PartCounts& counts) {
