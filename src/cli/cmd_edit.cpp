@@ -1,5 +1,6 @@
 // talvo-cli edit: applies a script of document commands to a model and saves it.
 #include <iostream>
+#include <memory>
 
 #include "command.h"
 #include "edit/command_table.h"
@@ -168,27 +169,28 @@ private:
     std::string label_;
 };
 
-int runEdit(const std::vector<std::string>& argv) {
-    std::vector<std::string> rest = argv;
-    std::string output, error;
-    bool haveOutput = false;
-    if (!takeOutputOption(rest, output, haveOutput, error)) return usageError("edit", error);
-    Args args(rest);
-    const LibraryChoice library = libraryOption(args);
-    const std::vector<std::string> stepTexts = args.options("do");
-    const std::vector<std::string> files = args.positional();
-    if (!args.error().empty()) return usageError("edit", args.error());
-    if (files.size() != 1) return usageError("edit", files.empty() ? "no FILE given" : "more than one FILE given");
-    if (!haveOutput) return usageError("edit", "no output file given (-o OUT)");
-    if (stepTexts.empty()) return usageError("edit", "no step given (--do STEP)");
-    if (library.source == "--library" && !library.ok()) return usageError("edit", libraryProblem(library));
+struct EditArgs {
+    std::string file, output;
+    std::optional<std::string> library;
+    std::vector<std::string> steps;
+};
 
-    std::vector<Step> steps(stepTexts.size());
+// Every step read before the file is; a malformed one is a usage error naming it.
+std::vector<Step> parseSteps(const std::vector<std::string>& texts) {
+    std::vector<Step> steps(texts.size());
+    std::string error;
     for (size_t i = 0; i < steps.size(); ++i)
-        if (!parseStep(stepTexts[i], steps[i], error))
-            return usageError("edit", "step " + std::to_string(i + 1) + " \"" + stepTexts[i] + "\": " + error);
+        if (!parseStep(texts[i], steps[i], error))
+            throw UsageError("step " + std::to_string(i + 1) + " \"" + texts[i] + "\": " + error);
+    return steps;
+}
 
-    const LoadedFile f = loadModelFile(files[0], true);
+int runEdit(const EditArgs& a) {
+    const LibraryChoice library = useLibrary(a.library);
+    if (library.refused()) throw UsageError(libraryProblem(library));
+    std::vector<Step> steps = parseSteps(a.steps);
+
+    const LoadedFile f = loadModelFile(a.file, true);
     if (!f.ok) {
         printError(f.error);
         return kExitFailed;
@@ -197,19 +199,31 @@ int runEdit(const std::vector<std::string>& argv) {
 
     ScriptRunner runner(*f.doc, f.session->ui);
     for (size_t i = 0; i < steps.size(); ++i) {
-        const int code = runner.run(steps[i], "step " + std::to_string(i + 1) + " \"" + stepTexts[i] + "\"");
+        const int code = runner.run(steps[i], "step " + std::to_string(i + 1) + " \"" + a.steps[i] + "\"");
         if (code != kExitOk) return code;
     }
-    if (!saveLoadedFile(f, output)) return kExitFailed;
+    if (!saveLoadedFile(f, a.output)) return kExitFailed;
     return kExitOk;
+}
+
+Action defineEdit(CommandArgs& args) {
+    auto a = std::make_shared<EditArgs>();
+    args.file(a->file, "the model file to read");
+    args.output(a->output, "OUT", "the file to write (may be FILE itself); nothing is written when a step fails");
+    addLibraryOption(args, a->library);
+    args.require(args.repeated("do", a->steps, "STEP",
+                               "one step, in order: select P[,P...], select-add P, select-none, model N, or a "
+                               "command number or name followed by the values its dialog asks for"),
+                 "no step given (--do STEP)");
+    return [a] { return runEdit(*a); };
 }
 
 }  // namespace
 
-TALVO_CLI_COMMAND("edit", "edit FILE -o OUT [--library DIR] --do STEP [--do STEP]...",
+TALVO_CLI_COMMAND("edit",
                   "Applies document commands to FILE, one step per --do (select P[,P...], select-add P, select-none, "
                   "model N, or a command number or name with the values its dialog asks for), and writes OUT; a "
                   "disabled or refused step writes nothing.",
-                  runEdit);
+                  defineEdit);
 
 }  // namespace talvo::cli

@@ -1,10 +1,12 @@
 // talvo-cli info: what a model file holds.
+#include <cmath>
 #include <iostream>
-#include <sstream>
+#include <memory>
 
 #include "command.h"
 #include "geometry/element.h"
 #include "ldraw/number_format.h"
+#include "json_output.h"
 #include "library_option.h"
 #include "model_loading.h"
 
@@ -33,9 +35,10 @@ std::vector<TypeCount> countTypes(const ElementList& m) {
     return counts;
 }
 
-std::string vec(const Vec3& v, const char* sep) {
-    return jsonNumber(v.x) + sep + jsonNumber(v.y) + sep + jsonNumber(v.z);
-}
+// A number of the text report: as "%g" prints it, null when it is not finite.
+std::string number(double v) { return std::isfinite(v) ? formatNumber(v) : "null"; }
+
+std::string vec(const Vec3& v) { return number(v.x) + " " + number(v.y) + " " + number(v.z); }
 
 void printText(const LoadedFile& f, std::ostream& out) {
     out << "file: " << f.path << "\n";
@@ -48,8 +51,8 @@ void printText(const LoadedFile& f, std::ostream& out) {
         for (size_t i = 0; i < counts.size(); ++i) out << (i ? ", " : " ") << counts[i].name << " " << counts[i].count;
         out << "\n";
         out << "  steps: " << m->stepCount() << "\n";
-        out << "  size: " << vec(m->size(), " ") << "\n";
-        out << "  centre: " << vec(m->centre(), " ") << "\n";
+        out << "  size: " << vec(m->size()) << "\n";
+        out << "  centre: " << vec(m->centre()) << "\n";
     }
     out << "unreadable:";
     if (f.report.unreadableLines.empty()) out << " none";
@@ -60,41 +63,37 @@ void printText(const LoadedFile& f, std::ostream& out) {
     out << "\n";
 }
 
-void printJson(const LoadedFile& f, std::ostream& out) {
-    out << "{\"file\": " << jsonString(f.path) << ", \"models\": [";
-    for (size_t i = 0; i < f.models().size(); ++i) {
-        const ElementList& m = *f.models()[i];
-        out << (i ? ", " : "") << "{\"name\": " << jsonString(m.name()) << ", \"elements\": " << m.count()
-            << ", \"types\": {";
-        const auto counts = countTypes(m);
-        for (size_t k = 0; k < counts.size(); ++k)
-            out << (k ? ", " : "") << jsonString(counts[k].name) << ": " << counts[k].count;
-        out << "}, \"steps\": " << m.stepCount() << ", \"size\": [" << vec(m.size(), ", ") << "], \"centre\": ["
-            << vec(m.centre(), ", ") << "]}";
-    }
-    out << "], \"unreadable\": [";
-    for (size_t i = 0; i < f.report.unreadableLines.size(); ++i)
-        out << (i ? ", " : "") << "{\"file\": " << jsonString(f.path) << ", \"line\": " << f.report.unreadableLines[i]
-            << "}";
-    out << "], \"missing\": [";
-    for (size_t i = 0; i < f.missing.size(); ++i) out << (i ? ", " : "") << jsonString(f.missing[i]);
-    out << "]}\n";
+Json jsonVec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+Json modelJson(const ElementList& m) {
+    Json types = Json::object();
+    for (const TypeCount& c : countTypes(m)) types[c.name] = c.count;
+    return Json{{"name", m.name()},   {"elements", m.count()},      {"types", types},
+                {"steps", m.stepCount()}, {"size", jsonVec(m.size())}, {"centre", jsonVec(m.centre())}};
 }
 
-int runInfo(const std::vector<std::string>& argv) {
-    Args args(argv);
-    const LibraryChoice library = libraryOption(args);
-    const bool json = args.flag("json");
-    const std::vector<std::string> files = args.positional();
-    if (!args.error().empty()) return usageError("info", args.error());
-    if (files.empty()) return usageError("info", "no FILE given");
-    if (library.source == "--library" && !library.ok()) {
+Json fileJson(const LoadedFile& f) {
+    Json models = Json::array(), unreadable = Json::array();
+    for (const auto& m : f.models()) models.push_back(modelJson(*m));
+    for (unsigned long line : f.report.unreadableLines) unreadable.push_back(Json{{"file", f.path}, {"line", line}});
+    return Json{{"file", f.path}, {"models", models}, {"unreadable", unreadable}, {"missing", f.missing}};
+}
+
+struct InfoArgs {
+    std::vector<std::string> files;
+    std::optional<std::string> library;
+    bool json = false;
+};
+
+int runInfo(const InfoArgs& a) {
+    const LibraryChoice library = useLibrary(a.library);
+    if (library.refused()) {
         printError(libraryProblem(library));
         return kExitFailed;
     }
     int status = kExitOk;
     bool first = true;
-    for (const std::string& path : files) {
+    for (const std::string& path : a.files) {
         const LoadedFile f = loadModelFile(path, true);
         if (!f.ok) {
             printError(f.error);
@@ -102,8 +101,8 @@ int runInfo(const std::vector<std::string>& argv) {
             continue;
         }
         for (const std::string& m : f.messages) printError(path + ": " + m);
-        if (json) {
-            printJson(f, std::cout);
+        if (a.json) {
+            printJsonLine(std::cout, fileJson(f));
         } else {
             if (!first) std::cout << "\n";
             printText(f, std::cout);
@@ -113,11 +112,19 @@ int runInfo(const std::vector<std::string>& argv) {
     return status;
 }
 
+Action defineInfo(CommandArgs& args) {
+    auto a = std::make_shared<InfoArgs>();
+    args.files(a->files, "the model files, reported in this order");
+    addLibraryOption(args, a->library);
+    addJsonFlag(args, a->json, "one JSON object per file, one per line");
+    return [a] { return runInfo(*a); };
+}
+
 }  // namespace
 
-TALVO_CLI_COMMAND("info", "info FILE... [--library DIR] [--json]",
-                   "Reports each file's models in file order: element counts by type, steps, bounding box through "
-                   "the parts, unreadable lines and missing files.",
-                   runInfo);
+TALVO_CLI_COMMAND("info",
+                  "Reports each file's models in file order: element counts by type, steps, bounding box through "
+                  "the parts, unreadable lines and missing files.",
+                  defineInfo);
 
 }  // namespace talvo::cli

@@ -1,6 +1,8 @@
 // talvo-cli library: checks the library base folder, loads its part index and every part it
 // lists, and reports what failed.
+#include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "app/settings.h"
 #include "color/color_table.h"
@@ -12,6 +14,7 @@
 #include "library/base_path.h"
 #include "library/part_index.h"
 #include "library/scan.h"
+#include "json_output.h"
 #include "library_option.h"
 #include "model_loading.h"
 
@@ -56,12 +59,11 @@ void checkLibrary(const std::string& base, LibraryReport& r) {
     for (int c = 0; c < 4; ++c) r.categories[c] = index.count(c);
 }
 
-void printJson(const LibraryReport& r) {
-    std::cout << "{\"status\": " << r.status << ", \"text\": " << jsonString(r.text) << ", \"categories\": ["
-              << r.categories[0] << ", " << r.categories[1] << ", " << r.categories[2] << ", " << r.categories[3]
-              << "], \"failed\": [";
-    for (size_t i = 0; i < r.failed.size(); ++i) std::cout << (i ? ", " : "") << jsonString(r.failed[i]);
-    std::cout << "]}\n";
+Json reportJson(const LibraryReport& r) {
+    return Json{{"status", r.status},
+                {"text", r.text},
+                {"categories", Json::array({r.categories[0], r.categories[1], r.categories[2], r.categories[3]})},
+                {"failed", r.failed}};
 }
 
 void printText(const LibraryChoice& choice, const LibraryReport& r) {
@@ -78,20 +80,19 @@ void printText(const LibraryChoice& choice, const LibraryReport& r) {
     std::cout << "\n";
 }
 
-int runLibrary(const std::vector<std::string>& argv) {
-    Args args(argv);
-    const bool json = args.flag("json");
-    const LibraryChoice choice = libraryOption(args);
-    const std::vector<std::string> rest = args.positional();
-    if (!args.error().empty()) return usageError("library", args.error());
-    if (!rest.empty()) return usageError("library", "unexpected argument '" + rest.front() + "'");
+struct LibraryArgs {
+    std::optional<std::string> library;
+    bool json = false;
+};
 
+int runLibrary(const LibraryArgs& a) {
+    const LibraryChoice choice = useLibrary(a.library);
     LibraryReport r;
     r.status = choice.status;
     r.text = basePathStatusText(choice.status);
     if (choice.ok()) checkLibrary(choice.path, r);
-    if (json) {
-        printJson(r);
+    if (a.json) {
+        printJsonLine(std::cout, reportJson(r));
     } else {
         printText(choice, r);
     }
@@ -99,11 +100,18 @@ int runLibrary(const std::vector<std::string>& argv) {
     return choice.ok() && r.failed.empty() ? kExitOk : kExitFailed;
 }
 
+Action defineLibrary(CommandArgs& args) {
+    auto a = std::make_shared<LibraryArgs>();
+    addLibraryOption(args, a->library);
+    addJsonFlag(args, a->json, "the report as one line of JSON");
+    return [a] { return runLibrary(*a); };
+}
+
 }  // namespace
 
-TALVO_CLI_COMMAND("library", "library [--library DIR] [--json]",
-                  "checks the library base folder, loads its part index (scanning when Parts.lst is missing) and "
-                  "every listed part, and reports the status, the entries per category and the files that failed",
-                  runLibrary);
+TALVO_CLI_COMMAND("library",
+                  "Checks the library base folder, loads its part index (scanning when Parts.lst is missing) and "
+                  "every listed part, and reports the status, the entries per category and the files that failed.",
+                  defineLibrary);
 
 }  // namespace talvo::cli

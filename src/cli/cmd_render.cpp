@@ -1,7 +1,7 @@
 // talvo-cli render: draws a model as a pane of the editor shows it and writes the picture.
 #include <algorithm>
-#include <charconv>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "app/settings.h"
@@ -19,8 +19,6 @@
 namespace talvo::cli {
 
 namespace {
-
-constexpr const char* kName = "render";
 
 struct ViewName {
     const char* name;
@@ -40,17 +38,8 @@ struct RenderRequest {
     bool edit = false;
     std::optional<int> studMode, apvt, background;
     bool bfc = false, noShading = false, outline = false, wireframe = false;
-    std::optional<std::string> model;
+    std::optional<std::string> model, library;
 };
-
-// A whole decimal number, nothing around it.
-std::optional<int> parseInt(const std::string& s) {
-    int v = 0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || ptr != end || s.empty()) return std::nullopt;
-    return v;
-}
 
 std::optional<PictureFormat> formatOf(const std::string& path) {
     const std::string lower = lowerAscii(path);
@@ -63,60 +52,37 @@ std::optional<PictureFormat> formatOf(const std::string& path) {
     return std::nullopt;
 }
 
-// An integer option within [lo, hi]; false with a message when it is given and not such a number.
-bool intOption(Args& args, const char* name, int lo, int hi, std::optional<int>& value, std::string& error) {
-    std::string text;
-    if (!args.option(name, text)) return true;
-    const auto v = parseInt(text);
-    if (!v || *v < lo || *v > hi) {
-        error = "option --" + std::string(name) + " takes a number from " + std::to_string(lo) + " to " +
-                std::to_string(hi) + ", not '" + text + "'";
-        return false;
-    }
-    value = v;
-    return true;
-}
-
 bool parseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
-    const auto a = parseInt(text.substr(0, x)), b = parseInt(text.substr(x + 1));
+    const auto a = parseWholeNumber(text.substr(0, x)), b = parseWholeNumber(text.substr(x + 1));
     if (!a || !b) return false;
     w = *a;
     h = *b;
     return true;
 }
 
-// Reads the options; an empty text means success.
-std::string parseRequest(Args& args, RenderRequest& q) {
-    std::string error, text;
-    if (args.option("size", text)) {
-        if (!parseSize(text, q.width, q.height)) return "option --size takes WIDTHxHEIGHT, not '" + text + "'";
-        if (q.width < 10 || q.height < 10) return "the picture must be at least 10x10 pixels";
-        if (int64_t{q.width} * q.height > Renderer::kMaxPixels) return "the picture is too large";
-    }
-    if (args.option("view", text)) {
-        const std::string v = lowerAscii(text);
-        bool found = false;
-        for (const ViewName& n : kViews)
-            if (v == n.name) {
-                q.view = n.type;
-                found = true;
-            }
-        if (!found) return "option --view takes top, below, left, right, front, back or 3d, not '" + text + "'";
-    }
-    if (!intOption(args, "step", 1, 1 << 30, q.step, error)) return error;
-    if (!intOption(args, "stud-mode", 0, 3, q.studMode, error)) return error;
-    if (!intOption(args, "apvt", 0, 3, q.apvt, error)) return error;
-    if (!intOption(args, "background", 0, 1 << 30, q.background, error)) return error;
-    if (args.option("model", text)) q.model = text;
-    q.edit = args.flag("edit");
-    q.bfc = args.flag("bfc");
-    q.noShading = args.flag("no-shading");
-    q.outline = args.flag("outline");
-    q.wireframe = args.flag("wireframe");
-    if (q.outline && q.wireframe) return "--outline and --wireframe exclude each other";
-    return "";
+// --size WxH: at least 10x10 and not beyond what the renderer draws.
+void takeSize(const std::string& text, RenderRequest& q) {
+    if (!parseSize(text, q.width, q.height)) throw UsageError("option --size takes WIDTHxHEIGHT, not '" + text + "'");
+    if (q.width < 10 || q.height < 10) throw UsageError("the picture must be at least 10x10 pixels");
+    if (int64_t{q.width} * q.height > Renderer::kMaxPixels) throw UsageError("the picture is too large");
+}
+
+void takeView(const std::string& text, RenderRequest& q) {
+    const std::string v = lowerAscii(text);
+    for (const ViewName& n : kViews)
+        if (v == n.name) {
+            q.view = n.type;
+            return;
+        }
+    throw UsageError("option --view takes top, below, left, right, front, back or 3d, not '" + text + "'");
+}
+
+void takeOutput(const std::string& path, RenderRequest& q) {
+    const auto format = formatOf(path);
+    if (!format) throw UsageError("the output file must end in .bmp or .png: " + path);
+    q.format = *format;
 }
 
 ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& name, std::string& error) {
@@ -146,25 +112,10 @@ bool writePicture(const Renderer& r, const RenderRequest& q) {
     return q.format == PictureFormat::Png ? writePng(r.image(), q.output) : r.writeBmp(q.output);
 }
 
-int runRender(const std::vector<std::string>& argv) {
-    std::vector<std::string> rest = argv;
-    RenderRequest q;
-    std::string error;
-    bool haveOutput = false;
-    if (!takeOutputOption(rest, q.output, haveOutput, error)) return usageError(kName, error);
-    if (!haveOutput) return usageError(kName, "no output file given (-o OUT.bmp or -o OUT.png)");
-    const auto format = formatOf(q.output);
-    if (!format) return usageError(kName, "the output file must end in .bmp or .png: " + q.output);
-    q.format = *format;
-    Args args(rest);
-    const LibraryChoice library = libraryOption(args);
-    error = parseRequest(args, q);
-    if (!error.empty()) return usageError(kName, error);
-    const std::vector<std::string> files = args.positional();
-    if (!args.error().empty()) return usageError(kName, args.error());
-    if (files.size() != 1) return usageError(kName, files.empty() ? "no FILE given" : "more than one FILE given");
-    q.file = files[0];
-    if (library.source == "--library" && !library.ok()) {
+int runRender(const RenderRequest& q) {
+    if (q.outline && q.wireframe) throw UsageError("--outline and --wireframe exclude each other");
+    const LibraryChoice library = useLibrary(q.library);
+    if (library.refused()) {
         printError(libraryProblem(library));
         return kExitFailed;
     }
@@ -175,6 +126,7 @@ int runRender(const std::vector<std::string>& argv) {
         return kExitFailed;
     }
     reportReading(f);
+    std::string error;
     ElementList* model = chooseModel(f, q.model, error);
     if (!model) {
         printError(error);
@@ -222,12 +174,44 @@ int runRender(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
+Action defineRender(CommandArgs& args) {
+    auto q = std::make_shared<RenderRequest>();
+    RenderRequest& r = *q;
+    args.file(r.file, "the model file to draw");
+    args.output(r.output, "OUT.bmp|OUT.png",
+                "the picture: a 24-bit BMP for .bmp, an 8-bit RGB PNG for .png (either in any case); replaced "
+                "only when complete")
+        ->each([&r](const std::string& path) { takeOutput(path, r); });
+    addLibraryOption(args, r.library);
+    args.value("size", [&r](const std::string& t) { takeSize(t, r); }, "WxH",
+               "the pane's client size, at least 10x10; the picture is that size rounded down to multiples of 4")
+        ->default_str("1024x768");
+    args.value("view", [&r](const std::string& t) { takeView(t, r); }, "top|below|left|right|front|back|3d",
+               "the view direction")
+        ->default_str("3d");
+    args.number("step", r.step, 1, 1 << 30, "N", "in view mode, the model up to building step N (default: the last)");
+    args.flag("edit", r.edit, "edit mode: every step, fitted as the Fit zoom does, studs as --stud-mode says");
+    args.number("stud-mode", r.studMode, 0, 3, "0-3", "studs in edit mode: 0 none, 1 lines, 2 coarse, 3 normal")
+        ->default_str("2");
+    args.number("apvt", r.apvt, 0, 3, "0-3",
+                "how earlier steps look: 0 as the others, 1 half brightness, 2 grey, 3 every second pixel at half "
+                "brightness; above 0 an extra last step shows the whole model dimmed")
+        ->default_str("0");
+    args.flag("bfc", r.bfc, "back-face culling of BFC-certified parts");
+    args.number("background", r.background, 0, 1 << 30, "N",
+                "the background colour number, 0 to 31 (larger numbers stand for 15, white)");
+    args.flag("no-shading", r.noShading, "flat colours without the shading of the faces");
+    args.flag("outline", r.outline, "parts as the 12 edges of their bounding boxes");
+    args.flag("wireframe", r.wireframe, "edges only");
+    args.text("model", r.model, "NAME",
+              "of a file holding several models, the one to draw, compared without regard to case (default: the "
+              "first)");
+    return [q] { return runRender(*q); };
+}
+
 }  // namespace
 
 TALVO_CLI_COMMAND("render",
-                  "render FILE -o OUT.bmp|OUT.png [--library DIR] [--size WxH] "
-                  "[--view top|below|left|right|front|back|3d] [--step N] [--edit] [--stud-mode 0-3] [--apvt 0-3] "
-                  "[--bfc] [--background N] [--no-shading] [--outline] [--wireframe] [--model NAME]",
-                  "Draws a model as a pane of that size shows it and writes the picture as BMP or PNG.", runRender);
+                  "Draws a model as a pane of that size shows it and writes the picture as BMP or PNG.", defineRender);
 
 }  // namespace talvo::cli

@@ -1,6 +1,7 @@
 // talvo-cli scan: finds part and model files the index does not know, as the scan commands
 // of the editor do, and with --write rewrites Parts.lst with its backup Parts.old.
 #include <iostream>
+#include <memory>
 
 #include "command.h"
 #include "library/scan.h"
@@ -16,15 +17,14 @@ void printAdded(const char* label, const ScanResult& r) {
     for (const PartIndexEntry& e : r.added) std::cout << "  " << e.name << "\t" << e.description << "\n";
 }
 
-int runScan(const std::vector<std::string>& argv) {
-    Args args(argv);
-    const LibraryChoice library = libraryOption(args);
-    const bool modelsOnly = args.flag("models-only");
-    const bool write = args.flag("write");
-    const std::vector<std::string> rest = args.positional();
-    if (!args.error().empty()) return usageError("scan", args.error());
-    if (!rest.empty()) return usageError("scan", "unexpected argument '" + rest.front() + "'");
-    if (library.source == "--library" && !library.ok()) return usageError("scan", libraryProblem(library));
+struct ScanArgs {
+    std::optional<std::string> library;
+    bool modelsOnly = false, write = false;
+};
+
+int runScan(const ScanArgs& a) {
+    const LibraryChoice library = useLibrary(a.library);
+    if (library.refused()) throw UsageError(libraryProblem(library));
     if (!library.ok()) {
         printError(libraryProblem(library));
         return kExitFailed;
@@ -38,7 +38,7 @@ int runScan(const std::vector<std::string>& argv) {
               << "parts: " << session.index.count(kCategoryParts) << "\n";
 
     ScanResult parts;
-    if (!modelsOnly) {
+    if (!a.modelsOnly) {
         parts = scanFolder(kCategoryParts);
         if (!parts.ok) {
             printError(library.path + ": " + kErrorScanningParts);
@@ -49,7 +49,7 @@ int runScan(const std::vector<std::string>& argv) {
     const ScanResult models = scanFolder(kCategoryModels);
     if (models.ok)
         printAdded("new models", models);
-    else if (modelsOnly) {
+    else if (a.modelsOnly) {
         printError(library.path + ": " + kErrorScanningModels);
         return kExitFailed;
     } else {
@@ -57,8 +57,8 @@ int runScan(const std::vector<std::string>& argv) {
     }
 
     // As the Scan Parts command (new parts) and start-up without a readable Parts.lst (anything new).
-    const bool due = !modelsOnly && (parts.found || (!listRead && models.found));
-    if (!write || !due) {
+    const bool due = !a.modelsOnly && (parts.found || (!listRead && models.found));
+    if (!a.write || !due) {
         std::cout << "Parts.lst: unchanged\n";
         return kExitOk;
     }
@@ -71,11 +71,19 @@ int runScan(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
+Action defineScan(CommandArgs& args) {
+    auto a = std::make_shared<ScanArgs>();
+    addLibraryOption(args, a->library);
+    args.flag("models-only", a->modelsOnly, "scan the models folder only");
+    args.flag("write", a->write, "rewrite Parts.lst when new parts were found, the old one kept as Parts.old");
+    return [a] { return runScan(*a); };
+}
+
 }  // namespace
 
-TALVO_CLI_COMMAND("scan", "scan [--library DIR] [--models-only] [--write]",
+TALVO_CLI_COMMAND("scan",
                   "Lists the part and model files of the library that Parts.lst does not hold; --write rewrites "
                   "Parts.lst (the old one kept as Parts.old).",
-                  runScan);
+                  defineScan);
 
 }  // namespace talvo::cli

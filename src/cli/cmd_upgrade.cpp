@@ -1,6 +1,7 @@
 // talvo-cli upgrade: the automatic upgrade of moved parts, answered "On", then the file written.
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "command.h"
 #include "edit/model_set.h"
@@ -30,24 +31,20 @@ std::vector<PartElement*> references(const ModelSet& set) {
     return refs;
 }
 
-int runUpgrade(const std::vector<std::string>& argv) {
-    std::vector<std::string> rest = argv;
-    std::string output, error;
-    bool haveOutput = false;
-    if (!takeOutputOption(rest, output, haveOutput, error)) return usageError("upgrade", error);
-    Args args(rest);
-    const LibraryChoice library = libraryOption(args);
-    const std::vector<std::string> files = args.positional();
-    if (!args.error().empty()) return usageError("upgrade", args.error());
-    if (files.size() != 1) return usageError("upgrade", files.empty() ? "no FILE given" : "more than one FILE given");
-    if (output.empty()) return usageError("upgrade", "no output file given (-o OUT)");
-    if (library.source == "--library" && !library.ok()) return usageError("upgrade", libraryProblem(library));
+struct UpgradeArgs {
+    std::string file, output;
+    std::optional<std::string> library;
+};
+
+int runUpgrade(const UpgradeArgs& a) {
+    const LibraryChoice library = useLibrary(a.library);
+    if (library.refused()) throw UsageError(libraryProblem(library));
     if (!library.ok()) {
         printError(libraryProblem(library));
         return kExitFailed;
     }
 
-    LoadedFile f = loadModelFile(files[0], true);
+    LoadedFile f = loadModelFile(a.file, true);
     if (!f.ok) {
         printError(f.error);
         return kExitFailed;
@@ -70,7 +67,7 @@ int runUpgrade(const std::vector<std::string>& argv) {
     for (const auto& [names, n] : upgraded) std::cout << "upgraded: " << names.first << " -> " << names.second << " (" << n << ")\n";
     for (const auto& [name, n] : failed) std::cout << "failed: " << name << " (" << n << ")\n";
 
-    if (!saveLoadedFile(f, output)) return kExitFailed;
+    if (!saveLoadedFile(f, a.output)) return kExitFailed;
     if (outcome == UpgradeOutcome::Failed) {
         printError(f.path + ": " + kUpgradeFailed);
         return kExitFailed;
@@ -78,11 +75,19 @@ int runUpgrade(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
+Action defineUpgrade(CommandArgs& args) {
+    auto a = std::make_shared<UpgradeArgs>();
+    args.file(a->file, "the model file to read");
+    args.output(a->output, "OUT", "the file to write; replaced only when fully written");
+    addLibraryOption(args, a->library);
+    return [a] { return runUpgrade(*a); };
+}
+
 }  // namespace
 
-TALVO_CLI_COMMAND("upgrade", "upgrade FILE -o OUT [--library DIR]",
+TALVO_CLI_COMMAND("upgrade",
                   "Points references to parts the library marks as moved to their new parts and writes the result "
                   "to OUT.",
-                  runUpgrade);
+                  defineUpgrade);
 
 }  // namespace talvo::cli

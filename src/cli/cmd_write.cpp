@@ -1,5 +1,5 @@
 // talvo-cli write: reads a model and writes it back through the same reader and writer.
-#include <iostream>
+#include <memory>
 
 #include "command.h"
 #include "edit/model_set.h"
@@ -10,38 +10,42 @@ namespace talvo::cli {
 
 namespace {
 
-int runWrite(const std::vector<std::string>& argv) {
-    std::vector<std::string> rest = argv;
-    std::string output, error;
-    bool haveOutput = false;
-    if (!takeOutputOption(rest, output, haveOutput, error)) return usageError("write", error);
-    Args args(rest);
-    const LibraryChoice library = libraryOption(args);
-    const bool strict = args.flag("strict");
-    const std::vector<std::string> files = args.positional();
-    if (!args.error().empty()) return usageError("write", args.error());
-    if (files.size() != 1) return usageError("write", files.empty() ? "no FILE given" : "more than one FILE given");
-    if (!haveOutput) return usageError("write", "no output file given (-o OUT)");
-    if (library.source == "--library" && !library.ok()) {
+struct WriteArgs {
+    std::string file, output;
+    std::optional<std::string> library;
+    bool strict = false;
+};
+
+int runWrite(const WriteArgs& a) {
+    const LibraryChoice library = useLibrary(a.library);
+    if (library.refused()) {
         printError(libraryProblem(library));
         return kExitFailed;
     }
-
-    const LoadedFile f = loadModelFile(files[0], !strict);
+    const LoadedFile f = loadModelFile(a.file, !a.strict);
     if (!f.ok) {
         printError(f.error + (f.report.refused ? "; not written (--strict)" : ""));
         return kExitFailed;
     }
     reportReading(f);
-    if (!saveLoadedFile(f, output)) return kExitFailed;
+    if (!saveLoadedFile(f, a.output)) return kExitFailed;
     return kExitOk;
+}
+
+Action defineWrite(CommandArgs& args) {
+    auto a = std::make_shared<WriteArgs>();
+    args.file(a->file, "the model file to read");
+    args.output(a->output, "OUT", "the file to write (may be FILE itself); replaced only when fully written");
+    addLibraryOption(args, a->library);
+    args.flag("strict", a->strict, "refuse a file with unreadable lines and write nothing");
+    return [a] { return runWrite(*a); };
 }
 
 }  // namespace
 
-TALVO_CLI_COMMAND("write", "write FILE -o OUT [--library DIR] [--strict]",
-                   "Reads FILE and writes it to OUT with its models and part references unchanged (CR LF line "
-                   "ends, replaced only when fully written); --strict refuses a file with unreadable lines.",
-                   runWrite);
+TALVO_CLI_COMMAND("write",
+                  "Reads FILE and writes it to OUT with its models and part references unchanged (CR LF line ends, "
+                  "replaced only when fully written); --strict refuses a file with unreadable lines.",
+                  defineWrite);
 
 }  // namespace talvo::cli

@@ -1,10 +1,18 @@
-// Sub-commands of talvo-cli. Each lives in its own cmd_*.cpp and registers itself with
-// TALVO_CLI_COMMAND; main() dispatches on the first argument.
+// Commands of talvo-cli. Each lives in its own cmd_*.cpp: a definition function declares the
+// command's arguments on its CLI11 subcommand (through CommandArgs) and returns the action that
+// runs once they are read; TALVO_CLI_COMMAND registers it. main() builds the parser from the
+// registered commands, so --help, COMMAND --help and the usage lines come from the same
+// definitions.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "command_args.h"
 
 namespace talvo::cli {
 
@@ -13,51 +21,30 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // a file could not be read or written, or the work was refused
 constexpr int kExitUsage = 2;
 
+// What a command does once its arguments are read; returns the exit code.
+using Action = std::function<int()>;
+
 struct Command {
     std::string name;
-    std::string usage;    // one line: "info FILE... [--library DIR] [--json]"
-    std::string summary;  // one line of what it does
-    std::function<int(const std::vector<std::string>& args)> run;  // args after the command name
+    std::string summary;  // one sentence of what it does
+    // Declares the arguments on the subcommand and returns the action that uses them.
+    std::function<Action(CommandArgs&)> define;
 };
 
+// Every registered command, in registration order.
 std::vector<Command>& commands();
 
 struct Registrar {
     explicit Registrar(Command c) { commands().push_back(std::move(c)); }
 };
 
-// Simple option scanner over a command's arguments.
-class Args {
-public:
-    explicit Args(std::vector<std::string> args) : args_(std::move(args)) {}
-    // Removes "--name" and reports whether it was there.
-    bool flag(const std::string& name);
-    // Removes "--name VALUE" (or "--name=VALUE") and stores VALUE; false when absent.
-    // A missing value sets error().
-    bool option(const std::string& name, std::string& value);
-    // Every value of a repeatable option, in order.
-    std::vector<std::string> options(const std::string& name);
-    // What is left: positional arguments. Anything left that starts with "--" is an error.
-    std::vector<std::string> positional();
-    const std::string& error() const { return error_; }
-
-private:
-    std::vector<std::string> args_;
-    std::string error_;
-};
-
-// Takes "-o OUT" out of the arguments: given tells whether it was there; false with a message
-// when it has no value or comes twice.
-bool takeOutputOption(std::vector<std::string>& argv, std::string& out, bool& given, std::string& error);
-
 // "talvo-cli: " + message on standard error.
 void printError(const std::string& message);
-// The usage line of the command on standard error; returns kExitUsage.
-int usageError(const std::string& command, const std::string& message);
 
 }  // namespace talvo::cli
 
 #define TALVO_CLI_CONCAT2(a, b) a##b
 #define TALVO_CLI_CONCAT(a, b) TALVO_CLI_CONCAT2(a, b)
+// TALVO_CLI_COMMAND("name", "What it does.", defineFunction);
 #define TALVO_CLI_COMMAND(...) \
     static ::talvo::cli::Registrar TALVO_CLI_CONCAT(talvoCliRegistrar_, __LINE__)(::talvo::cli::Command{__VA_ARGS__})

@@ -51,11 +51,13 @@ LibraryChoice chooseLibrary(const std::string& explicitDir, bool hasExplicit) {
     return choice;
 }
 
-LibraryChoice libraryOption(Args& args) {
-    std::string dir;
-    const bool given = args.option("library", dir);
-    if (!args.error().empty()) return LibraryChoice{};
-    LibraryChoice choice = chooseLibrary(dir, given);
+CLI::Option* addLibraryOption(CommandArgs& args, std::optional<std::string>& dir) {
+    return args.text("library", dir, "DIR",
+                     "the LDraw library base folder; default: $LDRAWDIR, else ~/ldraw, else /usr/share/ldraw");
+}
+
+LibraryChoice useLibrary(const std::optional<std::string>& dir) {
+    LibraryChoice choice = chooseLibrary(dir.value_or(std::string()), dir.has_value());
     if (choice.ok()) {
         AppSettings& s = settings();
         s.vornPath = choice.path;

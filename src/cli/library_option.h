@@ -2,11 +2,12 @@
 // else /usr/share/ldraw. Every command that reads the part library goes through here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "command.h"
+#include "command_args.h"
 
 namespace talvo::cli {
 
@@ -16,15 +17,20 @@ struct LibraryChoice {
     std::string source;  // "--library", "LDRAWDIR", "~/ldraw" or "/usr/share/ldraw"; empty: none
     std::vector<std::pair<std::string, int>> tried;  // every folder looked at, with its status
     bool ok() const { return status == 0; }
+    // A folder given with --library that is no library.
+    bool refused() const { return source == "--library" && !ok(); }
 };
 
 // A folder given with --library is taken or refused as it is; the others are tried in order
 // and the first that validates is taken. Relative folders count from the working folder.
 LibraryChoice chooseLibrary(const std::string& explicitDir, bool hasExplicit);
 
-// Takes "--library DIR" out of the arguments, chooses the library and, when one validates,
-// makes it the base folder of the settings. A missing value is an argument error (args.error()).
-LibraryChoice libraryOption(Args& args);
+// Declares --library DIR; dir holds the folder when it is given.
+CLI::Option* addLibraryOption(CommandArgs& args, std::optional<std::string>& dir);
+
+// Chooses the library for --library DIR (or its absence) and, when one validates, makes it the
+// base folder of the settings.
+LibraryChoice useLibrary(const std::optional<std::string>& dir);
 
 // "library folder 'DIR': <status text>" for a refused --library, or what was tried when nothing validated.
 std::string libraryProblem(const LibraryChoice& choice);

@@ -69,9 +69,4 @@ void reportReading(const LoadedFile& f);
 // on standard error, when that fails.
 bool saveLoadedFile(const LoadedFile& f, const std::string& out);
 
-// JSON text of a string, quotes included. Bytes that are not UTF-8 are written as \u00XX.
-std::string jsonString(const std::string& s);
-// A number as "%g" prints it; null when it is not finite.
-std::string jsonNumber(double v);
-
 }  // namespace talvo::cli
