@@ -41,21 +41,21 @@ CLI::Option* CommandArgs::value(const std::string& name, std::function<void(cons
     return single(app_.add_option_function<std::string>("--" + name, std::move(take), help), valueName);
 }
 
-CLI::Option* CommandArgs::text(const std::string& name, std::optional<std::string>& value,
+CLI::Option* CommandArgs::text(const std::string& name, std::optional<std::string>& out,
                                const std::string& valueName, const std::string& help) {
-    return this->value(name, [&value](const std::string& text) { value = text; }, valueName, help);
+    return value(name, [&out](const std::string& text) { out = text; }, valueName, help);
 }
 
-CLI::Option* CommandArgs::number(const std::string& name, std::optional<int>& value, int lo, int hi,
+CLI::Option* CommandArgs::number(const std::string& name, std::optional<int>& out, int lo, int hi,
                                  const std::string& valueName, const std::string& help) {
-    const auto take = [&value, name, lo, hi](const std::string& text) {
+    const auto take = [&out, name, lo, hi](const std::string& text) {
         const std::optional<int> v = parseWholeNumber(text);
         if (!v || *v < lo || *v > hi)
             throw UsageError("option --" + name + " takes a number from " + std::to_string(lo) + " to " +
                              std::to_string(hi) + ", not '" + text + "'");
-        value = v;
+        out = v;
     };
-    return this->value(name, take, valueName, help);
+    return value(name, take, valueName, help);
 }
 
 CLI::Option* CommandArgs::repeated(const std::string& name, std::vector<std::string>& values,

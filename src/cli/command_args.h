@@ -43,11 +43,11 @@ public:
     CLI::Option* value(const std::string& name, std::function<void(const std::string&)> take,
                        const std::string& valueName, const std::string& help);
     // --name VALUE at most once, kept as given.
-    CLI::Option* text(const std::string& name, std::optional<std::string>& value, const std::string& valueName,
+    CLI::Option* text(const std::string& name, std::optional<std::string>& out, const std::string& valueName,
                       const std::string& help);
     // --name N at most once, a whole number from lo to hi; anything else is a usage error
     // naming the range.
-    CLI::Option* number(const std::string& name, std::optional<int>& value, int lo, int hi,
+    CLI::Option* number(const std::string& name, std::optional<int>& out, int lo, int hi,
                         const std::string& valueName, const std::string& help);
     // --name VALUE any number of times; every value in the order given.
     CLI::Option* repeated(const std::string& name, std::vector<std::string>& values, const std::string& valueName,

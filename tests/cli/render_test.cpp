@@ -1,12 +1,14 @@
 // talvo-cli render: pictures of a small model compared pixel for pixel with pictures kept in
 // tests/fixtures/render (with TALVO_WRITE_REFERENCE_PICTURES set they are written instead: look
-// at them before committing them), the canvas size, PNG output and the errors.
+// at them before committing them), the canvas size, PNG output (the pixels of the BMP,
+// compressed) and the errors.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "cli_helpers.h"
+#include "png_reading.h"
 #include "render/dib_image.h"
 
 namespace talvo::test {
@@ -82,6 +84,50 @@ TEST(CliRender, CanvasIsRoundedDownToMultiplesOfFourAndPngIsWritten) {
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(bytes.substr(12, 4), "IHDR");
     EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\0\x64\0\0\0\x4c", 8));  // 100 x 76
+}
+
+// The picture as BMP and as PNG, drawn with the same arguments.
+struct BothForms {
+    CliResult bmpRun, pngRun;
+    DibImage bmp, png;
+    size_t bmpSize = 0, pngSize = 0;
+};
+
+BothForms renderBothForms(const TempDir& dir, const std::string& args) {
+    BothForms f;
+    const fs::path bmp = dir / "both.bmp", png = dir / "both.png";
+    f.bmpRun = runCli(dir, "render " + args + " -o " + shellQuote(bmp.string()));
+    f.pngRun = runCli(dir, "render " + args + " -o " + shellQuote(png.string()));
+    f.bmp.readBmp(bmp);
+    const std::string bytes = readFile(png);
+    f.png = readRgbPng(bytes);
+    f.bmpSize = readFile(bmp).size();
+    f.pngSize = bytes.size();
+    return f;
+}
+
+TEST(CliRender, PngHoldsThePixelsOfTheBmp) {
+    TempDir dir;
+    for (const char* options : {"--size 160x120", "--size 160x120 --apvt 3 --step 2", "--size 103x77 --edit --view front"}) {
+        const BothForms f = renderBothForms(dir, fixture("steps.ldr") + " " + library() + " " + options);
+        ASSERT_EQ(f.bmpRun.status, 0) << f.bmpRun.err;
+        ASSERT_EQ(f.pngRun.status, 0) << f.pngRun.err;
+        ASSERT_FALSE(f.bmp.empty()) << options;
+        ASSERT_FALSE(f.png.empty()) << options << ": not an 8-bit RGB PNG";
+        EXPECT_EQ(differingPixels(f.png, f.bmp), 0) << options;
+    }
+}
+
+TEST(CliRender, XWingPngIsTheBmpAFifthTheSize) {
+    TALVO_REQUIRE_SHARED();
+    TempDir dir;
+    const BothForms f = renderBothForms(dir, shellQuote((sharedModels() / "7140-1-X-wingFighter.mpd").string()) +
+                                                 " --library " + shellQuote(sharedLibrary().string()));
+    ASSERT_EQ(f.pngRun.status, 0) << f.pngRun.err;
+    ASSERT_EQ(f.png.width(), 1024);
+    ASSERT_EQ(f.png.height(), 768);
+    EXPECT_EQ(differingPixels(f.png, f.bmp), 0);
+    EXPECT_LE(5 * f.pngSize, f.bmpSize) << f.pngSize << " bytes against " << f.bmpSize;
 }
 
 TEST(CliRender, DefaultSizeIsThatOfAPane) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "render/dib_image.h"
-#include "render/png_writer.h"
 #include "test_support.h"
 
 namespace talvo {
@@ -21,11 +20,6 @@ uint32_t le32(const Bytes& b, size_t at) {
 void setLe32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint32_t be32(const Bytes& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-           static_cast<uint32_t>(b[at + 2]) << 8 | static_cast<uint32_t>(b[at + 3]);
-}
-
 // A 24-bit picture whose every byte (padding included) tells where it is.
 DibImage pattern(int w, int h) {
     DibImage img;
@@ -250,87 +244,6 @@ TEST(DibImageTest, PreviewKeepsTheProportions) {
         EXPECT_EQ(r.width, c.r.width) << c.pw << "x" << c.ph;
         EXPECT_EQ(r.height, c.r.height) << c.pw << "x" << c.ph;
     }
-}
-
-// Inflates a zlib stream made of stored blocks only.
-bool inflateStored(const Bytes& z, Bytes& out) {
-    if (z.size() < 6 || z[0] != 0x78 || (z[0] * 256 + z[1]) % 31 != 0) return false;
-    size_t pos = 2;
-    for (;;) {
-        if (pos + 5 > z.size() || (z[pos] & 6) != 0) return false;
-        const bool last = z[pos] & 1;
-        const size_t len = z[pos + 1] | z[pos + 2] << 8;
-        const size_t nlen = z[pos + 3] | z[pos + 4] << 8;
-        if ((len ^ 0xFFFF) != nlen || pos + 5 + len > z.size()) return false;
-        out.insert(out.end(), z.begin() + static_cast<long>(pos + 5), z.begin() + static_cast<long>(pos + 5 + len));
-        pos += 5 + len;
-        if (last) break;
-    }
-    return pos + 4 == z.size() && be32(z, pos) == adler32(out.data(), out.size());
-}
-
-TEST(PngWriterTest, ChecksumsOfKnownTexts) {
-    const std::string digits = "123456789", wiki = "Wikipedia";
-    EXPECT_EQ(crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-    EXPECT_EQ(adler32(reinterpret_cast<const uint8_t*>(wiki.data()), wiki.size()), 0x11E60398u);
-    EXPECT_EQ(adler32(nullptr, 0), 1u);
-    // Long input, where the sums must be reduced on the way.
-    const Bytes ones(100000, 0xFF);
-    EXPECT_EQ(adler32(ones.data(), ones.size()), 0x149A302Cu);
-}
-
-TEST(PngWriterTest, ChunksAndPixels) {
-    for (auto [w, h] : {std::pair{2, 3}, std::pair{200, 120}}) {  // the second needs two blocks
-        DibImage img;
-        ASSERT_TRUE(img.create(w, h, 24));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint8_t* p = img.row(y) + 3 * x;
-                p[0] = static_cast<uint8_t>(x);  // blue
-                p[1] = static_cast<uint8_t>(y);
-                p[2] = 200;  // red
-            }
-        const Bytes png = pngBytes(img);
-        const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        ASSERT_GT(png.size(), 8u);
-        EXPECT_EQ(0, std::memcmp(png.data(), signature, 8));
-        size_t pos = 8;
-        std::vector<std::string> types;
-        Bytes idat;
-        while (pos + 12 <= png.size()) {
-            const uint32_t len = be32(png, pos);
-            const std::string type(png.begin() + static_cast<long>(pos + 4), png.begin() + static_cast<long>(pos + 8));
-            ASSERT_LE(pos + 12 + len, png.size());
-            EXPECT_EQ(be32(png, pos + 8 + len), crc32(png.data() + pos + 4, len + 4)) << type;
-            if (type == "IHDR") {
-                ASSERT_EQ(len, 13u);
-                EXPECT_EQ(be32(png, pos + 8), static_cast<uint32_t>(w));
-                EXPECT_EQ(be32(png, pos + 12), static_cast<uint32_t>(h));
-                EXPECT_EQ(png[pos + 16], 8);  // bits per channel
-                EXPECT_EQ(png[pos + 17], 2);  // RGB
-            }
-            if (type == "IDAT") idat.insert(idat.end(), png.begin() + static_cast<long>(pos + 8), png.begin() + static_cast<long>(pos + 8 + len));
-            types.push_back(type);
-            pos += 12 + len;
-        }
-        EXPECT_EQ(pos, png.size());
-        EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-        Bytes raw;
-        ASSERT_TRUE(inflateStored(idat, raw));
-        ASSERT_EQ(raw.size(), static_cast<size_t>(h) * (1 + 3 * static_cast<size_t>(w)));
-        const size_t line = 1 + 3 * static_cast<size_t>(w);
-        EXPECT_EQ(raw[0], 0);  // no filter
-        EXPECT_EQ(raw[line * 2 + 1 + 3 * 1 + 0], 200);  // pixel (1, 2): red, green, blue
-        EXPECT_EQ(raw[line * 2 + 1 + 3 * 1 + 1], 2);
-        EXPECT_EQ(raw[line * 2 + 1 + 3 * 1 + 2], 1);
-    }
-    EXPECT_TRUE(pngBytes(DibImage()).empty());
-    test::TempDir dir;
-    DibImage one;
-    ASSERT_TRUE(one.create(1, 1, 24));
-    EXPECT_TRUE(writePng(one, dir / "a.png"));
-    EXPECT_EQ(test::readFile(dir / "a.png").size(), pngBytes(one).size());
-    EXPECT_FALSE(writePng(one, dir / "no" / "a.png"));
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "render/png_writer.h"
 
-#include <array>
-#include <cstring>
+#include <png.h>
+
 #include <new>
-#include <string_view>
 
 #include "render/dib_image.h"
 #include "render/replace_file.h"
@@ -12,119 +11,87 @@ namespace talvo {
 
 namespace {
 
-constexpr std::array<uint32_t, 256> makeCrcTable() {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
+// How a compression is made: the zlib level, and the row filters libpng may choose from.
+struct DeflateSettings {
+    int level;
+    int filters;
+};
+
+DeflateSettings settingsFor(PngCompression compression) {
+    // Rendered pictures are mostly runs of a few flat colours, which deflate finds best in the
+    // rows as they are: filtering them only makes the runs shorter (and takes time).
+    if (compression == PngCompression::Fast) return {2, PNG_FILTER_NONE};
+    return {9, PNG_FILTER_NONE};
+}
+
+void appendBytes(png_structp png, png_bytep data, size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
     }
-    return t;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
-
-void appendBE32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
 }
 
-void appendChunk(std::vector<uint8_t>& out, std::string_view type, const std::vector<uint8_t>& data) {
-    appendBE32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    appendBE32(out, crc32(out.data() + start, out.size() - start));
-}
+void flushNothing(png_structp) {}
 
-// Filter byte 0, then red, green, blue of every pixel, row after row from the top.
-std::vector<uint8_t> scanlines(const DibImage& image) {
-    const size_t w = static_cast<size_t>(image.width());
-    std::vector<uint8_t> raw;
-    raw.reserve((1 + 3 * w) * static_cast<size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < image.width(); ++x) {
-            const DibImage::Bgr c = image.pixel(x, y);
-            raw.push_back(c.r);
-            raw.push_back(c.g);
-            raw.push_back(c.b);
-        }
+// A failure is reported by the result alone, not on standard error.
+void quietFailure(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
+// Row y as libpng takes it: a 24-bit row as it is (blue first, libpng told so), an 8-bit row
+// turned into red, green, blue through the palette in rgb, which holds a row.
+png_bytep rowOf(const DibImage& image, int y, uint8_t* rgb) {
+    if (image.bits() == 24) return const_cast<png_bytep>(image.row(y));
+    const uint8_t* index = image.row(y);
+    const uint8_t* palette = image.palette();
+    for (int x = 0; x < image.width(); ++x) {
+        const uint8_t* entry = palette + 4 * index[x];
+        rgb[3 * x] = entry[2];
+        rgb[3 * x + 1] = entry[1];
+        rgb[3 * x + 2] = entry[0];
     }
-    return raw;
+    return rgb;
 }
 
-// A zlib stream of stored deflate blocks of at most 65535 bytes each.
-std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
-    constexpr size_t kBlock = 65535;
-    std::vector<uint8_t> z;
-    z.reserve(raw.size() + raw.size() / kBlock * 5 + 16);
-    z.push_back(0x78);
-    z.push_back(0x01);
-    size_t pos = 0;
-    do {
-        const size_t n = std::min(kBlock, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                 raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    appendBE32(z, adler32(raw.data(), raw.size()));
-    return z;
+// Writes the whole file through png; false when libpng gave up. Nothing after setjmp owns
+// memory of its own: a failure jumps back over this frame.
+bool encode(png_structp png, png_infop info, const DibImage& image, DeflateSettings s, uint8_t* rgb) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, s.level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, s.filters);
+    png_write_info(png, info);
+    if (image.bits() == 24) png_set_bgr(png);
+    for (int y = 0; y < image.height(); ++y) png_write_row(png, rowOf(image, y, rgb));
+    png_write_end(png, nullptr);
+    return true;
 }
 
 }  // namespace
 
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
-    uint32_t c = ~crc;
-    for (size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return ~c;
-}
-
-uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
-    constexpr uint32_t kMod = 65521;
-    uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    while (size > 0) {
-        // 5552 bytes is the most that can be summed before b may overflow.
-        const size_t n = std::min<size_t>(size, 5552);
-        for (size_t i = 0; i < n; ++i) {
-            a += data[i];
-            b += a;
-        }
-        a %= kMod;
-        b %= kMod;
-        data += n;
-        size -= n;
-    }
-    return b << 16 | a;
-}
-
-std::vector<uint8_t> pngBytes(const DibImage& image) {
+std::vector<uint8_t> pngBytes(const DibImage& image, PngCompression compression) {
     std::vector<uint8_t> out;
     if (image.empty()) return out;
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.assign(kSignature, kSignature + 8);
-
-    std::vector<uint8_t> ihdr;
-    appendBE32(ihdr, static_cast<uint32_t>(image.width()));
-    appendBE32(ihdr, static_cast<uint32_t>(image.height()));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
-    appendChunk(out, "IHDR", ihdr);
-    appendChunk(out, "IDAT", zlibStored(scanlines(image)));
-    appendChunk(out, "IEND", {});
+    try {
+        std::vector<uint8_t> rgb(image.bits() == 8 ? 3 * static_cast<size_t>(image.width()) : 0);
+        out.reserve(static_cast<size_t>(image.stride()) * static_cast<size_t>(image.height()) / 8 + 1024);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietFailure, quietWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (info) png_set_write_fn(png, &out, appendBytes, flushNothing);
+        const bool written = info && encode(png, info, image, settingsFor(compression), rgb.data());
+        png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+        if (!written) out.clear();
+    } catch (const std::bad_alloc&) {
+        out.clear();
+    }
     return out;
 }
 
-bool writePng(const DibImage& image, const std::filesystem::path& path) {
-    if (image.empty()) return false;
-    try {
-        return replaceFile(path, pngBytes(image));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+bool writePng(const DibImage& image, const std::filesystem::path& path, PngCompression compression) {
+    const std::vector<uint8_t> bytes = pngBytes(image, compression);
+    return !bytes.empty() && replaceFile(path, bytes);
 }
 
 }  // namespace talvo

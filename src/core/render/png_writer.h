@@ -1,8 +1,6 @@
-// PNG files of pictures: 8-bit RGB, no interlace, the pixel data in stored (uncompressed)
-// deflate blocks inside one zlib stream.
+// PNG files of pictures through libpng: 8-bit RGB, no interlace, deflate-compressed.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -11,13 +9,17 @@ namespace talvo {
 
 class DibImage;
 
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
-uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler = 1);
+// How hard the pixel data is compressed. Fast is the default: a rendered picture of 1024 x 768
+// takes a few milliseconds and shrinks to a twentieth of its BMP; Small takes several times as
+// long for a file about a third smaller.
+enum class PngCompression { Fast, Small };
 
-// The PNG file form of a picture (8-bit pictures through their palette); empty for an empty one.
-std::vector<uint8_t> pngBytes(const DibImage& image);
+// The PNG file form of a picture (8-bit pictures through their palette); empty for an empty one
+// or when memory runs out.
+std::vector<uint8_t> pngBytes(const DibImage& image, PngCompression compression = PngCompression::Fast);
 
 // Through a temporary file beside the target, so that a failed write keeps the old file.
-bool writePng(const DibImage& image, const std::filesystem::path& path);
+bool writePng(const DibImage& image, const std::filesystem::path& path,
+              PngCompression compression = PngCompression::Fast);
 
 }  // namespace talvo
