@@ -4,11 +4,7 @@
 
 namespace talvo::cli {
 
-namespace {
-
 bool isOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-' && word != "--"; }
-
-}  // namespace
 
 std::optional<int> parseWholeNumber(const std::string& text) {
     int v = 0;

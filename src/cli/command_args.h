@@ -68,6 +68,9 @@ private:
     CLI::Option* file_ = nullptr;                                       // the single FILE, if declared
 };
 
+// Whether a word the parser did not take reads as an option ("-x", "--name"; not "--").
+bool isOptionWord(const std::string& word);
+
 // A whole decimal number, nothing around it; none for anything else.
 std::optional<int> parseWholeNumber(const std::string& text);
 

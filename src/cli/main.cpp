@@ -130,7 +130,7 @@ private:
     int unknownCommand() {
         const std::vector<std::string> words = program_.remaining();
         for (const std::string& w : words)
-            if (w.size() > 1 && w[0] == '-' && w != "--") {
+            if (isOptionWord(w)) {
                 printError("unknown option " + w + " (see talvo-cli --help)");
                 return kExitUsage;
             }
