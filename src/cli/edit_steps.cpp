@@ -263,6 +263,8 @@ const std::vector<EditCommandInfo>& editCommands() {
         {cmd::GroupCreate, "group", K::OptionalText, 0, kNewGroupName},
         {cmd::Ungroup, "ungroup", K::None, 0, nullptr},
         {cmd::BufferExchange, "buffer-exchange", K::Buffer, 0, nullptr},
+        {cmd::Undo, "undo", K::None, 0, nullptr},
+        {cmd::Redo, "redo", K::None, 0, nullptr},
     };
     return list;
 }

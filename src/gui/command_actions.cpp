@@ -104,8 +104,18 @@ void CommandActions::updateStates() {
     for (auto& [id, a] : actions_) {
         CommandState s = chain_.shownState(id);
         if (a->isEnabled() != s.enabled) a->setEnabled(s.enabled);
+        updateText(id, a, s.text);
         if (a->isCheckable() && a->isChecked() != s.checked) a->setChecked(s.checked);
     }
+}
+
+// A command that names its own text (Undo and Redo name their step) shows it; otherwise the
+// table's text stands. Recent files set their texts themselves.
+void CommandActions::updateText(int id, QAction* a, const std::string& text) {
+    if (id >= cmd::RecentFile1 && id < cmd::RecentFile1 + cmd::RecentFileCount) return;
+    const CommandInfo* info = findCommand(id);
+    const QString wanted = QString::fromStdString(text.empty() && info ? info->text : text);
+    if (a->text() != wanted) a->setText(wanted);
 }
 
 void CommandActions::setRecentFiles(const QStringList& paths) {

@@ -41,6 +41,7 @@ public:
 
 private:
     void addItems(QMenu* menu, const std::vector<MenuItem>& items);
+    void updateText(int id, QAction* a, const std::string& text);
 
     QWidget* owner_;
     CommandChain& chain_;

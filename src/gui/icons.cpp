@@ -378,6 +378,8 @@ std::map<int, Painter> buildPainters() {
         page(p, QRectF(6.5, 4.5, 8, 10));
     };
     m[Paste] = [](QPainter& p) { clipboard(p); };
+    m[Undo] = [](QPainter& p) { curvedArrow(p, QRectF(2.5, 3.5, 11, 10), 0, 180, kArrow); };
+    m[Redo] = [](QPainter& p) { curvedArrow(p, QRectF(2.5, 3.5, 11, 10), 180, -180, kArrow); };
     m[FilePrint] = [](QPainter& p) { printer(p); };
     m[About] = [](QPainter& p) {
         p.setPen(Qt::NoPen);

@@ -105,6 +105,21 @@ TEST(CliEditTest, EnterPositionAndOrientation) {
     EXPECT_EQ(r.out, "(not written)");
 }
 
+TEST(CliEditTest, UndoAndRedoTakeStepsBackAndDoThemAgain) {
+    TempDir dir;
+    const EditRun back = edit(dir, kTwoBricks, {"place-mode", "select 0,1", "move-x+", "color 14", "erase", "undo",
+                                                "undo", "redo", "undo", "undo"});
+    ASSERT_EQ(back.result.status, 0) << back.result.err;
+    EXPECT_EQ(back.out, kTwoBricks + "0\n");
+    const EditRun again = edit(dir, kTwoBricks, {"place-mode", "select 0", "57644" /* nothing undone */});
+    EXPECT_EQ(again.result.status, 1);
+    EXPECT_NE(again.result.err.find("command 57644 redo (\"Redo\") is disabled; nothing written"), std::string::npos)
+        << again.result.err;
+    const EditRun redone = edit(dir, kTwoBricks, {"place-mode", "select 1", "color 2", "57643", "redo"});
+    ASSERT_EQ(redone.result.status, 0) << redone.result.err;
+    EXPECT_EQ(redone.out, brickLine("4", "3 0 0") + "\n" + brickLine("2", "5 0 0") + "\n0\n");
+}
+
 TEST(CliEditTest, RefusedStepsWriteNothing) {
     TempDir dir;
     const std::string mpd = "0 FILE main.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wing.dat\n0 FILE wing.dat\n" +

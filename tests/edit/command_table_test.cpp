@@ -25,6 +25,7 @@ TEST(CommandTable, KnownCommandsCarryTheirTextsKeysAndPrompts) {
         {32819, "Y ->", {"Ctrl+Right", "A"}},
         {57600, "&New\tCtrl+N", {"Ctrl+N"}},
         {57643, "&Undo\tCtrl+Z", {"Ctrl+Z", "Alt+Backspace"}},
+        {57644, "&Redo\tCtrl+Y", {"Ctrl+Y", "Ctrl+Shift+Z"}},
         {57635, "Cu&t\tCtrl+X", {"Ctrl+X", "Shift+Del"}},
         {32878, "Modif&y...\tCtrl+M", {"Ctrl+M", "P"}},
         {32962, "&Snap to grid\tCtrl+Shift+G", {"Ctrl+Shift+G"}},
@@ -78,7 +79,7 @@ TEST(CommandTable, ToolbarsAndContextMenuInTheirOrder) {
                                                 "Expertbar", "Zoombar", "Modificationbar"}));
     EXPECT_EQ(toolbars()[0].toggle, 59392);
     EXPECT_EQ(toolbars()[0].buttons,
-              (std::vector<int>{57600, 57601, 57603, 32864, 0, 57635, 57634, 57637, 0, 57607, 0, 57664, 57669}));
+              (std::vector<int>{57600, 57601, 57603, 32864, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 57607, 0, 57664, 57669}));
     EXPECT_EQ(toolbars()[7].buttons,
               (std::vector<int>{32955, 32956, 0, 32946, 32947, 0, 32866, 32867, 32868, 0, 32962}));
 
@@ -140,15 +141,6 @@ TEST(CommandChain, FirstTargetThatHandlesACommandDecides) {
 
     chain.remove(&view);
     EXPECT_TRUE(chain.execute(cmd::ZoomIn));
-}
-
-TEST(CommandChain, UndoIsNeverEnabled) {
-    FixedTarget greedy({cmd::Undo}, {true, false});
-    CommandChain chain;
-    chain.append(&greedy);
-    EXPECT_FALSE(chain.shownState(cmd::Undo).enabled);
-    EXPECT_FALSE(chain.execute(cmd::Undo));
-    EXPECT_TRUE(greedy.ran.empty());
 }
 
 }  // namespace

@@ -456,7 +456,7 @@ TEST_F(DocumentTest, CommandCatalogue) {
     // A new document: not modified, one model, nothing selected, in edit mode.
     const Case cases[] = {
         {cmd::FileNew, true, true},        {cmd::FileOpen, true, true},      {cmd::FileSave, true, false},
-        {cmd::FileSaveAs, true, true},     {cmd::Undo, false, false},    {cmd::NewModel, true, true},
+        {cmd::FileSaveAs, true, true},     {cmd::Undo, true, false},     {cmd::NewModel, true, true},
         {cmd::ImportModel, true, true},    {cmd::SelectModel, true, false},  {cmd::RemoveModel, true, false},
         {cmd::ExportModels, true, false},  {cmd::ChangeModelInfo, true, false}, {cmd::Refresh, true, false},
         {cmd::ScanParts, true, true},      {cmd::Zoom300, true, true},       {cmd::MoveXRight, true, false},
@@ -468,7 +468,8 @@ TEST_F(DocumentTest, CommandCatalogue) {
             EXPECT_EQ(s->enabled, c.enabled) << c.id;
         }
     }
-    EXPECT_FALSE(doc.execute(cmd::Undo));
+    EXPECT_TRUE(doc.execute(cmd::Undo)) << "handled, and does nothing while disabled";
+    EXPECT_EQ(state(cmd::Undo)->text, "&Undo\tCtrl+Z");
 
     doc.markModified();
     EXPECT_TRUE(enabled(cmd::FileSave));

@@ -245,6 +245,7 @@ void AppSettings::readKeys() {
     enableBFC = flag("EnableBFC", d.enableBFC);
     backgroundColor = integer("BackgroundColor", d.backgroundColor);
     libraryColors = flag("LibraryColors", d.libraryColors);
+    undoMemory = integer("UndoMemory", d.undoMemory);
 }
 
 bool AppSettings::writeKeys() {
@@ -300,6 +301,7 @@ bool AppSettings::writeKeys() {
     integer("PrintHeader", printHeader);
     integer("PrintFooter", printFooter);
     integer("LibraryColors", libraryColors);
+    integer("UndoMemory", undoMemory);
     return reg->commit() && ok;
 }
 

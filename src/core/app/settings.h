@@ -58,6 +58,7 @@ struct AppSettings {
     int enableBFC = 0;
     int backgroundColor = 15;  // 0..31
     int libraryColors = 1;     // "Colours from the library": the library's LDConfig.ldr colours
+    int undoMemory = 256;      // megabytes the undo history may hold (at least 1 is used)
 
     // Held, not stored in the registry.
     bool rotateViaOrigin = true;

@@ -42,6 +42,7 @@ std::vector<CommandInfo> editCommands() {
     using namespace cmd;
     return {
         command(Undo, "&Undo\tCtrl+Z", {"Ctrl+Z", "Alt+Backspace"}, "Undo the last change\nUndo"),
+        command(Redo, "&Redo\tCtrl+Y", {"Ctrl+Y", "Ctrl+Shift+Z"}, "Do the last undone change again\nRedo"),
         command(Cut, "Cu&t\tCtrl+X", {"Ctrl+X", "Shift+Del"}, "Move the selection into the copy buffer\nCut"),
         command(Copy, "&Copy\tCtrl+C", {"Ctrl+C", "Ctrl+Ins"}, "Copy the selection into the copy buffer\nCopy"),
         command(Paste, "&Paste\tCtrl+V", {"Ctrl+V", "Shift+Ins"}, "Insert the copy buffer after the selection\nPaste"),
@@ -208,7 +209,7 @@ MenuItem editMenu() {
     using namespace cmd;
     return popup(
         "&Edit",
-        {item(Undo), separator(), item(Cut), item(Copy), item(Paste), item(Erase), item(Duplicate), separator(),
+        {item(Undo), item(Redo), separator(), item(Cut), item(Copy), item(Paste), item(Erase), item(Duplicate), separator(),
          popup("&Add", {item(AddPart), item(AddStep), item(AddComment), item(AddRotationStep),
                         item(AddRotationEnd), item(AddBackground), item(AddClear), item(BufferExchange),
                         separator(), item(AddLine), item(AddTriangle), item(AddQuad), item(AddOptionalLine),
@@ -259,7 +260,8 @@ std::vector<MenuItem> buildMainMenu() {
 
 std::vector<ToolbarInfo> buildToolbars() {
     return {
-        {"Toolbar", cmd::ToolBar, {57600, 57601, 57603, 32864, 0, 57635, 57634, 57637, 0, 57607, 0, 57664, 57669}},
+        {"Toolbar", cmd::ToolBar,
+         {57600, 57601, 57603, 32864, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 57607, 0, 57664, 57669}},
         {"Elementbar", cmd::ElementBar,
          {32793, 32792, 32794, 32795, 32796, 32797, 0, 32816, 32817, 32818, 32819, 32820, 32821, 0, 32953}},
         {"Editbar", cmd::EditBar, {32783, 32785, 32784, 32786, 32787, 32927, 32939, 32943}},
@@ -360,14 +362,12 @@ void CommandChain::prepend(CommandTarget* t) {
 void CommandChain::remove(CommandTarget* t) { targets_.erase(std::remove(targets_.begin(), targets_.end(), t), targets_.end()); }
 
 std::optional<CommandState> CommandChain::state(int id) {
-    if (id == cmd::Undo) return std::nullopt;
     for (CommandTarget* t : targets_)
         if (auto s = t->state(id)) return s;
     return std::nullopt;
 }
 
 bool CommandChain::execute(int id) {
-    if (id == cmd::Undo) return false;
     for (CommandTarget* t : targets_) {
         auto s = t->state(id);
         if (!s) continue;

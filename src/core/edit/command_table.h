@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvo {
@@ -34,6 +35,7 @@ inline constexpr int Copy = 57634;
 inline constexpr int Cut = 57635;
 inline constexpr int Paste = 57637;
 inline constexpr int Undo = 57643;
+inline constexpr int Redo = 57644;
 inline constexpr int AddPart = 32783;
 inline constexpr int AddStep = 32784;
 inline constexpr int AddComment = 32785;
@@ -187,8 +189,12 @@ const std::vector<ToolbarInfo>& toolbars();
 std::vector<int> mainMenuCommands();
 
 struct CommandState {
+    CommandState() = default;
+    CommandState(bool on, bool check, std::string menuText = {})
+        : enabled(on), checked(check), text(std::move(menuText)) {}
     bool enabled = false;
     bool checked = false;
+    std::string text;  // when not empty, the menu text to show instead of the table's
 };
 
 // Something that handles commands: the document, a view, the frame or the application.
@@ -202,7 +208,7 @@ public:
 };
 
 // Asks its targets in order; the first that handles a command decides its state and runs it.
-// A command that no target handles is disabled. Undo is never handled: there is no undo.
+// A command that no target handles is disabled.
 class CommandChain : public CommandTarget {
 public:
     void append(CommandTarget* t);

@@ -32,6 +32,13 @@ std::string folderOf(const std::string& path) {
 
 bool hasMpdExtension(const std::string& path) { return equalsNoCase(fs::path(path).extension().string(), ".mpd"); }
 
+// "&Undo Move\tCtrl+Z": the verb with the step's name (its "&" doubled) and the key.
+CommandState historyCommandState(bool enabled, const char* verb, const std::string& stepName, const char* key) {
+    std::string name;
+    for (char c : stepName) name += c == '&' ? std::string("&&") : std::string(1, c);
+    return {enabled, false, std::string(verb) + (name.empty() ? "" : " " + name) + "\t" + key};
+}
+
 }  // namespace
 
 CVornCADDoc::CVornCADDoc() {
@@ -40,7 +47,8 @@ CVornCADDoc::CVornCADDoc() {
     resetToNewModel(kUntitled);
 }
 
-CVornCADDoc::~CVornCADDoc() = default;
+// The steps go first: they may hold models that the file's copy buffers still point to.
+CVornCADDoc::~CVornCADDoc() { history_.clear(models_); }
 
 // ---- views
 
@@ -56,9 +64,20 @@ void CVornCADDoc::notifyViews(ViewHintSet hint) {
 }
 
 void CVornCADDoc::markModified(bool modified) {
-    if (modified_ == modified) return;
-    modified_ = modified;
-    fileStateChanged();
+    const bool was = isModified();
+    if (modified) history_.forgetSaved();
+    else history_.markSaved();
+    modifiedMayHaveChanged(was);
+}
+
+void CVornCADDoc::modifiedMayHaveChanged(bool was) {
+    if (isModified() != was) fileStateChanged();
+}
+
+void CVornCADDoc::clearHistory() {
+    const bool was = isModified();
+    history_.clear(models_);
+    modifiedMayHaveChanged(was);
 }
 
 void CVornCADDoc::fileStateChanged() {
@@ -88,6 +107,7 @@ void CVornCADDoc::setFile(const std::string& title, const std::string& path) {
 
 void CVornCADDoc::resetToNewModel(const std::string& title) {
     setFile(title, {});
+    clearHistory();
     models_.clear();
     models_.addModel(title_, title_);
     drawnStep_ = -1;
@@ -174,6 +194,7 @@ void CVornCADDoc::resetDisplayAfterRead() {
 }
 
 void CVornCADDoc::resetToEmptyAfterRead() {
+    clearHistory();
     models_.clear();
     models_.addModel(std::nullopt, std::nullopt);
     markModified(false);
@@ -194,6 +215,7 @@ bool CVornCADDoc::readDocument(std::string_view text, const std::string& path) {
 
 bool CVornCADDoc::readModels(std::string_view text, const std::string& path) {
     lastReport_ = ReadReport{};
+    clearHistory();
     models_.clear();
     models_.addModel(std::nullopt, std::nullopt);
     if (!models_.readFile(text, path, &lastReport_)) {
@@ -262,7 +284,7 @@ bool CVornCADDoc::save(bool askName) {
 }
 
 bool CVornCADDoc::saveModified() {
-    if (!modified_) return true;
+    if (!isModified()) return true;
     switch (ui().askYesNoCancel(kModifiedQuestion)) {
         case Answer::Cancel: return false;
         case Answer::Yes: return save(false);
@@ -566,17 +588,28 @@ bool CVornCADDoc::scanModels() {
 
 // ---- multi-part commands
 
-void CVornCADDoc::activeModelChanged() {
+void CVornCADDoc::resetStepsForActiveModel() {
     currentStep_ = editMode_ ? -1 : 1;
     drawnStep_ = -1;
+}
+
+void CVornCADDoc::activeModelChanged() {
+    resetStepsForActiveModel();
     notifyViews(HintNewContent);
     refreshColorBar();
 }
 
 bool CVornCADDoc::newModel() {
-    if (!models_.newModel()) return false;
-    markModified(true);
-    activeModelChanged();
+    {
+        DocumentEdit edit(*this, "New Model");
+        if (!models_.newModel()) {
+            edit.cancel();
+            return false;
+        }
+        resetStepsForActiveModel();
+        edit.notify(HintNewContent);
+    }
+    refreshColorBar();
     return true;
 }
 
@@ -592,17 +625,30 @@ bool CVornCADDoc::selectModel(int position) {
     return true;
 }
 
+// The name and the description live in the model's header comments too.
 bool CVornCADDoc::changeModelInfo() {
-    if (!models_.changeModelInfo()) return false;
-    markModified(true);
-    notifyViews(HintModelInfo);
+    DocumentEdit edit(*this, "Change Model Info");
+    for (const ElementPtr& e : activeModel().elements())
+        if (e->type == TYPE_COMMENT) edit.touch(*e);
+    if (!models_.changeModelInfo()) {
+        edit.cancel();
+        return false;
+    }
+    edit.notify(HintModelInfo);
     return true;
 }
 
 bool CVornCADDoc::importModel() {
-    if (!models_.importModel()) return false;
-    markModified(true);
-    activeModelChanged();
+    {
+        DocumentEdit edit(*this, "Import Model");
+        if (!models_.importModel(&edit)) {
+            edit.cancel();
+            return false;
+        }
+        resetStepsForActiveModel();
+        edit.notify(HintNewContent);
+    }
+    refreshColorBar();
     return true;
 }
 
@@ -610,13 +656,59 @@ bool CVornCADDoc::importModel() {
 // the views start anew when the active model went, else they rebuild.
 bool CVornCADDoc::removeModel() {
     const ElementList* before = &activeModel();
-    if (!models_.removeModel(0)) return false;
-    markModified(true);
-    if (&activeModel() != before)
-        activeModelChanged();
-    else
-        notifyViews(HintAll);
+    bool activeWent = false;
+    {
+        DocumentEdit edit(*this, "Remove Model");
+        if (!models_.removeModel(0, &edit)) {
+            edit.cancel();
+            return false;
+        }
+        activeWent = &activeModel() != before;
+        if (activeWent) resetStepsForActiveModel();
+        edit.notify(activeWent ? static_cast<ViewHintSet>(HintNewContent) : static_cast<ViewHintSet>(HintAll));
+    }
+    if (activeWent) refreshColorBar();
     return true;
+}
+
+// ---- undo and redo
+
+bool CVornCADDoc::undo() {
+    const bool was = isModified();
+    const UndoStep* step = history_.undo(models_);
+    if (step) showSide(step->before);
+    modifiedMayHaveChanged(was);
+    return step != nullptr;
+}
+
+bool CVornCADDoc::redo() {
+    const bool was = isModified();
+    const UndoStep* step = history_.redo(models_);
+    if (step) showSide(step->after);
+    modifiedMayHaveChanged(was);
+    return step != nullptr;
+}
+
+// View mode keeps its empty selection; a step count that shrank below the shown step shows the
+// last one.
+void CVornCADDoc::showSide(const EditSide& side) {
+    const ElementList* was = &activeModel();
+    if (side.active) models_.activate(side.active);
+    clearSelection();
+    if (editMode_) {
+        ElementList& m = activeModel();
+        m.selection = side.selection;
+        for (ModelElement* e : m.selection) e->selected = 1;
+    }
+    drawnStep_ = -1;
+    if (!editMode_) currentStep_ = std::clamp(currentStep_, 1, std::max(1, stepCountWithFinal()));
+    if (&activeModel() != was) {
+        resetStepsForActiveModel();
+        notifyViews(HintNewContent);
+        refreshColorBar();
+    } else {
+        notifyViews(HintAll);
+    }
 }
 
 void CVornCADDoc::exportModels() { models_.exportModelsCommand(); }
@@ -631,10 +723,14 @@ void CVornCADDoc::registerCommands() {
 
     addCommand(cmd::FileNew, {always, [this] { newDocument(); }});
     addCommand(cmd::FileOpen, {always, [this] { open(); }});
-    addCommand(cmd::FileSave, {[this] { return CommandState{modified_, false}; }, [this] { save(false); }});
+    addCommand(cmd::FileSave, {[this] { return CommandState{isModified(), false}; }, [this] { save(false); }});
     addCommand(cmd::FileSaveAs, {always, [this] { save(true); }});
     addCommand(cmd::ScanParts, {always, [this] { scanParts(); }});
     addCommand(cmd::ScanModels, {always, [this] { scanModels(); }});
+    addCommand(cmd::Undo, {[this] { return historyCommandState(history_.canUndo(), "&Undo", history_.undoName(), "Ctrl+Z"); },
+                           [this] { undo(); }});
+    addCommand(cmd::Redo, {[this] { return historyCommandState(history_.canRedo(), "&Redo", history_.redoName(), "Ctrl+Y"); },
+                           [this] { redo(); }});
 
     for (int id : {cmd::NavFirst, cmd::NavPrev, cmd::NavNext, cmd::NavLast})
         addCommand(id, {[this, id] { return navigationState(id); }, [this, id] { navigate(id); }});

@@ -1,8 +1,9 @@
 // The single open document: one file with its models, the modified flag, the display state
 // (view mode with a current building step, or one of four edit modes), the selection of the
-// active model, and the commands of the File, Navigate and Multipart menus. Every change is
-// announced to the registered views with ViewHint flags. Dialogs and message boxes go
-// through the Ui.
+// active model, the undo history, and the commands of the File, Edit, Navigate and Multipart
+// menus. Every change of a model goes through a DocumentEdit (edit/document_edit.h), which
+// records it for Undo, marks the document modified and announces it to the registered views
+// with ViewHint flags. Dialogs and message boxes go through the Ui.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "edit/commands.h"
+#include "edit/document_edit.h"
+#include "edit/edit_history.h"
 #include "edit/model_set.h"
 #include "edit/view_hint.h"
 #include "ldraw/reader.h"
@@ -89,9 +92,14 @@ public:
     ElementList& activeModel() const { return models_.activeModel(); }
     const std::string& title() const { return title_; }
     const std::string& path() const { return path_; }
-    bool isModified() const { return modified_; }
-    // Sets the modified flag; the views hear of a change through onFileStateChanged.
+    // Whether the document differs from its file: false after New, a read without upgrade and a
+    // save, and again when Undo or Redo lead back to that state.
+    bool isModified() const { return !history_.atSavedState(); }
+    // True: the document differs from its file in a way the history cannot take back (it stays
+    // modified until it is saved); false: it counts as saved as it is now.
+    // The views hear of a change of the flag through onFileStateChanged.
     void markModified(bool modified = true);
+    const EditHistory& history() const { return history_; }
     bool lastSavedMultiPart() const { return lastSavedMultiPart_; }
     bool editMode() const { return editMode_; }
     int editSubMode() const { return editSubMode_; }
@@ -169,6 +177,12 @@ public:
     bool removeModel();
     void exportModels();
 
+    // ---- undo and redo (also the commands cmd::Undo and cmd::Redo)
+    // Takes the last change back, or does the change taken back last again, with the active
+    // model and the selection it had; false when there is none.
+    bool undo();
+    bool redo();
+
     std::optional<CommandState> state(int id) override;
     bool execute(int id) override;
 
@@ -183,12 +197,13 @@ public:
     // Every selected element with the geometric flag, in selection order, moves (turns) with the
     // mode; with two or more elements selected, mode 0 (alone) becomes 1 (together). The number
     // of elements asked; 0, with kGeometryOutOfRange shown and nothing changed, when a
-    // coordinate or matrix entry would end up beyond what a file can hold.
-    int moveSelection(const Vec3& v, int mode);
-    int rotateSelection(const Mat3& R, int mode);
+    // coordinate or matrix entry would end up beyond what a file can hold. They are touched in
+    // the edit first.
+    int moveSelection(DocumentEdit& edit, const Vec3& v, int mode);
+    int rotateSelection(DocumentEdit& edit, const Mat3& R, int mode);
     // Snaps every selected part reference to the grid turned into its frame; the number snapped.
     // A grid step of 0 on an axis means no grid there: that coordinate stays as it is.
-    int snapSelection();
+    int snapSelection(DocumentEdit& edit);
     // The Move commands (cmd::MoveXRight ..) and Rotate commands (cmd::RotateXLeft ..) by number.
     // A command that reached no element with geometry leaves the document unmodified.
     void moveCommand(int id);
@@ -222,6 +237,7 @@ public:
     void hideSelection(bool hidden);
     void showAll();
     void ghostSelection(bool ghost);
+    void snapCommand();
     // Create group: false on Cancel in the name dialog.
     bool createGroup();
     void ungroup();
@@ -233,30 +249,39 @@ public:
     bool applyPositionEntry(const PositionEntry& entry);
 
 private:
+    friend class DocumentEdit;
+
     void registerCommands();
     // Runs a change of the selection's geometry; when it leaves a number a file cannot hold, the
     // geometry is put back, kGeometryOutOfRange is shown and the answer is false.
     bool changeGeometryInRange(const std::function<void()>& change);
     // moveSelection and rotateSelection without the range check.
-    int moveSelectionAsIs(const Vec3& v, int mode);
-    int rotateSelectionAsIs(const Mat3& R, int mode);
+    int moveSelectionAsIs(DocumentEdit& edit, const Vec3& v, int mode);
+    int rotateSelectionAsIs(DocumentEdit& edit, const Mat3& R, int mode);
     // The editing commands of the Edit and Settings menus (edit/edit_commands.cpp).
     void registerEditingCommands();
     // An added element: edit mode with Place (the views are not told), inserted at the position
     // (-1: the insertion point) with the new-element rules, and made the only selected element.
     int insertNewElement(ElementPtr element, int position = -1);
+    // The command that adds one statement element, in its edit.
+    void addStatement(const char* name, ElementPtr element, ViewHintSet hint, bool snapshot);
     // Steps of Add Part after the file name is known; recursionCheck runs the check for
     // sub-models of this file.
     bool addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,
                           bool recursionCheck);
-    // Copy and Erase without notifying.
-    void cutQuietly();
-    void eraseQuietly();
+    // Copy and Erase within an edit, without notifying.
+    void cutQuietly(DocumentEdit& edit);
+    void eraseQuietly(DocumentEdit& edit);
     // Pastes the copy buffer at the insertion point and selects the copies; false when they were
     // cut again for a recursion (with the message shown).
-    bool pasteQuietly();
-    // Dissolves every selected group element: out of the selection and the model, deleted.
-    void dissolveSelectedGroups();
+    bool pasteQuietly(DocumentEdit& edit);
+    // Dissolves every selected group element: out of the selection and the model.
+    void dissolveSelectedGroups(DocumentEdit& edit);
+    // The display after the active model changed: step 1 in view mode, the whole model in edit
+    // mode, nothing drawn yet.
+    void resetStepsForActiveModel();
+    // Shows one side of an undone or redone step: its active model and selection.
+    void showSide(const EditSide& side);
     // HintIncremental, or HintAll when the DrawToSelection setting is on.
     ViewHintSet incrementalHint() const;
     // The title and the path of the document's file (none: empty); the part cache looks for names
@@ -273,15 +298,20 @@ private:
     void activeModelChanged();
     void refreshColorBar();
     void fileStateChanged();
+    // fileStateChanged when the modified flag is no longer `was`.
+    void modifiedMayHaveChanged(bool was);
+    // Forgets every undo step (before the models they name go); the document counts as saved.
+    void clearHistory();
     void refreshAfterScan();
     void select(ModelElement* e);
     void unselect(ModelElement* e);
     CommandState navigationState(int command) const;
 
     ModelSet models_;
+    EditHistory history_;  // after models_: its steps go before the models they name
+    DocumentEdit* openEdit_ = nullptr;
     std::string title_ = kUntitled;
     std::string path_;
-    bool modified_ = false;
     bool lastSavedMultiPart_ = false;
     bool editMode_ = true;
     int editSubMode_ = kPlaceMode;

@@ -46,11 +46,7 @@ void CVornCADDoc::registerEditingCommands() {
     for (int id : kMoveCommands) addCommand(id, {contentInEditMode, [this, id] { moveCommand(id); }});
     for (int id : kRotateCommands) addCommand(id, {contentInEditMode, [this, id] { rotateCommand(id); }});
     addCommand(cmd::SnapToGrid, {[this] { return enabledIf(countSelected(COUNT_PARTS) > 0); },
-                                 [this] {
-                                     snapSelection();
-                                     notifyViews(HintRows | HintIncremental);
-                                     markModified();
-                                 }});
+                                 [this] { snapCommand(); }});
     addCommand(cmd::RotateViaOrigin, {[] { return CommandState{true, settings().rotateViaOrigin}; },
                                       [] { settings().rotateViaOrigin = !settings().rotateViaOrigin; }});
     const std::pair<int, int> grids[] = {{cmd::GridCoarse, 0}, {cmd::GridMedium, 1}, {cmd::GridFine, 2}};
@@ -77,35 +73,17 @@ void CVornCADDoc::registerEditingCommands() {
 
     // Visibility, ghosts, groups and buffer exchange
     addCommand(cmd::Hide, {[this] { return enabledIf(countSelected(COUNT_HIDDEN) < countSelected(COUNT_CONTENT)); },
-                           [this] {
-                               hideSelection(true);
-                               notifyViews(HintAll);
-                           }});
+                           [this] { hideSelection(true); }});
     addCommand(cmd::Show, {[this] { return enabledIf(countSelected(COUNT_HIDDEN) > 0); },
-                           [this] {
-                               hideSelection(false);
-                               notifyViews(HintAll);
-                           }});
-    addCommand(cmd::ShowAll, {[this] { return enabledIf(countElements(COUNT_HIDDEN) > 0); },
-                              [this] {
-                                  showAll();
-                                  notifyViews(HintAll);
-                              }});
+                           [this] { hideSelection(false); }});
+    addCommand(cmd::ShowAll, {[this] { return enabledIf(countElements(COUNT_HIDDEN) > 0); }, [this] { showAll(); }});
     addCommand(cmd::Ghost, {[this] {
                                 const int n = static_cast<int>(activeModel().selection.size());
                                 return enabledIf(editMode_ && n > 0 && countSelected(COUNT_GHOSTS) < n);
                             },
-                            [this] {
-                                ghostSelection(true);
-                                notifyViews(HintRows | HintIncremental);
-                                markModified();
-                            }});
+                            [this] { ghostSelection(true); }});
     addCommand(cmd::GhostOff, {[this] { return enabledIf(editMode_ && countSelected(COUNT_GHOSTS) > 0); },
-                               [this] {
-                                   ghostSelection(false);
-                                   notifyViews(HintRows | HintIncremental);
-                                   markModified();
-                               }});
+                               [this] { ghostSelection(false); }});
     addCommand(cmd::GroupCreate, {[this] {
                                       const ElementList& m = activeModel();
                                       return enabledIf(!m.selection.empty() && !selectionIsOneGroup(m));

@@ -147,6 +147,8 @@ bool CVornCADDoc::addPartByName(const std::string& fileName) {
     return addPartReference(std::string(name), -1, Vec3(), true, true);
 }
 
+// A part that would include its own model is cut again at once: the model is as it was, but
+// for the copy buffer and the selection, and the document counts as modified.
 bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,
                                    bool recursionCheck) {
     std::unique_ptr<PartElement> part;
@@ -159,20 +161,21 @@ bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Ve
     if (countSelected(COUNT_PARTS) == 0) point = Vec3();
     part->assignFile(fileName, point, true);
     PartElement* added = part.get();
+    DocumentEdit edit(*this, "Add Part");
     if (!drawToSelection()) notifyViews(HintSnapshot);
     const int at = insertElement(std::move(part), position);
-    markModified();
     if (usePrevious && settings().usePrevPos == 0)
         added->position = roundedPosition(activeModel().lastPartPlacementBefore(at));
     clearSelection();
     addToSelection(at);
     if (recursionCheck && models_.hasRecursion()) {
         ui().message(kIncludeRecursionMessage, MessageIcon::Error);
-        cutQuietly();
-        notifyViews(HintAll);
+        cutQuietly(edit);
+        markModified();
+        edit.notify(HintAll);
         return false;
     }
-    notifyViews(incrementalHint());
+    edit.notify(incrementalHint());
     return true;
 }
 
@@ -185,6 +188,13 @@ void CVornCADDoc::addPartCommand() {
         addPartByName(choice.name);
     else
         addPartByHandle(choice.handle, -1, Vec3(), true);
+}
+
+void CVornCADDoc::addStatement(const char* name, ElementPtr element, ViewHintSet hint, bool snapshot) {
+    DocumentEdit edit(*this, name);
+    if (snapshot && !drawToSelection()) notifyViews(HintSnapshot);
+    insertNewElement(std::move(element));
+    edit.notify(hint);
 }
 
 void CVornCADDoc::addStatementCommand(int id) {
@@ -210,10 +220,8 @@ void CVornCADDoc::addStatementCommand(int id) {
             break;
     }
     if (!e) return;  // Cancel, or no such command
-    if (snapshot && !drawToSelection()) notifyViews(HintSnapshot);
-    insertNewElement(std::move(e));
-    notifyViews(hint);
-    markModified();
+    const CommandInfo* info = findCommand(id);
+    addStatement(info ? commandToolTip(*info).c_str() : "Add", std::move(e), hint, snapshot);
 }
 
 // ---- copy buffer
@@ -227,34 +235,38 @@ void CVornCADDoc::copySelection() {
         if (ElementPtr copy = e->clone()) m.copyBuffer.push_back(std::move(copy));  // groups give none
 }
 
-void CVornCADDoc::eraseQuietly() {
+// The erased elements go into the edit's keeping, groups and members together, so that undo
+// puts them back as they were.
+void CVornCADDoc::eraseQuietly(DocumentEdit& edit) {
     ElementList& m = activeModel();
     const std::unordered_set<const ModelElement*> doomed(m.selection.begin(), m.selection.end());
     clearSelection();
-    std::vector<ElementPtr> removed;
-    for (int p = static_cast<int>(m.count()) - 1; p >= 0; --p)
-        if (doomed.count(m.at(p))) removed.push_back(m.take(p));
-    removed.clear();  // deleted together: groups and their members unlink each other on the way
+    std::vector<ElementPtr> kept;
+    for (ElementPtr& e : m.replaceRange(0, m.count(), {})) {
+        if (doomed.count(e.get())) kept.push_back(std::move(e));
+        else m.append(std::move(e));
+    }
+    for (ElementPtr& e : kept) edit.keep(std::move(e));
 }
 
-void CVornCADDoc::cutQuietly() {
+void CVornCADDoc::cutQuietly(DocumentEdit& edit) {
     copySelection();
-    eraseQuietly();
+    eraseQuietly(edit);
 }
 
 void CVornCADDoc::eraseSelection() {
-    eraseQuietly();
-    notifyViews(HintAll);
-    markModified();
+    DocumentEdit edit(*this, "Erase");
+    eraseQuietly(edit);
+    edit.notify(HintAll);
 }
 
 void CVornCADDoc::cutSelection() {
-    cutQuietly();
-    notifyViews(HintAll);
-    markModified();
+    DocumentEdit edit(*this, "Cut");
+    cutQuietly(edit);
+    edit.notify(HintAll);
 }
 
-bool CVornCADDoc::pasteQuietly() {
+bool CVornCADDoc::pasteQuietly(DocumentEdit& edit) {
     ElementList& m = activeModel();
     if (!drawToSelection()) notifyViews(HintSnapshot);
     int at = insertionPoint();
@@ -266,25 +278,29 @@ bool CVornCADDoc::pasteQuietly() {
         addToSelection(at);
         ++at;
     }
-    markModified();
     if (models_.hasRecursion()) {
         ui().message(kPasteRecursionMessage, MessageIcon::Error);
-        cutQuietly();
+        cutQuietly(edit);
+        markModified();
         return false;
     }
     return true;
 }
 
 bool CVornCADDoc::pasteBuffer() {
-    const bool ok = pasteQuietly();
-    notifyViews(ok ? unlessDrawToSelection(HintIncremental) : static_cast<ViewHintSet>(HintAll));
+    DocumentEdit edit(*this, "Paste");
+    const bool ok = pasteQuietly(edit);
+    edit.notify(ok ? unlessDrawToSelection(HintIncremental) : static_cast<ViewHintSet>(HintAll));
     return ok;
 }
 
 bool CVornCADDoc::duplicateSelection() {
     if (activeModel().selection.empty()) return false;
+    DocumentEdit edit(*this, "Duplicate");  // before the copy sorts the selection
     copySelection();
-    return pasteBuffer();
+    const bool ok = pasteQuietly(edit);
+    edit.notify(ok ? unlessDrawToSelection(HintIncremental) : static_cast<ViewHintSet>(HintAll));
+    return ok;
 }
 
 // ---- changing
@@ -292,9 +308,12 @@ bool CVornCADDoc::duplicateSelection() {
 void CVornCADDoc::setSelectionColour(int32_t colour, bool previewShown) {
     ElementList& m = activeModel();
     if (m.selection.empty()) return;
-    for (ModelElement* e : m.selection) e->setColor(colour);
-    notifyViews(previewShown ? static_cast<ViewHintSet>(HintAll) : static_cast<ViewHintSet>(HintRows | HintIncremental));
-    markModified();
+    DocumentEdit edit(*this, "Part Color");
+    for (ModelElement* e : m.selection) {
+        edit.touch(*e);
+        e->setColor(colour);
+    }
+    edit.notify(previewShown ? static_cast<ViewHintSet>(HintAll) : static_cast<ViewHintSet>(HintRows | HintIncremental));
 }
 
 void CVornCADDoc::partColorCommand() {
@@ -323,15 +342,20 @@ void CVornCADDoc::modifySelection() {
     if (m.selection.empty()) return;
     ModelElement* e = m.selection.front();
     const std::string oldFile = e->text;
+    DocumentEdit edit(*this, "Modify");
+    edit.touch(*e);
     const int changed = e->type == TYPE_ROTSTEP ? static_cast<RotStepElement*>(e)->edit(&m) : e->edit();
-    if (changed == 0) return;
+    if (changed == 0) {
+        edit.cancel();
+        return;
+    }
     if (e->type == TYPE_PART && models_.hasRecursion()) {
         static_cast<PartElement*>(e)->changeFile(oldFile);
+        edit.cancel();
         ui().message(kIncludeRecursionMessage, MessageIcon::Error);
         return;
     }
-    markModified();
-    notifyViews(HintRows | (changed == 2 ? static_cast<ViewHintSet>(HintIncremental) : 0u));
+    edit.notify(HintRows | (changed == 2 ? static_cast<ViewHintSet>(HintIncremental) : 0u));
 }
 
 }  // namespace talvo

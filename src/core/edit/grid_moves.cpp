@@ -65,37 +65,50 @@ bool CVornCADDoc::changeGeometryInRange(const std::function<void()>& change) {
     return false;
 }
 
-int CVornCADDoc::moveSelectionAsIs(const Vec3& v, int mode) {
+int CVornCADDoc::moveSelectionAsIs(DocumentEdit& edit, const Vec3& v, int mode) {
     ElementList& m = activeModel();
     const int effective = effectiveMode(m, mode);
-    return forEachSelectedGeometric(m, [&](ModelElement& e) { e.move(v, effective); });
+    return forEachSelectedGeometric(m, [&](ModelElement& e) {
+        edit.touch(e);
+        e.move(v, effective);
+    });
 }
 
-int CVornCADDoc::rotateSelectionAsIs(const Mat3& R, int mode) {
+int CVornCADDoc::rotateSelectionAsIs(DocumentEdit& edit, const Mat3& R, int mode) {
     ElementList& m = activeModel();
     const int effective = effectiveMode(m, mode);
-    return forEachSelectedGeometric(m, [&](ModelElement& e) { e.rotate(R, effective); });
+    return forEachSelectedGeometric(m, [&](ModelElement& e) {
+        edit.touch(e);
+        e.rotate(R, effective);
+    });
 }
 
-int CVornCADDoc::moveSelection(const Vec3& v, int mode) {
+int CVornCADDoc::moveSelection(DocumentEdit& edit, const Vec3& v, int mode) {
     int asked = 0;
-    return changeGeometryInRange([&] { asked = moveSelectionAsIs(v, mode); }) ? asked : 0;
+    return changeGeometryInRange([&] { asked = moveSelectionAsIs(edit, v, mode); }) ? asked : 0;
 }
 
-int CVornCADDoc::rotateSelection(const Mat3& R, int mode) {
+int CVornCADDoc::rotateSelection(DocumentEdit& edit, const Mat3& R, int mode) {
     int asked = 0;
-    return changeGeometryInRange([&] { asked = rotateSelectionAsIs(R, mode); }) ? asked : 0;
+    return changeGeometryInRange([&] { asked = rotateSelectionAsIs(edit, R, mode); }) ? asked : 0;
 }
 
-int CVornCADDoc::snapSelection() {
+int CVornCADDoc::snapSelection(DocumentEdit& edit) {
     int snapped = 0;
     const std::vector<ModelElement*> selected = activeModel().selection;
     for (ModelElement* e : selected) {
         if (e->type != TYPE_PART) continue;
+        edit.touch(*e);
         static_cast<PartElement*>(e)->snapToRotatedGrid();
         ++snapped;
     }
     return snapped;
+}
+
+void CVornCADDoc::snapCommand() {
+    DocumentEdit edit(*this, "Snap to Grid");
+    if (snapSelection(edit) == 0) edit.cancel();
+    edit.notify(HintRows | HintIncremental);
 }
 
 // A move or turn that reached no element with geometry (only a CLEAR, say) changes nothing,
@@ -103,9 +116,9 @@ int CVornCADDoc::snapSelection() {
 void CVornCADDoc::moveCommand(int id) {
     for (const Direction& d : kMoves) {
         if (d.id != id) continue;
-        const int asked = moveSelection(d.v, 0);
-        notifyViews(HintRows | HintIncremental);
-        if (asked > 0) markModified();
+        DocumentEdit edit(*this, "Move");
+        if (moveSelection(edit, d.v, 0) == 0) edit.cancel();
+        edit.notify(HintRows | HintIncremental);
         return;
     }
 }
@@ -114,29 +127,33 @@ void CVornCADDoc::rotateCommand(int id) {
     for (const Turn& t : kTurns) {
         if (t.id != id) continue;
         const Mat3 R = fromAxisAngle(t.axis, t.sign * settings().currentRotAngle());
-        const int asked = rotateSelection(R, 0);
-        notifyViews(HintRows | HintIncremental);
-        if (asked > 0) markModified();
+        DocumentEdit edit(*this, "Rotate");
+        if (rotateSelection(edit, R, 0) == 0) edit.cancel();
+        edit.notify(HintRows | HintIncremental);
         return;
     }
 }
 
 void CVornCADDoc::dragMoveSelection(const Vec3& v) {
     if (countSelected(COUNT_GEOMETRIC) == 0) return;
-    if (moveSelection(v, 1) == 0) return;
-    notifyViews(HintRows | HintIncremental);
-    markModified();
+    DocumentEdit edit(*this, "Move");
+    if (moveSelection(edit, v, 1) == 0) {
+        edit.cancel();
+        return;
+    }
+    edit.notify(HintRows | HintIncremental);
 }
 
 void CVornCADDoc::dragCopySelection(const Vec3& v) {
     if (activeModel().selection.empty()) return;  // else the old buffer would be pasted
+    DocumentEdit edit(*this, "Drag Copy");  // before the copy sorts the selection
     copySelection();
-    if (!pasteQuietly()) {
-        notifyViews(HintAll);
+    if (!pasteQuietly(edit)) {
+        edit.notify(HintAll);
         return;
     }
-    moveSelection(v, 1);
-    notifyViews(incrementalHint());
+    moveSelection(edit, v, 1);
+    edit.notify(incrementalHint());
 }
 
 // Only the points a primitive holds have a meaning; a part reference has no vertices.
@@ -145,9 +162,13 @@ void CVornCADDoc::dragVertex(int vertex, const Vec3& v) {
     if (m.selection.size() != 1 || vertex < 0 || vertex > 3) return;
     ModelElement* e = m.selection.front();
     if (!e->geometric || !e->isPrimitive() || vertex >= e->heldPointCount()) return;
-    if (!changeGeometryInRange([&] { e->moveVertex(vertex, v); })) return;
-    notifyViews(HintRows | HintIncremental);
-    markModified();
+    DocumentEdit edit(*this, "Move Point");
+    edit.touch(*e);
+    if (!changeGeometryInRange([&] { e->moveVertex(vertex, v); })) {
+        edit.cancel();
+        return;
+    }
+    edit.notify(HintRows | HintIncremental);
 }
 
 ViewHintSet CVornCADDoc::incrementalHint() const {

@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "common/text.h"
+#include "edit/document_edit.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "ldraw/number_parser.h"
@@ -222,6 +223,38 @@ void ModelSet::registerModels() {
     }
 }
 
+std::vector<std::unique_ptr<ElementList>> ModelSet::takeModels() {
+    std::vector<std::unique_ptr<ElementList>> out = std::move(models_);
+    models_.clear();
+    active_ = 0;
+    return out;
+}
+
+void ModelSet::putModels(std::vector<std::unique_ptr<ElementList>> models) {
+    models_ = std::move(models);
+    if (models_.empty()) models_.push_back(std::make_unique<ElementList>());
+    active_ = 0;
+    registerModels();
+}
+
+bool ModelSet::activate(const ElementList* model) {
+    for (size_t i = 0; i < models_.size(); ++i) {
+        if (models_[i].get() != model) continue;
+        active_ = i;
+        return true;
+    }
+    return false;
+}
+
+void ModelSet::releaseReferencesTo(const ElementList* model) {
+    if (!model) return;
+    for (const auto& m : models_) {
+        m->releaseReferencesTo(model);
+        for (const ElementPtr& e : m->copyBuffer)
+            if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition(model);
+    }
+}
+
 // ---- reading and writing
 
 bool ModelSet::readFile(std::string_view text, const std::string& path, ReadReport* report) {
@@ -321,15 +354,29 @@ bool ModelSet::hasRecursion() {
     return false;
 }
 
-void ModelSet::reportRecursion() {
+void ModelSet::reportRecursion(DocumentEdit* edit) {
     const bool cut = partCache().takeNestingCut();
     if (hasRecursion())
-        breakRecursion();
+        breakRecursion(edit);
     else if (cut)
         ui().message(kRecursionMessage, MessageIcon::Error);
 }
 
-void ModelSet::breakRecursion() {
+void ModelSet::touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit) {
+    if (!edit) return;
+    std::unordered_set<const ElementList*> own;
+    for (const auto& m : models_) own.insert(m.get());
+    for (const auto& m : models_) {
+        if (m.get() == except) continue;
+        for (const ElementPtr& e : m->elements()) {
+            if (!e || e->type != TYPE_PART || !e->definition) continue;
+            if (definition ? e->definition == definition : own.count(e->definition) != 0) edit->touch(*e);
+        }
+    }
+}
+
+void ModelSet::breakRecursion(DocumentEdit* edit) {
+    touchReferencesTo(nullptr, nullptr, edit);
     for (const auto& m : models_) m->releaseReferencesTo(nullptr);
     ui().message(kRecursionMessage, MessageIcon::Error);
 }
@@ -398,15 +445,15 @@ bool ModelSet::changeModelInfo() {
     return true;
 }
 
-bool ModelSet::importModel() {
+bool ModelSet::importModel(DocumentEdit* edit) {
     FileDialogRequest request;
     request.title = "Import Model";
     request.filter = "Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files (*.mpd)|*.mpd||";
     const std::optional<std::string> path = ui().chooseFile(request);
-    return path && importModelFile(*path);
+    return path && importModelFile(*path, edit);
 }
 
-bool ModelSet::importModelFile(const std::string& path) {
+bool ModelSet::importModelFile(const std::string& path, DocumentEdit* edit) {
     std::string text, why;
     if (!readTextFile(path, text, why)) return false;
     // Multi-part files cannot be imported; they are turned away before anything is read.
@@ -419,13 +466,13 @@ bool ModelSet::importModelFile(const std::string& path) {
         if (!readModel(*m, text, path)) return false;
     }
     models_.push_back(std::move(m));
-    reportRecursion();
+    reportRecursion(edit);
     active_ = models_.size() - 1;
     registerModels();
     return true;
 }
 
-bool ModelSet::removeModel(int position) {
+bool ModelSet::removeModel(int position, DocumentEdit* edit) {
     if (models_.size() < 2) return false;
     if (position == 0) {
         position = ui().chooseModel("Select model to delete", rows(), static_cast<int>(active_));
@@ -439,6 +486,7 @@ bool ModelSet::removeModel(int position) {
         if (i != chosen && models_[i]->refersTo(doomed)) referenced = true;
     if (referenced) {
         if (!ui().askQuestion(kReferencedModelQuestion)) return false;
+        touchReferencesTo(doomed, doomed, edit);
         for (size_t i = 0; i < models_.size(); ++i)
             if (i != chosen) models_[i]->releaseReferencesTo(doomed);
     }
@@ -449,7 +497,9 @@ bool ModelSet::removeModel(int position) {
                 if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition(doomed);
     partCache().dropDocumentModels();  // no entry may point to it once it is gone
     const bool wasActive = chosen == active_;
+    std::unique_ptr<ElementList> removed = std::move(models_[chosen]);
     models_.erase(models_.begin() + static_cast<long>(chosen));
+    if (edit) edit->keepModel(std::move(removed));
     if (wasActive)
         active_ = 0;
     else if (chosen < active_)

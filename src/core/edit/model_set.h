@@ -17,6 +17,8 @@
 
 namespace talvo {
 
+class DocumentEdit;
+
 // Messages of the multi-part commands.
 inline constexpr const char* kRecursionMessage =
     "This file has recursively included submodels.\nThey are disabled now and will not be viewed.\n"
@@ -72,13 +74,14 @@ public:
     // 1-based position; 0 asks with the Select model dialog; beyond the count: the first model.
     // True only when the active model changed.
     bool selectModel(int position);
-    // The multi-part commands; each returns true when the document changed.
+    // The multi-part commands; each returns true when the document changed. Given an edit, what
+    // they change in place is touched in it and a removed model goes into its keeping.
     bool newModel();
     bool changeModelInfo();
-    bool importModel();
-    bool importModelFile(const std::string& path);
+    bool importModel(DocumentEdit* edit = nullptr);
+    bool importModelFile(const std::string& path, DocumentEdit* edit = nullptr);
     // 1-based position; 0 asks. True when a model was removed.
-    bool removeModel(int position);
+    bool removeModel(int position, DocumentEdit* edit = nullptr);
     // Asks for a folder, then exportModels.
     void exportModelsCommand();
     // Writes each model alone into the folder, under the last part of its name.
@@ -92,6 +95,16 @@ public:
     // Enters the models into the part index and the part cache (two or more models only).
     void registerModels();
 
+    // For the undo history: takes every model out, in file order (putModels follows at once).
+    std::vector<std::unique_ptr<ElementList>> takeModels();
+    // The models in this order, the first one active, registered.
+    void putModels(std::vector<std::unique_ptr<ElementList>> models);
+    // Makes the model active; false when it is none of the file's models.
+    bool activate(const ElementList* model);
+    // Unlinks every reference to the model from the file's models and their copy buffers,
+    // before the model is deleted outside the set.
+    void releaseReferencesTo(const ElementList* model);
+
 private:
     // The sub-model dialog with the name check; false on Cancel.
     bool askSubModel(const std::string& caption, std::string& name, std::string& description);
@@ -100,10 +113,13 @@ private:
     // on as it. False when the leading lines stay a model of their own.
     bool foldLeadingComments();
     // Unlinks every reference to a sub-model of the document when there is a loop, and tells so.
-    void breakRecursion();
+    void breakRecursion(DocumentEdit* edit = nullptr);
     // After a read: breakRecursion when the models hold a loop; else the same message when the
     // part cache cut references to files beside the model that nest too deep or loop.
-    void reportRecursion();
+    void reportRecursion(DocumentEdit* edit = nullptr);
+    // Touches, in the edit, every part reference of the models other than `except` whose
+    // definition is `definition` (with none: any sub-model of the document).
+    void touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit);
     void deleteAll();
 
     std::vector<std::unique_ptr<ElementList>> models_;

@@ -21,14 +21,17 @@ void CVornCADDoc::enterPositionRotation() {
 bool CVornCADDoc::applyPositionEntry(const PositionEntry& entry) {
     const bool absolute = entry.absolute && entry.absoluteEnabled;
     if (!entry.usePosition && !entry.usesRotation()) return false;
+    DocumentEdit edit(*this, "Enter Position & Orientation");
     // The move and the turn are kept or refused together.
     const bool kept = changeGeometryInRange([&] {
-        if (entry.usePosition) moveSelectionAsIs(entry.position, absolute ? 2 : 1);
-        if (entry.usesRotation()) rotateSelectionAsIs(entry.matrix, absolute ? 2 : 0);
+        if (entry.usePosition) moveSelectionAsIs(edit, entry.position, absolute ? 2 : 1);
+        if (entry.usesRotation()) rotateSelectionAsIs(edit, entry.matrix, absolute ? 2 : 0);
     });
-    if (!kept) return false;
-    notifyViews(HintRows | HintIncremental);
-    markModified();
+    if (!kept) {
+        edit.cancel();
+        return false;
+    }
+    edit.notify(HintRows | HintIncremental);
     return true;
 }
 

@@ -9,62 +9,87 @@
 
 namespace talvo {
 
+// Hidden flags are not saved: the steps of these commands leave the modified flag alone.
 void CVornCADDoc::hideSelection(bool hidden) {
-    for (ModelElement* e : activeModel().selection) e->hidden = hidden ? 1 : 0;
+    DocumentEdit edit(*this, hidden ? "Hide" : "Show", EditKind::View);
+    for (ModelElement* e : activeModel().selection) {
+        edit.touch(*e);
+        e->hidden = hidden ? 1 : 0;
+    }
+    edit.notify(HintAll);
 }
 
 void CVornCADDoc::showAll() {
-    for (const ElementPtr& e : activeModel().elements())
-        if (e && e->geometric) e->hidden = 0;
+    DocumentEdit edit(*this, "Show All", EditKind::View);
+    for (const ElementPtr& e : activeModel().elements()) {
+        if (!e || !e->geometric || !e->hidden) continue;
+        edit.touch(*e);
+        e->hidden = 0;
+    }
+    edit.notify(HintAll);
 }
 
 void CVornCADDoc::ghostSelection(bool ghost) {
-    for (ModelElement* e : activeModel().selection) e->ghost = ghost ? 1 : 0;
+    DocumentEdit edit(*this, ghost ? "Ghost" : "Ghost Off");
+    for (ModelElement* e : activeModel().selection) {
+        edit.touch(*e);
+        e->ghost = ghost ? 1 : 0;
+    }
+    edit.notify(HintRows | HintIncremental);
 }
 
-void CVornCADDoc::dissolveSelectedGroups() {
+void CVornCADDoc::dissolveSelectedGroups(DocumentEdit& edit) {
     ElementList& m = activeModel();
     std::vector<ModelElement*> groups;
     for (ModelElement* e : m.selection)
         if (e->type == TYPE_GROUP) groups.push_back(e);
     for (ModelElement* g : groups) {
         unselect(g);
-        static_cast<GroupElement*>(g)->releaseMembers();
-        ElementPtr owned = m.take(m.positionOf(g));  // deleted here; none when it is not in the model
+        auto* group = static_cast<GroupElement*>(g);
+        edit.touch(*group);
+        for (ModelElement* member : group->members()) edit.touch(*member);
+        group->releaseMembers();
+        edit.keep(m.take(m.positionOf(g)));  // none when it is not in the model
     }
 }
 
+// Groups live only while the file is open: the step leaves the modified flag alone.
 bool CVornCADDoc::createGroup() {
-    dissolveSelectedGroups();
+    DocumentEdit edit(*this, "Group", EditKind::View);
+    edit.notify(incrementalHint());
+    dissolveSelectedGroups(edit);
     sortSelection();
     ElementList& m = activeModel();
     if (m.selection.empty()) return false;
     auto group = std::make_unique<GroupElement>();
     group->text = kNewGroupName;
     if (!group->parseName(false)) return false;
-    for (ModelElement* e : m.selection) group->addMember(e);
+    for (ModelElement* e : m.selection) {
+        edit.touch(*e);
+        group->addMember(e);
+    }
     const int at = m.positionOf(m.selection.back()) + 1;  // sorted: the last is the highest
     if (at >= static_cast<int>(m.count()))
         m.append(std::move(group));
     else
         m.insert(std::move(group), at, false);
     addToSelection(at);
-    notifyViews(incrementalHint());
     return true;
 }
 
 void CVornCADDoc::ungroup() {
-    dissolveSelectedGroups();
-    notifyViews(incrementalHint());
+    DocumentEdit edit(*this, "Ungroup", EditKind::View);
+    dissolveSelectedGroups(edit);
+    edit.notify(incrementalHint());
 }
 
 bool CVornCADDoc::addBufferExchange() {
     int letter = 0;
     bool retrieve = false;
     if (!ui().editBufferExchange(letter, retrieve)) return false;
+    DocumentEdit edit(*this, "Buffer Exchange");
     insertNewElement(std::make_unique<BufExchgElement>(letter, retrieve));
-    notifyViews(settings().drawToSelection ? static_cast<ViewHintSet>(HintAll) : static_cast<ViewHintSet>(HintNames));
-    markModified();
+    edit.notify(settings().drawToSelection ? static_cast<ViewHintSet>(HintAll) : static_cast<ViewHintSet>(HintNames));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -177,6 +178,30 @@ bool ModelElement::describe(ElementDescription& d) const {
     d.handle = 0;
     return false;
 }
+
+std::unique_ptr<ModelElement> ModelElement::stateCopy() const {
+    std::unique_ptr<ModelElement> copy = clone();
+    if (copy) copy->group = group;
+    return copy;
+}
+
+void ModelElement::swapState(ModelElement& other) {
+    std::swap(ghost, other.ghost);
+    if (type != TYPE_GROUP) std::swap(group, other.group);  // a group element is its own group
+    for (int k = 0; k < 4; ++k) std::swap(points[k], other.points[k]);
+    std::swap(position, other.position);
+    std::swap(matrix, other.matrix);
+    std::swap(text, other.text);
+    std::swap(definition, other.definition);
+    std::swap(colour, other.colour);
+    std::swap(stepBreak, other.stepBreak);
+    std::swap(hidden, other.hidden);
+    std::swap(identityMatrix, other.identityMatrix);
+    std::swap(geometric, other.geometric);
+    std::swap(content, other.content);
+}
+
+void ModelElement::forgetLinks() { group = nullptr; }
 
 void ModelElement::copyCommonTo(ModelElement& e) const {
     e.ghost = ghost;

@@ -92,6 +92,17 @@ public:
     virtual void drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const;
     virtual bool describe(ElementDescription& d) const;
 
+    // What the undo history asks of an element (edit/edit_history.cpp):
+    //   stateCopy: a detached copy of everything the element holds, its group and a group's
+    //     member list included (not the selected flag); it stands in for no element.
+    //   swapState: exchanges that state with such a copy of the same class, so that the
+    //     element itself (and every pointer to it) stays while its contents go back or forth.
+    //   forgetLinks: drops the group and member pointers without telling the elements they
+    //     name, before the history deletes an element no model holds any more.
+    virtual std::unique_ptr<ModelElement> stateCopy() const;
+    virtual void swapState(ModelElement& other);
+    virtual void forgetLinks();
+
     // Geometry shared by the drawing primitives.
     int boxPointCount() const;   // 2 lines and optional lines, 3 triangles, 4 quads, 0 others
     int heldPointCount() const;  // 2 lines, 3 triangles, 4 quads and optional lines, 0 others

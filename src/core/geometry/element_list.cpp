@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -69,6 +70,18 @@ ElementPtr ElementList::take(int position) {
     elements_.erase(elements_.begin() + position);
     std::erase(selection, e.get());
     return e;
+}
+
+std::vector<ElementPtr> ElementList::replaceRange(size_t start, size_t count, std::vector<ElementPtr> with) {
+    dropDrawCache();
+    start = std::min(start, elements_.size());
+    count = std::min(count, elements_.size() - start);
+    const auto first = elements_.begin() + static_cast<std::ptrdiff_t>(start);
+    std::vector<ElementPtr> taken(std::make_move_iterator(first), std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
+    elements_.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    elements_.insert(elements_.begin() + static_cast<std::ptrdiff_t>(start), std::make_move_iterator(with.begin()),
+                     std::make_move_iterator(with.end()));
+    return taken;
 }
 
 void ElementList::removeAll() {

@@ -55,6 +55,9 @@ public:
     int insert(ElementPtr e, int position, bool adopt);
     void append(ElementPtr e);
     ElementPtr take(int position);  // removes without deleting; null when out of range
+    // Takes the elements [start, start + count) out and puts the given ones in their place;
+    // returns the taken ones in order. The selection is not looked at (the caller sets it).
+    std::vector<ElementPtr> replaceRange(size_t start, size_t count, std::vector<ElementPtr> with);
     void removeAll();
 
     void computeBounds();

@@ -1,6 +1,7 @@
 #include "geometry/meta_elements.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/context.h"
 #include "common/error.h"
@@ -80,6 +81,11 @@ std::unique_ptr<ModelElement> CommentElement::clone() const {
     copyCommonTo(*e);
     e->isWrite = isWrite;
     return e;
+}
+
+void CommentElement::swapState(ModelElement& other) {
+    ModelElement::swapState(other);
+    std::swap(isWrite, static_cast<CommentElement&>(other).isWrite);
 }
 
 bool CommentElement::describe(ElementDescription& d) const {
@@ -222,6 +228,26 @@ bool GroupElement::parseName(bool haveName) {
 }
 
 bool GroupElement::write(std::string&) const { return true; }
+
+std::unique_ptr<ModelElement> GroupElement::stateCopy() const {
+    auto copy = std::make_unique<GroupElement>();
+    copyCommonTo(*copy);
+    copy->pendingCount = pendingCount;
+    copy->members_ = members_;
+    return copy;
+}
+
+void GroupElement::swapState(ModelElement& other) {
+    ModelElement::swapState(other);
+    auto& g = static_cast<GroupElement&>(other);
+    std::swap(pendingCount, g.pendingCount);
+    std::swap(members_, g.members_);
+}
+
+void GroupElement::forgetLinks() {
+    members_.clear();
+    group = nullptr;
+}
 
 bool GroupElement::describe(ElementDescription& d) const {
     d.colorName = "---";

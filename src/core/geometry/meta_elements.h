@@ -28,6 +28,7 @@ public:
     int edit() override;
     void collectComments(std::vector<std::string>& list, int flags) const override;
     std::unique_ptr<ModelElement> clone() const override;
+    void swapState(ModelElement& other) override;
     bool describe(ElementDescription& d) const override;
 
     const std::string& getText() const { return text; }
@@ -97,7 +98,11 @@ public:
 
     bool write(std::string& out) const override;  // nothing: groups are not stored
     bool describe(ElementDescription& d) const override;
-    // clone: none (the base answer), a group is not copied.
+    // clone: none (the base answer), a group is not copied. The undo history's copy keeps the
+    // name and the member list (the members are not told).
+    std::unique_ptr<ModelElement> stateCopy() const override;
+    void swapState(ModelElement& other) override;
+    void forgetLinks() override;
 
     int pendingCount = 0;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app/settings.h"
 #include "color/color_table.h"
@@ -303,6 +304,11 @@ std::unique_ptr<ModelElement> PartElement::clone() const {
     if (definition) e->definition = partCache().acquire(definition->handle);
     e->orientationSign = orientationSign;
     return e;
+}
+
+void PartElement::swapState(ModelElement& other) {
+    ModelElement::swapState(other);
+    std::swap(orientationSign, static_cast<PartElement&>(other).orientationSign);
 }
 
 void PartElement::collectComments(std::vector<std::string>& list, int flags) const {

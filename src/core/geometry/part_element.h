@@ -24,6 +24,7 @@ public:
     bool write(std::string& out) const override;
     bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
     std::unique_ptr<ModelElement> clone() const override;
+    void swapState(ModelElement& other) override;
     void collectComments(std::vector<std::string>& list, int flags) const override;
     bool describe(ElementDescription& d) const override;
     // The definition's elements with this placement and colour (render/element_drawing.cpp).

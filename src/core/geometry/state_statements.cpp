@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/context.h"
@@ -96,6 +97,15 @@ std::unique_ptr<ModelElement> BfcElement::clone() const {
     e->invertNext = invertNext;
     e->certifyWord = certifyWord;
     return e;
+}
+
+void BfcElement::swapState(ModelElement& other) {
+    ModelElement::swapState(other);
+    auto& o = static_cast<BfcElement&>(other);
+    std::swap(certify, o.certify);
+    std::swap(clip, o.clip);
+    std::swap(winding, o.winding);
+    std::swap(invertNext, o.invertNext);
 }
 
 int BfcElement::edit() {
@@ -201,6 +211,14 @@ std::unique_ptr<ModelElement> RotStepElement::clone() const {
     return e;
 }
 
+void RotStepElement::swapState(ModelElement& other) {
+    ModelElement::swapState(other);
+    auto& o = static_cast<RotStepElement&>(other);
+    std::swap(isEnd, o.isEnd);
+    std::swap(rotMode, o.rotMode);
+    std::swap(angles, o.angles);
+}
+
 bool RotStepElement::describe(ElementDescription& d) const {
     d.colorName = "--";
     d.position = "------";
@@ -303,6 +321,13 @@ std::unique_ptr<ModelElement> BufExchgElement::clone() const {
     auto e = std::make_unique<BufExchgElement>(bufferLetter, retrieve != 0);
     copyCommonTo(*e);
     return e;
+}
+
+void BufExchgElement::swapState(ModelElement& other) {
+    ModelElement::swapState(other);
+    auto& o = static_cast<BufExchgElement&>(other);
+    std::swap(bufferLetter, o.bufferLetter);
+    std::swap(retrieve, o.retrieve);
 }
 
 bool BufExchgElement::describe(ElementDescription& d) const {

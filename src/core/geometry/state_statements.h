@@ -27,6 +27,7 @@ public:
     // not certified gives it the word CERTIFY; leaving the choice keeps the statement's words.
     int edit() override;
     std::unique_ptr<ModelElement> clone() const override;
+    void swapState(ModelElement& other) override;
     bool describe(ElementDescription& d) const override;
     // A certified statement changes the drawing context: clip, winding, INVERTNEXT.
     void draw(Renderer& r, int32_t id, DrawContext& ctx) const override;
@@ -61,6 +62,7 @@ public:
     int edit() override { return edit(nullptr); }
     int edit(const ElementList* previewModel);
     std::unique_ptr<ModelElement> clone() const override;
+    void swapState(ModelElement& other) override;
     bool describe(ElementDescription& d) const override;
 
     // The view orientation after this statement, given the base B and the current C.
@@ -84,6 +86,7 @@ public:
     // The Buffer Exchange dialog with the letter and operation; OK stores them and answers 1.
     int edit() override;
     std::unique_ptr<ModelElement> clone() const override;
+    void swapState(ModelElement& other) override;
     bool describe(ElementDescription& d) const override;
     // Stores the picture drawn so far into the buffer, or retrieves it, unless hidden.
     void draw(Renderer& r, int32_t id, DrawContext& ctx) const override;
