@@ -1,6 +1,7 @@
 // The editor's windows off screen: from the start of the program to the four model panes
-// painted with 7140-1-X-wingFighter.mpd, and the redraws of a move of the selection in edit
-// mode (the selection drawn on the saved picture of the rest).
+// painted with 7140-1-X-wingFighter.mpd, the redraws of a move of the selection in edit mode
+// (the selection drawn on the saved picture of the rest), and the element list filled and
+// marking a selection for fll_full.mpd's largest model and a generated 50,000-part pyramid.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,10 +12,20 @@
 #include <filesystem>
 #include <memory>
 
+#include <QTableView>
+
+#include "app/settings.h"
+#include "color/color_table.h"
+#include "common/context.h"
+#include "common/text_file.h"
 #include "common/ui.h"
+#include "edit/document.h"
+#include "element_list_view.h"
 #include "geometry/element.h"
 #include "geometry/element_list.h"
 #include "editor.h"
+#include "ldraw/part_cache.h"
+#include "library/part_index.h"
 #include "main_frame.h"
 #include "profile_store.h"
 
@@ -130,6 +141,103 @@ void BM_PanDragMove(benchmark::State& state) {
     send(QEvent::MouseButtonRelease, start, Qt::NoButton);
 }
 BENCHMARK(BM_PanDragMove)->Unit(benchmark::kMillisecond);
+
+// A document of its own with the element list shown beside nothing else.
+struct ListSession {
+    talvo::ScriptedUi ui{true};
+    talvo::AppSettings settings;
+    talvo::ColorTable colors;
+    talvo::PartIndex index;
+    talvo::PartCache cache;
+    talvo::ScopedContext scope{talvo::Context{&ui, &settings, &colors, &index, &cache}};
+    std::unique_ptr<talvo::CVornCADDoc> doc;
+    std::unique_ptr<talvo::CListFormView> list;
+    ListSession() {
+        settings.editOnLoad = 1;
+        settings.autoPartUpgrade = 0;
+    }
+    ~ListSession() {
+        list.reset();
+        doc.reset();
+        cache.clearAll();
+    }
+    // Reads the text, makes the model with the most elements active and shows the list.
+    bool open(const std::string& text, const std::string& path) {
+        doc = std::make_unique<talvo::CVornCADDoc>();
+        if (!doc->readDocument(text, path)) return false;
+        size_t best = 0;
+        for (size_t k = 0; k < doc->models().countModels(); ++k)
+            if (doc->models().models()[k]->count() > doc->models().models()[best]->count()) best = k;
+        doc->selectModel(static_cast<int>(best) + 1);
+        list = std::make_unique<talvo::CListFormView>();
+        list->resize(1000, 400);
+        list->attachDocument(doc.get());
+        list->show();
+        QCoreApplication::processEvents();
+        return true;
+    }
+};
+
+// A pyramid of 2 x 2 bricks, layer on layer, as many as asked.
+std::string pyramid(int parts) {
+    std::string text = "0 Pyramid\n";
+    int placed = 0;
+    for (int layer = 0; placed < parts; ++layer) {
+        const int side = 150 - layer;
+        for (int x = 0; x < side && placed < parts; ++x)
+            for (int z = 0; z < side && placed < parts; ++z, ++placed)
+                text += "1 " + std::to_string(placed % 16) + " " + std::to_string(40 * x + 20 * layer) + " " +
+                        std::to_string(-24 * layer) + " " + std::to_string(40 * z + 20 * layer) +
+                        " 1 0 0 0 1 0 0 0 1 3003.dat\n";
+    }
+    return text;
+}
+
+bool openListModel(ListSession& s, benchmark::State& state, bool shared) {
+    if (!shared) {
+        s.settings.vornPath = "/nonexistent";
+        return s.open(pyramid(50000), "pyramid.ldr");
+    }
+    const fs::path path = kShared / "models" / "fll_full.mpd";
+    std::string text, error;
+    if (!talvo::readTextFile(path, text, error)) {
+        state.SkipWithError("shared models are absent");
+        return false;
+    }
+    s.settings.vornPath = (kShared / "ldraw").string();
+    return s.open(text, path.string());
+}
+
+// The whole list made again, as every change but a selection does, and painted.
+void BM_ElementListFill(benchmark::State& state, bool shared) {
+    ListSession s;
+    if (!openListModel(s, state, shared)) return;
+    for (auto _ : state) {
+        s.list->onUpdate(talvo::HintAll);
+        s.list->table()->viewport()->repaint();
+    }
+    state.counters["rows"] = s.list->rows().rowCount();
+}
+BENCHMARK_CAPTURE(BM_ElementListFill, fll_full_largest, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ElementListFill, pyramid50000, false)->Unit(benchmark::kMillisecond);
+
+// 1,000 elements selected in the panes, marked in the list and painted.
+void BM_ElementListSelectionSync(benchmark::State& state, bool shared) {
+    ListSession s;
+    if (!openListModel(s, state, shared)) return;
+    talvo::CVornCADDoc& doc = *s.doc;
+    const int n = static_cast<int>(doc.activeModel().count());
+    doc.clearSelection();
+    for (int p = 0; p < n && doc.activeModel().selection.size() < 1000; p += std::max(1, n / 1000))
+        doc.addToSelection(p);
+    for (auto _ : state) {
+        s.list->onUpdate(talvo::HintSelection);
+        s.list->table()->viewport()->repaint();
+    }
+    state.counters["selected"] = static_cast<double>(doc.activeModel().selection.size());
+}
+BENCHMARK_CAPTURE(BM_ElementListSelectionSync, fll_full_largest, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ElementListSelectionSync, pyramid50000, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

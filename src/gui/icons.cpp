@@ -551,6 +551,88 @@ std::map<int, Painter> buildPainters() {
     return m;
 }
 
+// ---- the element list's row icons, 9 x 12
+
+void elementGlyph(QPainter& p, int index) {
+    const QColor grey(120, 120, 130);
+    switch (index) {
+        case 0:  // a file that is not there
+            p.setPen(pen(QColor(210, 30, 30), 1.6));
+            p.drawLine(QPointF(1.5, 2.5), QPointF(7.5, 9.5));
+            p.drawLine(QPointF(7.5, 2.5), QPointF(1.5, 9.5));
+            break;
+        case 1:  // comment
+            p.setPen(pen(grey, 1));
+            for (double y : {3.5, 6.0, 8.5}) p.drawLine(QPointF(1, y), QPointF(y < 8 ? 8 : 5, y));
+            break;
+        case 2: brick(p, QRectF(0.5, 5.5, 8, 5), kBrick); break;
+        case 3:  // rotation step
+            curvedArrow(p, QRectF(0.5, 2.5, 8, 8), 90, 270, kArrow);
+            break;
+        case 4:  // step
+            p.save();
+            p.scale(9.0 / 16, 12.0 / 15);
+            stairs(p, QColor(90, 150, 90));
+            p.restore();
+            break;
+        case 5:  // end of the rotation steps
+            curvedArrow(p, QRectF(0.5, 2.5, 8, 8), 90, 270, grey);
+            p.setPen(pen(QColor(210, 30, 30), 1.4));
+            p.drawLine(QPointF(1, 10.5), QPointF(8, 1.5));
+            break;
+        case 6: pixelText(p, 3, 4, "?", kInk); break;
+        case 7:  // hidden
+            p.setPen(pen(grey, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(0.5, 5.5, 8, 5));
+            break;
+        case 8:
+            p.setPen(pen(kInk, 1.2));
+            p.drawLine(QPointF(1, 10), QPointF(8, 3));
+            break;
+        case 9:
+        case 10: {
+            QPolygonF shape = index == 9 ? QPolygonF{{1, 10}, {8, 10}, {4.5, 3}} : QPolygonF{{1, 10}, {8, 10}, {7, 3}, {2, 4}};
+            p.setPen(pen(kInk, 1));
+            p.setBrush(QColor(170, 190, 230));
+            p.drawPolygon(shape);
+            break;
+        }
+        case 11: {
+            QPen dashed = pen(kInk, 1.2);
+            dashed.setDashPattern({1.5, 1.5});
+            p.setPen(dashed);
+            p.drawLine(QPointF(1, 10), QPointF(8, 3));
+            break;
+        }
+        case 12:  // background picture
+            p.fillRect(QRectF(0.5, 2.5, 8, 4), QColor(120, 170, 230));
+            p.fillRect(QRectF(0.5, 6.5, 8, 4), QColor(100, 170, 80));
+            p.setPen(pen(kInk, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(0.5, 2.5, 8, 8));
+            break;
+        case 13: pixelText(p, 3, 4, "B", QColor(40, 90, 210)); break;
+        case 14:
+            p.setPen(pen(kInk, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(0.5, 3.5, 8, 7));
+            break;
+        case 15:  // buffer exchange
+            arrow(p, QPointF(1, 4.5), QPointF(8, 4.5), kArrow, 1.2);
+            arrow(p, QPointF(8, 8.5), QPointF(1, 8.5), kArrow, 1.2);
+            break;
+        case 16:  // group
+            brick(p, QRectF(0.5, 3.5, 5, 3), kBrick);
+            brick(p, QRectF(3.5, 8.5, 5, 3), QColor(40, 90, 210));
+            break;
+        case 17:  // ghost
+            brick(p, QRectF(0.5, 5.5, 8, 5), QColor(200, 205, 225));
+            break;
+        default: break;
+    }
+}
+
 const std::map<int, Painter>& painters() {
     static const std::map<int, Painter> m = buildPainters();
     return m;
@@ -617,6 +699,20 @@ QPixmap logoPixmap(int size) {
     p.setRenderHint(QPainter::Antialiasing);
     paintLogoBrick(p, QRectF(0, 0, size, size));
     return pm;
+}
+
+QIcon elementIcon(int index) {
+    static std::map<int, QIcon> made;
+    auto it = made.find(index);
+    if (it != made.end()) return it->second;
+    QPixmap pm(9, 12);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        elementGlyph(p, index);
+    }
+    return made.emplace(index, QIcon(pm)).first->second;
 }
 
 QIcon applicationIcon() {

@@ -10,6 +10,8 @@ namespace talvo {
 // The icon of a command, or a null icon when it has none.
 QIcon commandIcon(int id);
 bool hasCommandIcon(int id);
+// The icons of the element list's rows (9 x 12 pixels), by the index of views/element_rows.h.
+QIcon elementIcon(int index);
 QIcon applicationIcon();
 QPixmap logoPixmap(int size);
 QPixmap splashPixmap();

@@ -138,6 +138,7 @@ void CMainFrame::attachDocument(CVornCADDoc* doc) {
     colorBar_->attachDocument(doc);
     tree_->attachDocument(doc);
     preview_->attachDocument(doc);
+    list_->attachDocument(doc);
     if (!doc_) return;
     chain_.prepend(doc_);
     chain_.prepend(viewCommands_.get());
@@ -161,6 +162,7 @@ void CMainFrame::createClient() {
     preview_->setTree(tree_);
     tree_->setSelectionHandler([this](int group, PartHandle h) { preview_->showPart(group, h); });
     preview_->setStatusHandler([this](const QString& text) { showStatus(text); });
+    list_->setCommandChain(&chain_);
     const PanePosition positions[] = {PanePosition::LeftTop, PanePosition::RightTop, PanePosition::LeftBottom,
                                       PanePosition::RightBottom};
     for (int k = 0; k < 4; ++k) {

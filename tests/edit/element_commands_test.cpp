@@ -353,11 +353,46 @@ TEST_F(ElementCommands, ABufferedCopyOfARemovedModelPastesUnresolved) {
     load(kTwoModels);
     select({1});
     run(cmd::Cut);
-    ASSERT_TRUE(doc.models().removeModel(2));
+    {
+        DocumentEdit edit(doc, "Remove Model");  // the model stays with the step for undo
+        ASSERT_TRUE(doc.models().removeModel(2, &edit));
+    }
     ASSERT_FALSE(doc.models().isMultiPart());
     run(cmd::Paste);
     EXPECT_EQ(part(1).text, "wing.dat");
     EXPECT_EQ(part(1).definition, nullptr);
+}
+
+// Rows dropped in the element list: the selection, in its order, goes before the target; to the
+// end for none or a selected target; a group stays right after its members.
+TEST_F(ElementCommands, DroppedRowsMoveTheSelectionBeforeTheTarget) {
+    load(brick(0, 0, 0, 1) + brick(0, 0, 0, 2) + brick(0, 0, 0, 3) + brick(0, 0, 0, 4) + brick(0, 0, 0, 5));
+    const auto colours = [&] {
+        std::vector<int> c;
+        for (const ElementPtr& e : model().elements()) c.push_back(e->type == TYPE_GROUP ? 0 : e->colour);
+        return c;
+    };
+    select({4, 1});
+    ASSERT_TRUE(doc.moveSelectionBefore(0));
+    EXPECT_EQ(colours(), (std::vector<int>{5, 2, 1, 3, 4}));
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(view.hints.back(), static_cast<ViewHintSet>(HintAll)) << "the panes draw the new order";
+    select({0, 2});
+    ASSERT_TRUE(doc.moveSelectionBefore(2));  // a selected target: to the end
+    EXPECT_EQ(colours(), (std::vector<int>{2, 3, 4, 5, 1}));
+    ASSERT_TRUE(doc.moveSelectionBefore(-1));
+    EXPECT_EQ(colours(), (std::vector<int>{2, 3, 4, 5, 1}));
+
+    lib.ui.textAnswer = "pair";
+    select({1, 3});
+    ASSERT_TRUE(doc.createGroup());  // 2 3 [4] 5 G(3,5) 1: the group after its last member
+    ASSERT_TRUE(doc.moveSelectionBefore(0));
+    EXPECT_EQ(colours(), (std::vector<int>{3, 5, 0, 2, 4, 1}));
+
+    select({});
+    EXPECT_FALSE(doc.moveSelectionBefore(0));
+    for (int p = 0; p < 6; ++p) doc.addToSelection(p);
+    EXPECT_FALSE(doc.moveSelectionBefore(0)) << "everything selected";
 }
 
 }  // namespace

@@ -217,6 +217,8 @@ const RoundTrip kRoundTrips[] = {
     {"DragMove", &kModel, sel({2, 6}), [](T& t) { t.doc.dragMoveSelection(Vec3(20, 0, -10)); }},
     {"DragCopy", &kModel, sel({3}), [](T& t) { t.doc.dragCopySelection(Vec3(0, -24, 0)); }},
     {"DragPoint", &kModel, sel({7}), [](T& t) { t.doc.dragVertex(1, Vec3(1, 0, 2)); }},
+    {"DropRows", &kModel, sel({7, 2}), [](T& t) { t.doc.moveSelectionBefore(4); }},
+    {"DropAGroupAtTheEnd", &kModel, group({2, 5}, "pair"), [](T& t) { t.doc.moveSelectionBefore(-1); }},
     {"NewModel", &kTwoModels, [](T& t) { t.ui.subModels.emplace_back("tail.dat", "Tail"); }, command(cmd::NewModel)},
     {"NewModelInAPlainFile", &kModel, [](T& t) { t.ui.subModels.emplace_back("tail.dat", "Tail"); },
      command(cmd::NewModel)},

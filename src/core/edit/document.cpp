@@ -348,17 +348,37 @@ bool CVornCADDoc::selectElement(int position, bool highlightOnly) {
     return true;
 }
 
-bool CVornCADDoc::deselectElement(int position, bool highlightOnly) {
+bool CVornCADDoc::deselectQuietly(int position) {
     ElementList& m = activeModel();
     ModelElement* e = m.at(position);
     if (!e || !e->selected) return false;
     unselect(e);
-    if (const GroupElement* g = e->group) {
-        const std::vector<ModelElement*> selected = m.selection;
-        for (ModelElement* other : selected)
-            if (other->group == g) unselect(other);
-    }
+    if (const GroupElement* g = e->group) std::erase_if(m.selection, [g](ModelElement* other) {
+        if (other->group != g) return false;
+        other->selected = 0;
+        return true;
+    });
+    return true;
+}
+
+bool CVornCADDoc::deselectElement(int position, bool highlightOnly) {
+    if (!deselectQuietly(position)) return false;
     notifyViews(HintSelection | (highlightOnly ? 0u : static_cast<ViewHintSet>(HintRedraw)));
+    return true;
+}
+
+bool CVornCADDoc::listSelectionChanged(const std::vector<int>& added, const std::vector<int>& removed) {
+    bool changed = false;
+    for (int p : removed) changed = deselectQuietly(p) || changed;
+    for (int p : added) changed = addToSelection(p) || changed;
+    if (!changed) return false;
+    const bool drawToSelection = settings().drawToSelection != 0;
+    if (drawToSelection && !keys.tab) {
+        notifyViews(HintRedraw);
+    } else {
+        notifyViews(HintSelection | HintRedraw);
+        if (drawToSelection) pendingRedraw_ = true;
+    }
     return true;
 }
 

@@ -140,6 +140,10 @@ public:
     bool selectOnly(int position);
     bool addToSelection(int position);
     bool deselectElement(int position, bool highlightOnly);
+    // The element list's rows changed selection: the elements at `removed` leave the selection
+    // (with their groups), those at `added` join it, then the views are told once as for a row
+    // selected in the list. False when the selection stayed as it was.
+    bool listSelectionChanged(const std::vector<int>& added, const std::vector<int>& removed);
     void clearSelection();
     int countSelected(int filter) const;
     int countElements(int filter) const;
@@ -224,6 +228,10 @@ public:
     // Background, Clear, BFC, Line, Triangle, Quad, Optional Line) by number.
     void addStatementCommand(int id);
     void copySelection();
+    // Rows dragged in the element list: the selected elements, in selection order (a group after
+    // its members), go directly before the element at the position, or to the end of the model
+    // for -1 or a selected element there. False when nothing or everything is selected.
+    bool moveSelectionBefore(int position);
     // False when the pasted elements had to be cut again because of a recursion.
     bool pasteBuffer();
     void eraseSelection();
@@ -305,6 +313,8 @@ private:
     void refreshAfterScan();
     void select(ModelElement* e);
     void unselect(ModelElement* e);
+    // deselectElement without telling the views.
+    bool deselectQuietly(int position);
     CommandState navigationState(int command) const;
 
     ModelSet models_;

@@ -139,7 +139,7 @@ bool DocumentEdit::recordOrder(UndoStep& s) {
     OrderExchange x;
     x.model = model_;
     x.start = head;
-    x.shownLength = now.size() - head - tail;
+    x.shown.assign(now.begin() + static_cast<std::ptrdiff_t>(head), now.end() - static_cast<std::ptrdiff_t>(tail));
     x.other.assign(orderBefore_.begin() + static_cast<std::ptrdiff_t>(head),
                    orderBefore_.end() - static_cast<std::ptrdiff_t>(tail));
     std::unordered_set<const ModelElement*> held(now.begin() + static_cast<std::ptrdiff_t>(head),
@@ -163,7 +163,7 @@ bool DocumentEdit::recordModels(UndoStep& s) {
     for (const auto& m : s.modelPool) held.insert(m.get());
     for (const ElementList* m : modelsBefore_)
         if (!held.count(m)) return false;
-    s.models = ModelListExchange{modelsBefore_, namesBefore_};
+    s.models = ModelListExchange{now, modelsBefore_, namesBefore_};
     return true;
 }
 

@@ -93,24 +93,38 @@ void unselect(ElementList& model, const std::vector<ElementPtr>& gone) {
     std::erase_if(model.selection, [&](const ModelElement* e) { return g.count(e) != 0; });
 }
 
+// Whether the model holds the run where the exchange says.
+bool holdsRun(const OrderExchange& c) {
+    const ElementList& m = *c.model;
+    if (c.start + c.shown.size() > m.count()) return false;
+    for (size_t k = 0; k < c.shown.size(); ++k)
+        if (m.at(static_cast<int>(c.start + k)) != c.shown[k]) return false;
+    return true;
+}
+
+bool holdsModels(const ModelListExchange& c, const ModelSet& set) {
+    const auto& models = set.models();
+    if (models.size() != c.shown.size()) return false;
+    for (size_t k = 0; k < models.size(); ++k)
+        if (models[k].get() != c.shown[k]) return false;
+    return true;
+}
+
 void exchangeOrder(OrderExchange& c, std::vector<ElementPtr>& pool) {
-    std::vector<ElementPtr> shown = c.model->replaceRange(c.start, c.shownLength, {});
+    std::vector<ElementPtr> shown = c.model->replaceRange(c.start, c.shown.size(), {});
     unselect(*c.model, shown);
-    std::vector<ModelElement*> shownAddresses = addresses(shown);
     OwnedByAddress<ModelElement> owned;
     own(owned, shown);
     own(owned, pool);
     std::vector<ElementPtr> run = inOrder(owned, c.other);
     for (const ElementPtr& e : run) e->selected = 0;
     for (auto& [address, e] : owned) pool.push_back(std::move(e));
-    c.other = std::move(shownAddresses);
-    c.shownLength = run.size();
+    std::swap(c.shown, c.other);
     c.model->replaceRange(c.start, 0, std::move(run));
 }
 
 void exchangeModels(ModelListExchange& c, ModelSet& set, std::vector<std::unique_ptr<ElementList>>& pool) {
     std::vector<std::unique_ptr<ElementList>> shown = set.takeModels();
-    std::vector<ElementList*> shownAddresses = addresses(shown);
     std::vector<std::string> shownNames;
     for (const auto& m : shown) shownNames.push_back(m->name());
     OwnedByAddress<ElementList> owned;
@@ -119,7 +133,7 @@ void exchangeModels(ModelListExchange& c, ModelSet& set, std::vector<std::unique
     std::vector<std::unique_ptr<ElementList>> models = inOrder(owned, c.other);
     for (size_t i = 0; i < models.size() && i < c.otherNames.size(); ++i) models[i]->setNameRaw(c.otherNames[i]);
     for (auto& [address, m] : owned) pool.push_back(std::move(m));
-    c.other = std::move(shownAddresses);
+    std::swap(c.shown, c.other);
     c.otherNames = std::move(shownNames);
     set.putModels(std::move(models));
 }
@@ -139,11 +153,13 @@ void UndoStep::forgetLinks() {
         if (e) e->forgetLinks();
 }
 
-void UndoStep::exchange(ModelSet& set) {
+bool UndoStep::exchange(ModelSet& set) {
+    if ((models && !holdsModels(*models, set)) || (order && !holdsRun(*order))) return false;
     for (StateExchange& x : exchanges)
         if (x.other) x.element->swapState(*x.other);
     if (models) exchangeModels(*models, set, modelPool);
     if (order) exchangeOrder(*order, pool);
+    return true;
 }
 
 void UndoStep::discard(ModelSet& set) {
@@ -158,8 +174,9 @@ size_t UndoStep::footprint() const {
     size_t n = sizeof(UndoStep) + name.capacity();
     n += (before.selection.capacity() + after.selection.capacity()) * sizeof(void*);
     for (const StateExchange& x : exchanges) n += sizeof(StateExchange) + (x.other ? elementBytes(*x.other) : 0);
-    if (order) n += sizeof(OrderExchange) + order->other.capacity() * sizeof(void*);
-    if (models) n += sizeof(ModelListExchange) + models->other.capacity() * (sizeof(void*) + sizeof(std::string));
+    if (order) n += sizeof(OrderExchange) + (order->shown.capacity() + order->other.capacity()) * sizeof(void*);
+    if (models)
+        n += sizeof(ModelListExchange) + models->other.capacity() * (2 * sizeof(void*) + sizeof(std::string));
     for (const ElementPtr& e : pool) n += sizeof(ElementPtr) + elementBytes(*e);
     for (const auto& m : modelPool) n += modelBytes(*m);
     return n;
@@ -226,9 +243,13 @@ void EditHistory::record(std::unique_ptr<UndoStep> step, ModelSet& set) {
 
 UndoStep* EditHistory::undo(ModelSet& set) {
     if (!canUndo()) return nullptr;
+    UndoStep& s = *steps_[done_ - 1];
+    if (!s.exchange(set)) {
+        clear(set);
+        forgetSaved();
+        return nullptr;
+    }
     --done_;
-    UndoStep& s = *steps_[done_];
-    s.exchange(set);
     bytes_ -= footprints_[done_];
     footprints_[done_] = s.footprint();
     bytes_ += footprints_[done_];
@@ -238,7 +259,11 @@ UndoStep* EditHistory::undo(ModelSet& set) {
 UndoStep* EditHistory::redo(ModelSet& set) {
     if (!canRedo()) return nullptr;
     UndoStep& s = *steps_[done_];
-    s.exchange(set);
+    if (!s.exchange(set)) {
+        clear(set);
+        forgetSaved();
+        return nullptr;
+    }
     bytes_ -= footprints_[done_];
     footprints_[done_] = s.footprint();
     bytes_ += footprints_[done_];

@@ -33,17 +33,18 @@ struct StateExchange {
     ElementPtr other;
 };
 
-// The elements of one model that differ between the two sides: from `start`, `shownLength`
-// elements as the model holds them now, `other` as the other side has them.
+// The elements of one model that differ between the two sides: from `start`, `shown` as the
+// model holds them now, `other` as the other side has them.
 struct OrderExchange {
     ElementList* model = nullptr;
     size_t start = 0;
-    size_t shownLength = 0;
+    std::vector<ModelElement*> shown;
     std::vector<ModelElement*> other;
 };
 
-// The models of the file on the other side: their order, names and the active position.
+// The models of the file on both sides, in order, with the other side's names.
 struct ModelListExchange {
+    std::vector<ElementList*> shown;
     std::vector<ElementList*> other;
     std::vector<std::string> otherNames;  // by the position in `other`
 };
@@ -56,8 +57,10 @@ public:
     UndoStep& operator=(const UndoStep&) = delete;
 
     // Exchanges the document's contents with the other side (undo and redo alike); the active
-    // model and the selection are the caller's to set, from `before` or `after`.
-    void exchange(ModelSet& set);
+    // model and the selection are the caller's to set, from `before` or `after`. False, with
+    // nothing changed, when the document no longer holds this side (it was changed outside an
+    // edit).
+    bool exchange(ModelSet& set);
     // Deletes what only the other side holds. Models among it are first unlinked from every
     // reference the file's models and copy buffers still hold.
     void discard(ModelSet& set);
@@ -104,7 +107,8 @@ public:
     // with the same merge key as the last one is merged into it, and the oldest steps go while
     // the history holds more than its limit (the newest always stays).
     void record(std::unique_ptr<UndoStep> step, ModelSet& set);
-    // The step undone or redone, exchanged already; null when there is none.
+    // The step undone or redone, exchanged already; null when there is none, or when the
+    // document no longer matches the history (changed outside an edit), which is then cleared.
     UndoStep* undo(ModelSet& set);
     UndoStep* redo(ModelSet& set);
     // Forgets every step (newest first).

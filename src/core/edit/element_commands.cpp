@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/settings.h"
@@ -237,6 +238,55 @@ void CVornCADDoc::copySelection() {
 
 // The erased elements go into the edit's keeping, groups and members together, so that undo
 // puts them back as they were.
+namespace {
+
+// The selection in its order, each group element right after the last of its members.
+std::vector<ModelElement*> movedInOrder(const std::vector<ModelElement*>& selection) {
+    std::vector<ModelElement*> order;
+    std::vector<GroupElement*> groups;
+    for (ModelElement* e : selection) {
+        if (e->type == TYPE_GROUP) groups.push_back(static_cast<GroupElement*>(e));
+        else order.push_back(e);
+    }
+    for (GroupElement* g : groups) {
+        auto last = order.end();
+        for (auto it = order.begin(); it != order.end(); ++it)
+            if ((*it)->group == g) last = it + 1;
+        order.insert(last, g);
+    }
+    return order;
+}
+
+}  // namespace
+
+bool CVornCADDoc::moveSelectionBefore(int position) {
+    ElementList& m = activeModel();
+    if (m.selection.empty() || m.selection.size() >= m.count()) return false;
+    const ModelElement* anchor = m.at(position);
+    if (anchor && anchor->selected) anchor = nullptr;
+    DocumentEdit edit(*this, "Move Rows");
+    const std::vector<ModelElement*> order = movedInOrder(m.selection);
+    std::unordered_map<const ModelElement*, ElementPtr> moving;
+    std::vector<ElementPtr> rest;
+    for (ElementPtr& e : m.replaceRange(0, m.count(), {})) {
+        if (e->selected) moving.emplace(e.get(), std::move(e));
+        else rest.push_back(std::move(e));
+    }
+    std::vector<ElementPtr> all;
+    all.reserve(rest.size() + moving.size());
+    for (ElementPtr& e : rest) {
+        if (e.get() == anchor)
+            for (ModelElement* s : order) all.push_back(std::move(moving[s]));
+        all.push_back(std::move(e));
+    }
+    if (!anchor)
+        for (ModelElement* s : order) all.push_back(std::move(moving[s]));
+    std::erase(all, nullptr);  // a selected element that is no longer in the model
+    m.replaceRange(0, 0, std::move(all));
+    edit.notify(HintAll);  // the model panes too: the drawing order changed
+    return true;
+}
+
 void CVornCADDoc::eraseQuietly(DocumentEdit& edit) {
     ElementList& m = activeModel();
     const std::unordered_set<const ModelElement*> doomed(m.selection.begin(), m.selection.end());

@@ -318,7 +318,7 @@ void PartElement::collectComments(std::vector<std::string>& list, int flags) con
 }
 
 bool PartElement::describe(ElementDescription& d) const {
-    const ColorTable& table = defaultColorTable();
+    const ColorTable& table = d.colors ? *d.colors : defaultColorTable();
     d.colorName = colorName(table, colour);
     std::string pos;
     for (int a = 0; a < 3; ++a) {
@@ -331,7 +331,8 @@ bool PartElement::describe(ElementDescription& d) const {
     std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f %.3f,%.3f,%.3f %.3f,%.3f,%.3f", m[0], m[1], m[2], m[3], m[4], m[5],
                   m[6], m[7], m[8]);
     d.matrix = buf;
-    if (!definition) {
+    // A file that was not found keeps an empty definition once the user chose to go on loading.
+    if (!definition || partCache().wasMissing(text)) {
         d.status = "FILE NOT FOUND!";
         d.type = TYPE_PART | DESCRIBE_NOT_FOUND;
         d.handle = partIndex().find(text);
