@@ -200,6 +200,16 @@ const RoundTrip kRoundTrips[] = {
      then(sel({11}), [](T& t) { t.ui.bufferAnswer = ScriptedUi::BufferAnswer{7, true}; }), command(cmd::Modify)},
     {"ModifyBackground", &kModel, text({12}, "other.bmp"), command(cmd::Modify)},
     {"PartColor", &kModel, then(sel({2, 6, 7}), [](T& t) { t.ui.colorAnswer = 14; }), command(cmd::PartColor)},
+    {"PartColorOfANewColour", &kModel,
+     then(sel({3}),
+          [](T& t) {
+              t.ui.colorEdits = [](ColorChoice& c) {
+                  c.colors->defineCustom(100, Rgba{10, 20, 30, 255}, Rgba{10, 20, 30, 255}, "Night");
+                  c.colorsChanged = true;
+              };
+              t.ui.colorAnswer = 100;
+          }),
+     command(cmd::PartColor)},
     {"Erase", &kModel, sel({3, 6, 12}), command(cmd::Erase)},
     {"Cut", &kModel, sel({2, 5}), command(cmd::Cut)},
     {"Paste", &kModel, then(after({2, 7}, cmd::Copy), sel({4})), command(cmd::Paste)},

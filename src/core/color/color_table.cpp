@@ -166,6 +166,12 @@ void ModelColors::saveAsDefault() const {
     if (private_) defaultColorTable() = *private_;
 }
 
+ModelColors ModelColors::copy() const {
+    ModelColors c;
+    if (private_) c.private_ = std::make_unique<ColorTable>(*private_);
+    return c;
+}
+
 bool isUnusedEntry(const ColorRecord& record) { return equalsIgnoringCase(record.name, "unused"); }
 
 ColorChannels colorChannels(const ColorTable& table, int32_t number) {

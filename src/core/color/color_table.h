@@ -53,6 +53,9 @@ public:
     void defineCustom(int number, Rgba primary, Rgba secondary, std::string_view name);
     // Copies this table's records over the default table (a shared table is the default already).
     void saveAsDefault() const;
+    // A copy (a private table copied, a shared one shared), and the exchange of two.
+    ModelColors copy() const;
+    void swap(ModelColors& other) noexcept { private_.swap(other.private_); }
 
 private:
     std::unique_ptr<ColorTable> private_;

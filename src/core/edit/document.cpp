@@ -725,10 +725,10 @@ void CVornCADDoc::showSide(const EditSide& side) {
     if (&activeModel() != was) {
         resetStepsForActiveModel();
         notifyViews(HintNewContent);
-        refreshColorBar();
     } else {
         notifyViews(HintAll);
     }
+    refreshColorBar();  // the step may have changed the model's colours
 }
 
 void CVornCADDoc::exportModels() { models_.exportModelsCommand(); }

@@ -83,6 +83,11 @@ void DocumentEdit::keepModel(std::unique_ptr<ElementList> m) {
     if (open_) step_->modelPool.push_back(std::move(m));
 }
 
+void DocumentEdit::keepColors(ElementList& m, ModelColors before) {
+    if (outer_) return outer_->keepColors(m, std::move(before));
+    if (open_) step_->colours.push_back({&m, std::move(before)});
+}
+
 void DocumentEdit::notify(ViewHintSet hint) {
     if (outer_) return outer_->notify(hint);
     hint_ = hint;

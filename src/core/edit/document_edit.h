@@ -18,7 +18,7 @@
 //   element taken out of a model must be handed to keep() instead of being deleted, and a
 //   model taken out of the file to keepModel(): undo puts them back.
 // - Models added or removed, renamed or reordered are seen when the edit ends, like inserted
-//   elements.
+//   elements. A model's colour definitions are handed to keepColors() as they were before.
 // - When the command finds nothing to do after all, cancel(): no step, no notification.
 // - An edit opened while another one is open joins it: both become one step, named by the
 //   outer one, and the last notify() wins.
@@ -65,6 +65,8 @@ public:
     void keep(ElementPtr e);
     // A model taken out of the file: the step keeps it for undo.
     void keepModel(std::unique_ptr<ElementList> m);
+    // The model's colour definitions changed; `before` is a copy of them from before the change.
+    void keepColors(ElementList& m, ModelColors before);
     // The hint the views get when the edit ends (HintAll when none is given).
     void notify(ViewHintSet hint);
     void setMergeKey(uint64_t key);

@@ -157,6 +157,7 @@ bool UndoStep::exchange(ModelSet& set) {
     if ((models && !holdsModels(*models, set)) || (order && !holdsRun(*order))) return false;
     for (StateExchange& x : exchanges)
         if (x.other) x.element->swapState(*x.other);
+    for (ColorsExchange& c : colours) c.model->colors.swap(c.other);
     if (models) exchangeModels(*models, set, modelPool);
     if (order) exchangeOrder(*order, pool);
     return true;
@@ -178,12 +179,14 @@ size_t UndoStep::footprint() const {
     if (models)
         n += sizeof(ModelListExchange) + models->other.capacity() * (2 * sizeof(void*) + sizeof(std::string));
     for (const ElementPtr& e : pool) n += sizeof(ElementPtr) + elementBytes(*e);
+    for (const ColorsExchange& c : colours) n += sizeof(ColorsExchange) + (c.other.isShared() ? 0 : sizeof(ColorTable));
     for (const auto& m : modelPool) n += modelBytes(*m);
     return n;
 }
 
 bool UndoStep::absorb(UndoStep& next) {
-    if (order || models || next.order || next.models || before.active != next.before.active) return false;
+    if (order || models || next.order || next.models || !next.colours.empty() || before.active != next.before.active)
+        return false;
     std::unordered_set<const ModelElement*> known;
     for (const StateExchange& x : exchanges) known.insert(x.element);
     for (StateExchange& x : next.exchanges)

@@ -42,6 +42,12 @@ struct OrderExchange {
     std::vector<ModelElement*> other;
 };
 
+// A model's colour definitions on the other side.
+struct ColorsExchange {
+    ElementList* model = nullptr;
+    ModelColors other;
+};
+
 // The models of the file on both sides, in order, with the other side's names.
 struct ModelListExchange {
     std::vector<ElementList*> shown;
@@ -67,7 +73,7 @@ public:
     // Bytes the step keeps beyond what the document holds, about.
     size_t footprint() const;
     // Whether the step changes nothing at all.
-    bool empty() const { return exchanges.empty() && !order && !models; }
+    bool empty() const { return exchanges.empty() && colours.empty() && !order && !models; }
     // Takes over the later step `next` of the same kind (successive drag steps): the contents
     // before this step stay, the contents after `next` become this step's after. Only steps
     // that changed elements in place merge; false (nothing taken) otherwise.
@@ -78,6 +84,7 @@ public:
     uint64_t mergeKey = 0;    // 0: never merged
     EditSide before, after;
     std::vector<StateExchange> exchanges;
+    std::vector<ColorsExchange> colours;
     std::optional<OrderExchange> order;
     std::optional<ModelListExchange> models;
     std::vector<ElementPtr> pool;                      // elements only the other side holds

@@ -372,17 +372,19 @@ void CVornCADDoc::partColorCommand() {
     if (countSelected(COUNT_CONTENT) == 1)
         for (const ModelElement* e : activeModel().selection)
             if (e->content) choice.colour = e->colour;
+    ModelColors before = activeModel().colors.copy();
     const bool chosen = ui().chooseColor(choice);
-    // Colours defined or reverted in the dialog are the model's and are saved with it.
-    if (choice.colorsChanged) {
-        markModified();
-        refreshColorBar();
-    }
     const bool redraw = choice.previewShown || choice.colorsChanged;
-    if (chosen)
-        setSelectionColour(choice.colour, redraw);
-    else if (redraw)
-        notifyViews(HintAll);
+    {
+        // Colours defined or reverted in the dialog are the model's and are saved with it.
+        DocumentEdit edit(*this, chosen ? "Part Color" : "Define Color");
+        if (choice.colorsChanged) edit.keepColors(activeModel(), std::move(before));
+        else if (!chosen) edit.cancel();
+        edit.notify(HintAll);
+        if (chosen) setSelectionColour(choice.colour, redraw);
+    }
+    if (choice.colorsChanged) refreshColorBar();
+    else if (!chosen && redraw) notifyViews(HintAll);
 }
 
 // A part given a file that includes this model again would make it draw itself without end:
