@@ -443,5 +443,48 @@ TEST_F(UndoTest, EditsWithTheSameMergeKeyBecomeOneStep) {
     EXPECT_EQ(doc.history().size(), 2u);
 }
 
+// A long run of commands, undos and redos over two models (removing and adding models, cutting
+// and pasting references to them): undoing all of it gives back the file, and nothing the steps
+// hold outlives what it names (the sanitizer build watches).
+TEST_F(UndoTest, ALongMixedRunUndoesBackToTheFile) {
+    load(kTwoModels);
+    const auto saved = [this] {
+        std::string out;
+        EXPECT_TRUE(doc.models().writeFile(out));
+        return out;
+    };
+    const std::string file = saved();
+    ui.textAnswer = "g";
+    ui.colorAnswer = 2;
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const int commands[] = {cmd::MoveXRight, cmd::Cut,         cmd::Paste,       cmd::Duplicate, cmd::Erase,
+                            cmd::PartColor,  cmd::GroupCreate, cmd::Ungroup,     cmd::Hide,      cmd::ShowAll,
+                            cmd::RemoveModel, cmd::NewModel,   cmd::RotateYLeft, cmd::Undo,      cmd::Undo,
+                            cmd::Redo,       cmd::ChangeModelInfo, 0 /* rows dropped in the list */};
+    for (int k = 0; k < 400; ++k) {
+        const size_t models = doc.models().countModels();
+        doc.selectModel(1 + static_cast<int>(next(static_cast<unsigned>(models))));
+        const int n = static_cast<int>(doc.activeModel().count());
+        doc.clearSelection();
+        if (n > 0)
+            for (unsigned j = next(3) + 1; j > 0; --j) doc.addToSelection(static_cast<int>(next(static_cast<unsigned>(n))));
+        const int id = commands[next(sizeof commands / sizeof *commands)];
+        ui.modelChoice = 1 + static_cast<int>(next(static_cast<unsigned>(models)));
+        ui.subModels.clear();
+        ui.subModels.emplace_back("extra" + std::to_string(k) + ".dat", "Extra");
+        if (id == 0) doc.moveSelectionBefore(static_cast<int>(next(static_cast<unsigned>(n + 1))) - 1);
+        else if (enabled(id)) doc.execute(id);
+    }
+    while (enabled(cmd::Undo)) run(cmd::Undo);
+    EXPECT_EQ(saved(), file);
+    while (enabled(cmd::Redo)) run(cmd::Redo);
+    doc.markModified(false);
+    ASSERT_TRUE(doc.newDocument());
+}
+
 }  // namespace
 }  // namespace talvo::test

@@ -274,13 +274,11 @@ UndoStep* EditHistory::redo(ModelSet& set) {
     return &s;
 }
 
+// Undone steps hold what they made, which later steps may name: newest first. Done steps hold
+// what they took away, which earlier steps may name: oldest first.
 void EditHistory::clear(ModelSet& set) {
-    while (!steps_.empty()) {
-        steps_.back()->discard(set);
-        steps_.pop_back();
-    }
-    footprints_.clear();
-    done_ = 0;
+    dropRedoSteps(set);
+    while (!steps_.empty()) dropOldest(set);
     bytes_ = 0;
     saved_ = 0;
 }

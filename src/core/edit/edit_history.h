@@ -118,7 +118,7 @@ public:
     // document no longer matches the history (changed outside an edit), which is then cleared.
     UndoStep* undo(ModelSet& set);
     UndoStep* redo(ModelSet& set);
-    // Forgets every step (newest first).
+    // Forgets every step.
     void clear(ModelSet& set);
 
     // The document now equals its file (a save or a read); `forgetSaved`: it no longer can by
