@@ -7,6 +7,7 @@
 #include "common/context.h"
 #include "common/text_file.h"
 #include "edit/document.h"
+#include "edit/output_mode_scope.h"
 #include "export_dialog.h"
 #include "geometry/element_list.h"
 #include "library/part_index.h"
@@ -112,9 +113,11 @@ void OutputCommands::savePictures() {
         picturedModels(modelsOf(doc_.models()), static_cast<size_t>(doc_.models().activePosition()), options.allModels);
     ProgressDialog progress;
     if (pictureCount(pictured, options.snapshot, settings().apvt) > 1) progress.open(parent_);
-    doc_.enterOutputMode();
-    const PictureSeriesResult r = savePictureSeries(pictured, options, *chosen, settings(), progress);
-    doc_.leaveOutputMode();
+    PictureSeriesResult r;
+    {
+        OutputModeScope output(doc_);
+        r = savePictureSeries(pictured, options, *chosen, settings(), progress);
+    }
     progress.close();
     if (r.failed) ui().message(std::string(kCreateFailed) + "\n" + r.failedFile, MessageIcon::Error);
 }
