@@ -6,7 +6,9 @@
 #include "editor_document.h"
 #include "library_setup.h"
 #include "main_frame.h"
+#include "library/scan.h"
 #include "output_commands.h"
+#include "print_commands.h"
 #include "profile_store.h"
 #include "qt_ui.h"
 
@@ -31,8 +33,10 @@ Editor::~Editor() {
     if (auto* qtUi = dynamic_cast<QtUi*>(&talvo::ui())) qtUi->setRecentFileHandler({});
     host_->setChangeHandler({});
     if (output_) shell_->chain().remove(output_.get());
+    if (print_) shell_->chain().remove(print_.get());
     shell_.reset();
     output_.reset();
+    print_.reset();
     host_.reset();
     doc_.reset();
     saveSettings();
@@ -52,6 +56,15 @@ bool Editor::start(const StartOptions& options) {
     return shell_->start(options, hooks);
 }
 
+bool Editor::openWithoutWindow(const QString& file) {
+    store_.setReadOnly(true);
+    prompt_ = {};
+    if (!loadSettings()) return false;
+    installModelScan(index_);
+    if (!index_.load()) scanFolder(kCategoryParts);
+    return doc_->openFile(file.toStdString());
+}
+
 bool Editor::loadSettings() {
     presetLibraryFolder(registry_);
     // TALVO.cfg lives beside the settings file; a run that keeps the stored settings does not
@@ -66,6 +79,8 @@ void Editor::attach(CMainFrame& frame) {
     shell_->chain().prepend(doc_.get());
     output_ = std::make_unique<OutputCommands>(*doc_, &frame);
     shell_->chain().append(output_.get());
+    print_ = std::make_unique<PrintCommands>(*doc_, &frame);
+    shell_->chain().append(print_.get());
 }
 
 void Editor::saveSettings() {

@@ -19,6 +19,7 @@ namespace talvo {
 
 class EditorDocument;
 class OutputCommands;
+class PrintCommands;
 class ProfileStore;
 
 class Editor {
@@ -33,6 +34,10 @@ public:
     // end, with exitCode() its code. Without saveLayoutOnClose the run stores nothing and asks
     // for no library: an invalid base folder is kept.
     bool start(const StartOptions& options);
+    // Loads the settings (storing nothing back), the part index (the library's parts listed in
+    // memory when it has no Parts.lst) and the file as a document, without a window, for work
+    // nobody watches. False when the file could not be read.
+    bool openWithoutWindow(const QString& file);
     int exitCode() const { return shell_->exitCode(); }
     // Writes the settings (also done when the editor goes).
     void saveSettings();
@@ -42,6 +47,8 @@ public:
     CVornCADDoc& doc() { return *doc_; }
     // Export, pictures, part lists and the reports (null before the window exists).
     OutputCommands* outputCommands() const { return output_.get(); }
+    // Print, Print Preview, Print Setup and Export PDF (null before the window exists).
+    PrintCommands* printCommands() const { return print_.get(); }
     AppSettings& settings() { return settings_; }
     PartIndex& index() { return index_; }
     QtRegistry& registry() { return registry_; }
@@ -64,6 +71,7 @@ private:
     std::unique_ptr<CVornCADDoc> doc_;
     std::unique_ptr<EditorDocument> host_;
     std::unique_ptr<OutputCommands> output_;
+    std::unique_ptr<PrintCommands> print_;
     std::unique_ptr<Shell> shell_;
     bool loaded_ = false;
 };

@@ -1,6 +1,9 @@
 // talvo [FILE]                      start the editor, opening FILE
 // talvo --screenshot OUT.png [FILE] lay the main window out at 1280 x 800, write a picture of
 //                                   it to OUT.png and end (needs no display server)
+// talvo --print-pdf OUT.pdf FILE [--page-size A4|Letter] [--landscape]
+//                                   write the building instructions of FILE as a PDF and end
+//                                   (off screen: no window, no display needed)
 // talvo --help, talvo --version     print the options or the version (no display needed)
 // talvo --install-desktop           link .dat, .ldr and .mpd files to this program for the
 //                                   current user (desktop entry and MIME type) and end
@@ -13,9 +16,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "common/progress.h"
 #include "editor.h"
 #include "file_associations.h"
+#include "instruction_printer.h"
 #include "main_frame.h"
 #include "part_preview_view.h"
 #include "profile_store.h"
@@ -28,6 +35,14 @@ namespace {
 bool hasArgument(int argc, char** argv, const char* name) {
     for (int k = 1; k < argc; ++k)
         if (std::strcmp(argv[k], name) == 0) return true;
+    return false;
+}
+
+// The option alone or with its value joined by "=".
+bool hasOption(int argc, char** argv, const char* name) {
+    const size_t n = std::strlen(name);
+    for (int k = 1; k < argc; ++k)
+        if (std::strncmp(argv[k], name, n) == 0 && (argv[k][n] == '\0' || argv[k][n] == '=')) return true;
     return false;
 }
 
@@ -45,13 +60,19 @@ struct CommandLine {
     QCommandLineOption installDesktop{"install-desktop",
                                       "Link .dat, .ldr and .mpd files to this program for the current user and end."};
     QCommandLineOption noSplash{"no-splash", "Start without the splash picture."};
+    QCommandLineOption printPdf{"print-pdf",
+                                "Write the building instructions of FILE (the pages that printing gives) as the PDF "
+                                "file OUT and end, without a window.",
+                                "OUT"};
+    QCommandLineOption pageSize{"page-size", "The paper of --print-pdf: A4 (the default) or Letter.", "SIZE", "A4"};
+    QCommandLineOption landscape{"landscape", "Lay the pages of --print-pdf out in landscape."};
     QCommandLineParser parser;
 
     CommandLine() {
         parser.setApplicationDescription("TALVO, an editor for brick models in the LDraw format.");
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({screenshot, installDesktop, noSplash});
+        parser.addOptions({screenshot, installDesktop, noSplash, printPdf, pageSize, landscape});
         parser.addPositionalArgument("file", "The model to open.", "[FILE]");
     }
     // Paths as the user typed them count from the working folder of the start.
@@ -69,9 +90,14 @@ void describeApplication(QCoreApplication& app) {
     app.setApplicationVersion(talvo::versionText());
 }
 
-// A screenshot needs no display: without one, draw off screen.
+// A screenshot needs no display: without one, draw off screen. Printing to a PDF shows no
+// window at all.
 void chooseOffscreenWhenHeadless(int argc, char** argv) {
-    if (!hasArgument(argc, argv, "--screenshot") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+    if (hasOption(argc, argv, "--print-pdf")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    if (!hasOption(argc, argv, "--screenshot") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -106,6 +132,55 @@ int screenshot(talvo::Editor& editor, const QString& out) {
     return 0;
 }
 
+// The answers of a run nobody watches that prints: files read on past unreadable lines and
+// missing parts, which the part list names; every other question answered No.
+class PrintingUi : public talvo::UnattendedUi {
+public:
+    bool askYesNo(const std::string& text) override {
+        if (text.find("Continue loading?") == std::string::npos) return UnattendedUi::askYesNo(text);
+        std::fprintf(stderr, "talvo: %s [answered Yes]\n", text.c_str());
+        return true;
+    }
+};
+
+std::optional<QPageSize::PageSizeId> paperNamed(const QString& name) {
+    if (name.compare("A4", Qt::CaseInsensitive) == 0) return QPageSize::A4;
+    if (name.compare("Letter", Qt::CaseInsensitive) == 0) return QPageSize::Letter;
+    return std::nullopt;
+}
+
+int printPdf(const CommandLine& line) {
+    const QString file = line.file();
+    const QString out = line.absolute(line.parser.value(line.printPdf));
+    const auto paper = paperNamed(line.parser.value(line.pageSize));
+    if (file.isEmpty() || !paper) {
+        std::fprintf(stderr, "talvo: %s\n",
+                     file.isEmpty() ? "--print-pdf needs the model FILE to print" : "--page-size is A4 or Letter");
+        return 1;
+    }
+    PrintingUi ui;
+    talvo::ProfileStore store;
+    talvo::Editor editor(store, ui);
+    if (!editor.openWithoutWindow(file)) {
+        std::fprintf(stderr, "talvo: cannot read %s\n", qPrintable(QDir::toNativeSeparators(file)));
+        return 1;
+    }
+    if (!talvo::InstructionPrinter::printable(editor.doc())) {
+        std::fprintf(stderr, "talvo: %s has no building steps to print\n", qPrintable(QDir::toNativeSeparators(file)));
+        return 1;
+    }
+    talvo::InstructionPrinter pages(editor.doc(), editor.settings(), editor.index());
+    const auto orientation = line.parser.isSet(line.landscape) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    talvo::Progress quiet;
+    QString error;
+    if (!talvo::writeInstructionsPdf(pages, out, talvo::pdfPageLayout(*paper, orientation), quiet, error)) {
+        std::fprintf(stderr, "talvo: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%s: %d pages\n", qPrintable(QDir::toNativeSeparators(out)), pages.totalPages());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +200,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     if (parser.isSet(line.installDesktop)) return installDesktop();
+    if (parser.isSet(line.printPdf)) return printPdf(line);
 
     const bool shot = parser.isSet(line.screenshot);
     talvo::QtUi qtUi;

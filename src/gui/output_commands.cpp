@@ -31,19 +31,18 @@ std::vector<ElementList*> modelsOf(const ModelSet& set) {
     return v;
 }
 
-// The document's title without its extension: the proposed name of a save dialog.
-std::string titleWithoutExtension(const CVornCADDoc& doc) {
-    const std::string& t = doc.title();
-    const size_t dot = t.rfind('.');
-    return dot == std::string::npos ? t : t.substr(0, dot);
-}
-
 ExportSettings storedExportSettings() {
     const Registry* r = settings().registry();
     return r ? ExportSettings::load(*r) : ExportSettings::defaults();
 }
 
 }  // namespace
+
+std::string titleWithoutExtension(const CVornCADDoc& doc) {
+    const std::string& t = doc.title();
+    const size_t dot = t.rfind('.');
+    return dot == std::string::npos ? t : t.substr(0, dot);
+}
 
 OutputCommands::OutputCommands(CVornCADDoc& doc, QWidget* dialogParent) : doc_(doc), parent_(dialogParent) {}
 

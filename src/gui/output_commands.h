@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "edit/command_table.h"
 
@@ -14,6 +15,9 @@ class QWidget;
 namespace talvo {
 
 class CVornCADDoc;
+
+// The document's title without its extension: the name a save dialog proposes.
+std::string titleWithoutExtension(const CVornCADDoc& doc);
 
 class OutputCommands : public CommandTarget {
 public:

@@ -103,6 +103,8 @@ public:
     PagePlace place(int page) const;
 
     // ---- lines
+    int pageWidth() const { return page_.width; }
+    int lineHeight() const { return page_.lineHeight; }
     // Whole lines of the page height, at least 1.
     int linesPerPage() const { return lines_; }
     // Part-list rows on one page: the lines less 2, and 2 each for the header and the footer;

@@ -1,0 +1,95 @@
+#include "print_commands.h"
+
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "app/settings.h"
+#include "common/context.h"
+#include "common/ui.h"
+#include "edit/document.h"
+#include "instruction_printer.h"
+#include "output_commands.h"
+#include "progress_dialog.h"
+
+namespace talvo {
+
+PrintCommands::PrintCommands(CVornCADDoc& doc, QWidget* dialogParent)
+    : doc_(doc), parent_(dialogParent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+PrintCommands::~PrintCommands() = default;
+
+std::optional<CommandState> PrintCommands::state(int id) {
+    switch (id) {
+        case cmd::FilePrint:
+        case cmd::FilePrintPreview:
+        case cmd::ExportPdf: return CommandState{InstructionPrinter::printable(doc_), false};
+        case cmd::FilePrintSetup: return CommandState{true, false};
+        default: return std::nullopt;
+    }
+}
+
+bool PrintCommands::execute(int id) {
+    const std::optional<CommandState> s = state(id);
+    if (!s) return false;
+    if (!s->enabled) return true;  // a document without steps is not printed
+    switch (id) {
+        case cmd::FilePrint: print(); break;
+        case cmd::FilePrintPreview: preview(); break;
+        case cmd::FilePrintSetup: printSetup(); break;
+        default: exportPdf(); break;
+    }
+    return true;
+}
+
+int PrintCommands::show(QDialog& dlg) { return runDialog_ ? runDialog_(dlg) : dlg.exec(); }
+
+void PrintCommands::printOnto(QPrinter& printer, int first, int last) {
+    InstructionPrinter pages(doc_, settings(), partIndex());
+    ProgressDialog progress(QStringLiteral("Printing"));
+    progress.open(parent_);
+    const PrintResult result = pages.print(printer, progress, first, last);
+    progress.close();
+    if (result == PrintResult::Failed) ui().message(pages.error().toStdString(), MessageIcon::Error);
+}
+
+void PrintCommands::print() {
+    QPrintDialog dlg(printer_.get(), parent_);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (show(dlg) != QDialog::Accepted) return;
+    const bool range = printer_->printRange() == QPrinter::PageRange;
+    printOnto(*printer_, range ? printer_->fromPage() : 0, range ? printer_->toPage() : 0);
+}
+
+void PrintCommands::preview() {
+    QPrintPreviewDialog dlg(printer_.get(), parent_);
+    dlg.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* printer) {
+        InstructionPrinter pages(doc_, settings(), partIndex());
+        Progress quiet;
+        if (pages.print(*printer, quiet) == PrintResult::Failed) ui().message(pages.error().toStdString(), MessageIcon::Error);
+    });
+    show(dlg);
+}
+
+void PrintCommands::printSetup() {
+    QPageSetupDialog dlg(printer_.get(), parent_);
+    show(dlg);
+}
+
+void PrintCommands::exportPdf() {
+    FileDialogRequest request{true, "Export PDF", "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", "pdf",
+                              titleWithoutExtension(doc_), settings().savePath};
+    const auto chosen = ui().chooseFile(request);
+    if (!chosen) return;
+    InstructionPrinter pages(doc_, settings(), partIndex());
+    ProgressDialog progress(QStringLiteral("Export PDF"));
+    progress.open(parent_);
+    QString error;
+    const bool written = writeInstructionsPdf(pages, QString::fromStdString(*chosen), printer_->pageLayout(), progress, error);
+    progress.close();
+    if (!written && !error.isEmpty()) ui().message(error.toStdString(), MessageIcon::Error);
+}
+
+}  // namespace talvo
