@@ -36,6 +36,15 @@ bool recordingPreview(const QPainter& painter) {
     return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Picture;
 }
 
+// A picture for the preview: the pixels of its place at 150 dpi at most, plenty for a page on a
+// screen and far less for the preview to keep.
+QImage previewSized(const QImage& picture, const QRect& place, int deviceDpi) {
+    constexpr int kPreviewDpi = 150;
+    const int width = deviceDpi > kPreviewDpi ? place.width() * kPreviewDpi / deviceDpi : place.width();
+    if (width >= picture.width() || width < 1) return picture;
+    return picture.scaledToWidth(width, Qt::SmoothTransformation);
+}
+
 // A printer drops what it was given of a job that does not end well.
 void abortJob(QPagedPaintDevice& device) {
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
@@ -154,8 +163,7 @@ void InstructionPrinter::paintPictures(QPainter& painter, const PrintLayout& lay
         QImage shown = pictures.next();
         if (shown.isNull()) continue;
         const QRect place(picture.rect.x, picture.rect.y, picture.rect.width, picture.rect.height);
-        if (recordingPreview(painter) && place.width() < shown.width())
-            shown = shown.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (recordingPreview(painter)) shown = previewSized(shown, place, painter.device()->logicalDpiX());
         painter.drawImage(place, shown);
     }
 }

@@ -78,6 +78,7 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
     std::string out;
     EXPECT_EQ(test::runCommand(program(dir, false) + " --help 2>&1", &out), 0);
     EXPECT_NE(out.find("--screenshot <FILE>"), std::string::npos) << out;
+    EXPECT_NE(out.find("--print-pdf <OUT>"), std::string::npos) << out;
     EXPECT_EQ(test::runCommand(program(dir, false) + " --version 2>&1", &out), 0);
     EXPECT_EQ(out, std::string("TALVO ") + TALVO_VERSION + "\n");
 }

@@ -159,6 +159,10 @@ TEST(PrintLayoutTest, LinesColumnsHeaderAndFooter) {
     EXPECT_EQ(once.columnHeading(), "Num\tColor\tPart-Number\tDescription");
     EXPECT_EQ(once.headingTop(), 0);
     EXPECT_EQ(once.pictureWidth(), 2048);
+    // At 1200 dpi a rule is as thick as at 300.
+    const PrintLayout fine(o, PageMetrics{9600, 13600, 1200, 1200, 200, false}, {printed(1, 1)});
+    EXPECT_EQ(fine.footerRule().thickness, 8);
+    EXPECT_EQ(fine.headingRules()[1], (PageRule{400 + 300 + 4, 8}));
     // A page too small for its header and footer still prints a row on each page.
     const PrintLayout tiny(o, PageMetrics{100, 40, 300, 300, 50, false}, {printed(1, 3)});
     EXPECT_EQ(tiny.linesPerPage(), 1);

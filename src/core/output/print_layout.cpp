@@ -176,9 +176,11 @@ std::string PrintLayout::columnHeading() const {
 
 int PrintLayout::headingTop() const { return options_.header ? 2 * page_.lineHeight : 0; }
 
+int PrintLayout::dots(int n) const { return n * std::max(page_.dpiY / kRuleDpi, 1); }
+
 std::vector<PageRule> PrintLayout::headingRules() const {
     const int y = headingTop() + 3 * page_.lineHeight / 2;
-    return {{y, 2}, {y + 1, 2}, {y + 2, 2}};
+    return {{y, dots(2)}, {y + dots(1), dots(2)}, {y + dots(2), dots(2)}};
 }
 
 PrintLayout::RowRange PrintLayout::rows(int page) const {
@@ -194,7 +196,7 @@ std::string PrintLayout::headerText(const PrintedModel& model) {
     return "Model : " + model.description + " (" + model.name + ")";
 }
 
-PageRule PrintLayout::headerRule() const { return {3 * page_.lineHeight / 2, 2}; }
+PageRule PrintLayout::headerRule() const { return {3 * page_.lineHeight / 2, dots(2)}; }
 
 std::string PrintLayout::footerText(int page) const {
     char text[64];
@@ -202,7 +204,7 @@ std::string PrintLayout::footerText(int page) const {
     return text;
 }
 
-PageRule PrintLayout::footerRule() const { return {(lines_ - 2) * page_.lineHeight + page_.lineHeight / 2, 2}; }
+PageRule PrintLayout::footerRule() const { return {(lines_ - 2) * page_.lineHeight + page_.lineHeight / 2, dots(2)}; }
 
 int PrintLayout::footerTop() const { return (lines_ - 1) * page_.lineHeight; }
 

@@ -90,6 +90,9 @@ public:
     // The width and height of the pictures drawn.
     static constexpr int kPictureWidth = 1024, kPictureHeight = 768;
     static constexpr int kHighQualityWidth = 2048, kHighQualityHeight = 1536;
+    // Rules are measured in dots of about 1/300 inch (whole pixels, at least one), so that a
+    // rule shows on a printer of any resolution.
+    static constexpr int kRuleDpi = 300;
 
     PrintLayout(const PrintOptions& options, const PageMetrics& page, const std::vector<PrintedModel>& models);
 
@@ -128,7 +131,7 @@ public:
     std::string columnHeading() const;
     // The top of the column heading: 0, or 2 lines down with the header.
     int headingTop() const;
-    // The rule under the heading: three lines of 2 pixels, 1.5 lines below the heading's top.
+    // The rule under the heading: three lines of 2 dots, 1.5 lines below the heading's top.
     std::vector<PageRule> headingRules() const;
     // The rows of the model's list printed on page n: [first, last) of its rows.
     struct RowRange {
@@ -142,11 +145,11 @@ public:
     // ---- header and footer
     // "Model : %s (%s)" with the model's description and name.
     static std::string headerText(const PrintedModel& model);
-    // The 2-pixel line under the header, 1.5 lines from the top.
+    // The 2-dot line under the header, 1.5 lines from the top.
     PageRule headerRule() const;
     // "Page %lu of %lu".
     std::string footerText(int page) const;
-    // The 2-pixel line above the footer, half a line below the (lines - 2)-th line.
+    // The 2-dot line above the footer, half a line below the (lines - 2)-th line.
     PageRule footerRule() const;
     // The top of the footer text: the last line.
     int footerTop() const;
@@ -155,6 +158,8 @@ private:
     // Finds page n (from 1) among the pages of a table; -1 when it holds fewer pages.
     static int pageIn(const std::vector<int>& table, int n, size_t& model);
     int picturePagesOf(size_t model) const;
+    // n dots in pixels of the page.
+    int dots(int n) const;
     PageRect pictureArea() const;
     PageRect fitted(const PageRect& area) const;
 
