@@ -97,7 +97,7 @@ PrintResult InstructionPrinter::print(QPagedPaintDevice& device, Progress& progr
     const PrintLayout layout = layoutFor(device);
     total_ = layout.totalPages();
     if (total_ == 0) {
-        error_ = QStringLiteral("There is nothing to print: no model has a step.");
+        error_ = QStringLiteral("There are no pages to print.");
         return PrintResult::Failed;
     }
     first = first <= 0 ? 1 : first;
