@@ -16,7 +16,7 @@
 namespace talvo {
 
 PrintCommands::PrintCommands(CVornCADDoc& doc, QWidget* dialogParent)
-    : doc_(doc), parent_(dialogParent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+    : doc_(doc), parent_(dialogParent) {}
 
 PrintCommands::~PrintCommands() = default;
 
@@ -43,6 +43,11 @@ bool PrintCommands::execute(int id) {
     return true;
 }
 
+QPrinter& PrintCommands::printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
 int PrintCommands::show(QDialog& dlg) { return runDialog_ ? runDialog_(dlg) : dlg.exec(); }
 
 void PrintCommands::printOnto(QPrinter& printer, int first, int last) {
@@ -55,15 +60,15 @@ void PrintCommands::printOnto(QPrinter& printer, int first, int last) {
 }
 
 void PrintCommands::print() {
-    QPrintDialog dlg(printer_.get(), parent_);
+    QPrintDialog dlg(&printer(), parent_);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange);
     if (show(dlg) != QDialog::Accepted) return;
-    const bool range = printer_->printRange() == QPrinter::PageRange;
-    printOnto(*printer_, range ? printer_->fromPage() : 0, range ? printer_->toPage() : 0);
+    const bool range = printer().printRange() == QPrinter::PageRange;
+    printOnto(printer(), range ? printer().fromPage() : 0, range ? printer().toPage() : 0);
 }
 
 void PrintCommands::preview() {
-    QPrintPreviewDialog dlg(printer_.get(), parent_);
+    QPrintPreviewDialog dlg(&printer(), parent_);
     dlg.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* printer) {
         InstructionPrinter pages(doc_, settings(), partIndex());
@@ -74,7 +79,7 @@ void PrintCommands::preview() {
 }
 
 void PrintCommands::printSetup() {
-    QPageSetupDialog dlg(printer_.get(), parent_);
+    QPageSetupDialog dlg(&printer(), parent_);
     show(dlg);
 }
 
@@ -87,7 +92,7 @@ void PrintCommands::exportPdf() {
     ProgressDialog progress(QStringLiteral("Export PDF"));
     progress.open(parent_);
     QString error;
-    const bool written = writeInstructionsPdf(pages, QString::fromStdString(*chosen), printer_->pageLayout(), progress, error);
+    const bool written = writeInstructionsPdf(pages, QString::fromStdString(*chosen), printer().pageLayout(), progress, error);
     progress.close();
     if (!written && !error.isEmpty()) ui().message(error.toStdString(), MessageIcon::Error);
 }

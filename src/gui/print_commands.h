@@ -32,8 +32,8 @@ public:
     void printSetup();
     void exportPdf();
 
-    // The printer of the run.
-    QPrinter& printer() { return *printer_; }
+    // The printer of the run, made when first asked for.
+    QPrinter& printer();
     // How a dialog is shown: modally, answering its result code (tests fill in and accept).
     void setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = std::move(run); }
 
