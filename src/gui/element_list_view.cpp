@@ -14,21 +14,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "entry_menu.h"
 #include "icons.h"
 
 namespace talvo {
 
 namespace {
 
-// The element menu of the list: a command with its text, a submenu (id -1, with the number of
-// entries that follow in it), a separator (0).
-struct ListMenuEntry {
-    int id;
-    const char* text;
-    int children = 0;
-};
-
-const ListMenuEntry kListMenu[] = {
+// The element menu of the list (menu 105).
+const std::vector<MenuEntry> kListMenu = {
     {cmd::PartColor, "&Change Color..."},
     {cmd::Modify, "Modify..."},
     {-1, "&Visibility", 5},
@@ -311,36 +305,7 @@ void CListFormView::modify() {
     if (editing()) target()->execute(cmd::Modify);
 }
 
-// Submenus end after the number of entries they announce (-1 for the menu itself: no end).
-QMenu* CListFormView::createContextMenu() {
-    struct Level {
-        QMenu* menu;
-        int remaining;
-    };
-    auto* menu = new QMenu(this);
-    std::vector<Level> outer;
-    Level level{menu, -1};
-    CommandTarget* t = target();
-    for (const ListMenuEntry& entry : kListMenu) {
-        if (level.remaining > 0) --level.remaining;
-        if (entry.id < 0) {
-            outer.push_back(level);
-            level = {level.menu->addMenu(entry.text), entry.children};
-            continue;
-        }
-        QAction* a = level.menu->addAction(entry.text);
-        a->setEnabled(t && t->state(entry.id).value_or(CommandState{}).enabled);
-        const int id = entry.id;
-        connect(a, &QAction::triggered, this, [this, id] {
-            if (CommandTarget* now = target()) now->execute(id);
-        });
-        while (level.remaining == 0 && !outer.empty()) {
-            level = outer.back();
-            outer.pop_back();
-        }
-    }
-    return menu;
-}
+QMenu* CListFormView::createContextMenu() { return buildEntryMenu(kListMenu, target(), this); }
 
 // ---- drops
 

@@ -17,11 +17,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "app/settings.h"
 #include "common/context.h"
 #include "common/error.h"
 #include "drag_record.h"
+#include "entry_menu.h"
 #include "geometry/element.h"
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
@@ -63,14 +65,8 @@ double gridSteps(double d, double g, double zoom) {
 }
 
 // The pane's menu (menu 108): view types, display, zoom and the element commands.
-struct PaneMenuEntry {
-    int id = 0;           // 0: separator; negative: a popup of the entries that follow
-    const char* text = nullptr;
-    int children = 0;
-};
-
-const std::vector<PaneMenuEntry>& paneMenu() {
-    static const std::vector<PaneMenuEntry> menu = {
+const std::vector<MenuEntry>& paneMenu() {
+    static const std::vector<MenuEntry> menu = {
         {cmd::ViewTop, "Top"},
         {cmd::ViewBelow, "Below"},
         {cmd::ViewLeft, "Left"},
@@ -669,32 +665,9 @@ void CVornCADView::focusInEvent(QFocusEvent* e) {
 void CVornCADView::contextMenuEvent(QContextMenuEvent* e) {
     if (activated_) activated_(this);
     CommandTarget* target = chain_ ? static_cast<CommandTarget*>(chain_) : this;
-    QMenu menu(this);
-    QMenu* into = &menu;
-    int remaining = 0;
-    for (const PaneMenuEntry& entry : paneMenu()) {
-        if (entry.id < 0) {
-            into = menu.addMenu(entry.text);
-            remaining = entry.children;
-            continue;
-        }
-        if (entry.id == 0) {
-            menu.addSeparator();
-        } else {
-            const CommandState s = target->state(entry.id).value_or(CommandState{});
-            QAction* a = into->addAction(entry.text);
-            const int id = entry.id;
-            a->setEnabled(s.enabled);
-            if (const CommandInfo* info = findCommand(id); info && info->checkable) {
-                a->setCheckable(true);
-                a->setChecked(s.checked);
-            }
-            QObject::connect(a, &QAction::triggered, this, [target, id] { target->execute(id); });
-        }
-        if (remaining > 0 && --remaining == 0) into = &menu;
-    }
+    const std::unique_ptr<QMenu> menu(buildEntryMenu(paneMenu(), target, this));
     const QPoint at = e->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : e->globalPos();
-    menu.exec(at);
+    menu->exec(at);
     e->accept();
 }
 

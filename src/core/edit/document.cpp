@@ -693,18 +693,14 @@ bool CVornCADDoc::removeModel() {
 
 // ---- undo and redo
 
-bool CVornCADDoc::undo() {
-    const bool was = isModified();
-    const UndoStep* step = history_.undo(models_);
-    if (step) showSide(step->before);
-    modifiedMayHaveChanged(was);
-    return step != nullptr;
-}
+bool CVornCADDoc::undo() { return travel(false); }
 
-bool CVornCADDoc::redo() {
+bool CVornCADDoc::redo() { return travel(true); }
+
+bool CVornCADDoc::travel(bool forward) {
     const bool was = isModified();
-    const UndoStep* step = history_.redo(models_);
-    if (step) showSide(step->after);
+    const UndoStep* step = forward ? history_.redo(models_) : history_.undo(models_);
+    if (step) showSide(forward ? step->after : step->before);
     modifiedMayHaveChanged(was);
     return step != nullptr;
 }

@@ -288,6 +288,8 @@ private:
     // The display after the active model changed: step 1 in view mode, the whole model in edit
     // mode, nothing drawn yet.
     void resetStepsForActiveModel();
+    // Redo (forward) or Undo, and the side of the step they lead to.
+    bool travel(bool forward);
     // Shows one side of an undone or redone step: its active model and selection.
     void showSide(const EditSide& side);
     // HintIncremental, or HintAll when the DrawToSelection setting is on.

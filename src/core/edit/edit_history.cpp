@@ -245,33 +245,28 @@ void EditHistory::record(std::unique_ptr<UndoStep> step, ModelSet& set) {
 }
 
 UndoStep* EditHistory::undo(ModelSet& set) {
-    if (!canUndo()) return nullptr;
-    UndoStep& s = *steps_[done_ - 1];
-    if (!s.exchange(set)) {
-        clear(set);
-        forgetSaved();
-        return nullptr;
-    }
+    if (!canUndo() || !exchange(done_ - 1, set)) return nullptr;
     --done_;
-    bytes_ -= footprints_[done_];
-    footprints_[done_] = s.footprint();
-    bytes_ += footprints_[done_];
-    return &s;
+    return steps_[done_].get();
 }
 
 UndoStep* EditHistory::redo(ModelSet& set) {
-    if (!canRedo()) return nullptr;
-    UndoStep& s = *steps_[done_];
-    if (!s.exchange(set)) {
+    if (!canRedo() || !exchange(done_, set)) return nullptr;
+    ++done_;
+    return steps_[done_ - 1].get();
+}
+
+// What a step holds changes with the side it holds, and so does its size.
+bool EditHistory::exchange(size_t index, ModelSet& set) {
+    if (!steps_[index]->exchange(set)) {
         clear(set);
         forgetSaved();
-        return nullptr;
+        return false;
     }
-    bytes_ -= footprints_[done_];
-    footprints_[done_] = s.footprint();
-    bytes_ += footprints_[done_];
-    ++done_;
-    return &s;
+    bytes_ -= footprints_[index];
+    footprints_[index] = steps_[index]->footprint();
+    bytes_ += footprints_[index];
+    return true;
 }
 
 // Undone steps hold what they made, which later steps may name: newest first. Done steps hold

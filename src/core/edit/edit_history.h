@@ -136,6 +136,8 @@ public:
 private:
     void dropOldest(ModelSet& set);
     void dropRedoSteps(ModelSet& set);
+    // Exchanges the step at the index; false, with the history cleared, when it no longer fits.
+    bool exchange(size_t index, ModelSet& set);
 
     std::deque<std::unique_ptr<UndoStep>> steps_;
     std::deque<size_t> footprints_;
