@@ -55,7 +55,16 @@ bool readModifyValues(const CVornCADDoc& doc, const std::string& values, DialogA
 
 // Sets the Enter Position & Orientation fields as the step gives them and presses OK; a
 // refused value is kept in problem and the dialog is cancelled.
+// "relative" unchecks Absolute first, as the dialog does: the fields then hold the origin and
+// the identity, and what the step gives is an offset and a turn.
 bool fillPositionEntry(const PositionValues& v, PositionEntry& e, std::string& problem) {
+    if (v.absolute) {
+        if (*v.absolute && !e.absoluteEnabled) {
+            problem = "absolute needs exactly one selected element, a part";
+            return false;
+        }
+        e.setAbsolute(*v.absolute);
+    }
     e.usePosition = v.position.has_value();
     if (v.position) e.position = *v.position;
     if (v.vector) {
@@ -66,13 +75,6 @@ bool fillPositionEntry(const PositionValues& v, PositionEntry& e, std::string& p
     if (v.matrixText) {
         e.setUseMatrix(true);
         e.matrixText = *v.matrixText;
-    }
-    if (v.absolute) {
-        if (*v.absolute && !e.absoluteEnabled) {
-            problem = "absolute needs exactly one selected element, a part";
-            return false;
-        }
-        e.absolute = *v.absolute;
     }
     problem = e.accept();
     return problem.empty();

@@ -94,11 +94,7 @@ bool parseAngles(const std::vector<std::string>& w, DialogAnswers& out, std::str
             return false;
         }
     }
-    const std::string problem = checkRotationAngles(r.angles);
-    if (!problem.empty()) {
-        error = problem;
-        return false;
-    }
+    r.angles = wrapRotationAngles(r.angles);  // the dialog takes 370 as 10
     out.rotation = r;
     return true;
 }

@@ -112,34 +112,6 @@ bool askBfc(QWidget* parent, BfcChoice& choice) {
     return true;
 }
 
-bool askRotationAngles(QWidget* parent, Vec3& angles, int& mode) {
-    QDialog dlg(parent);
-    dlg.setWindowTitle("Enter Rotation Angles");
-    QLineEdit* fields[3] = {numberEdit(&dlg, angles.x, "x"), numberEdit(&dlg, angles.y, "y"), numberEdit(&dlg, angles.z, "z")};
-    auto* form = new QFormLayout;
-    form->addRow("X", fields[0]);
-    form->addRow("Y", fields[1]);
-    form->addRow("Z", fields[2]);
-    QRadioButton* modes[3] = {new QRadioButton("Relative", &dlg), new QRadioButton("Absolute", &dlg),
-                              new QRadioButton("Additive", &dlg)};
-    modes[std::clamp(mode, 0, 2)]->setChecked(true);
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addLayout(form);
-    for (auto* m : modes) layout->addWidget(m);
-    auto* box = okCancel(dlg);
-    Vec3 typed = angles;
-    acceptWhen(dlg, box, [&] {
-        typed = Vec3(fieldValue(fields[0]), fieldValue(fields[1]), fieldValue(fields[2]));
-        return checkRotationAngles(typed);
-    });
-    layout->addWidget(box);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    angles = typed;
-    for (int k = 0; k < 3; ++k)
-        if (modes[k]->isChecked()) mode = k;
-    return true;
-}
-
 bool askBufferExchange(QWidget* parent, int& letter, bool& retrieve) {
     QDialog dlg(parent);
     dlg.setWindowTitle("Buffer Exchange");
@@ -191,10 +163,18 @@ bool askPositionEntry(QWidget* parent, PositionEntry& entry) {
         work.usePosition = usePos->isChecked();
         work.absolute = absolute->isChecked();
     };
+    auto* notRotation = new QLabel(qs(kNotARotation), &dlg);
+    notRotation->setObjectName("notRotation");
+    notRotation->setWordWrap(true);
+    notRotation->setVisible(!work.matrixIsRotation);
     auto showRotation = [&] {
         for (int k = 0; k < 3; ++k) vec[k]->setText(QString::number(work.vector[k], 'g', 10));
         angle->setText(QString::number(work.angle, 'g', 10));
         matrix->setText(qs(work.matrixText));
+        notRotation->setVisible(!work.matrixIsRotation);
+    };
+    auto showPosition = [&] {
+        for (int k = 0; k < 3; ++k) pos[k]->setText(QString::number(work.position[k], 'g', 10));
     };
     auto enable = [&] {
         for (auto* e : pos) e->setEnabled(usePos->isChecked());
@@ -223,6 +203,12 @@ bool askPositionEntry(QWidget* parent, PositionEntry& entry) {
         work.matrixToVector();
         showRotation();
     });
+    QObject::connect(absolute, &QCheckBox::clicked, &dlg, [&](bool on) {
+        read();
+        work.setAbsolute(on);
+        showPosition();
+        showRotation();
+    });
     enable();
 
     auto* grid = new QGridLayout;
@@ -239,6 +225,7 @@ bool askPositionEntry(QWidget* parent, PositionEntry& entry) {
     grid->addWidget(useMat, 5, 0, 1, 4);
     grid->addWidget(new QLabel("Rotation Matrix", &dlg), 6, 0);
     grid->addWidget(matrix, 6, 1, 1, 3);
+    grid->addWidget(notRotation, 7, 0, 1, 4);
     auto* convert = new QHBoxLayout;
     convert->addWidget(toMat);
     convert->addWidget(toVec);

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "background_dialog.h"
 #include "editing_dialogs.h"
 #include "part_dialogs.h"
+#include "rotation_angles_dialog.h"
 #include "select_color_dialog.h"
 #include "simple_dialogs.h"
 
@@ -75,9 +77,7 @@ bool QtUi::editComment(const std::string& caption, std::string& text) {
     return askText(dialogParent(), qs(caption), "Text:", text);
 }
 
-bool QtUi::editBackground(std::string& name) {
-    return askText(dialogParent(), "Background", "Picture file:", name);
-}
+bool QtUi::editBackground(std::string& name) { return askBackground(dialogParent(), name); }
 
 bool QtUi::editGroupName(std::string& name) {
     return askText(dialogParent(), "Group of parts", "Group name:", name);
@@ -140,8 +140,8 @@ bool QtUi::chooseColor(ColorChoice& choice) {
 
 bool QtUi::editBfc(BfcChoice& choice) { return askBfc(dialogParent(), choice); }
 
-bool QtUi::editRotationAngles(Vec3& angles, int& mode, const ElementList*) {
-    return askRotationAngles(dialogParent(), angles, mode);
+bool QtUi::editRotationAngles(Vec3& angles, int& mode, const ElementList* model) {
+    return askRotationAngles(dialogParent(), angles, mode, model);
 }
 
 bool QtUi::editBufferExchange(int& letter, bool& retrieve) { return askBufferExchange(dialogParent(), letter, retrieve); }

@@ -148,7 +148,7 @@ TEST(CliEditTest, RefusedStepsWriteNothing) {
 TEST(CliEditTest, MalformedStepsAreUsageErrors) {
     TempDir dir;
     for (const char* step : {"", "select", "select a", "select-add 1,2", "model 0", "frobnicate", "32792 5", "color",
-                             "color 0x8000000", "add-line 1 2 3", "add-line 1 2 3 4 5 x", "add-rotation-step 0 400 0",
+                             "color 0x8000000", "add-line 1 2 3", "add-line 1 2 3 4 5 x",
                              "add-rotation-step 0 0 0 sideways", "add-bfc cw ccw", "buffer-exchange i",
                              "enter vector 0 1 0 200", "enter pos 1 2", "add-part"}) {
         const EditRun r = edit(dir, kTwoBricks, {"place-mode", step});
@@ -156,6 +156,9 @@ TEST(CliEditTest, MalformedStepsAreUsageErrors) {
         EXPECT_NE(r.result.err.find("step 2"), std::string::npos) << step << ": " << r.result.err;
         EXPECT_EQ(r.out, "(not written)");
     }
+    const EditRun wrapped = edit(dir, kTwoBricks, {"place-mode", "add-rotation-step 0 400 -370"});
+    ASSERT_EQ(wrapped.result.status, 0) << "angles beyond a whole turn wrap: " << wrapped.result.err;
+    EXPECT_NE(wrapped.out.find("0 ROTSTEP 0 40 -10 ABS"), std::string::npos) << wrapped.out;
     const EditRun r = edit(dir, kTwoBricks, {});
     EXPECT_EQ(r.result.status, 2);
 }

@@ -57,8 +57,8 @@ TEST_F(FileValues, CoordinatesBeyondWhatAFileHoldsAreRefused) {
 
     // Steps that are fine one at a time until the sum leaves the range: the last one is refused.
     lib.ui.positionAnswer = [](PositionEntry& e) {
+        e.setAbsolute(false);
         e.position = Vec3(1e38, 0, 0);
-        e.absolute = false;
         return true;
     };
     for (int k = 0; k < 3; ++k) run(cmd::EnterPosRot);

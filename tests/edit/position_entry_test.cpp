@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/settings.h"
 #include "edit/position_entry.h"
 #include "edit_fixture.h"
@@ -72,9 +74,16 @@ TEST(PositionEntry, OkChecksTheAngleAndReadsTheCheckedRotation) {
     for (const char* bad : {"", "1,5", "abc", "1e999", "nan"}) EXPECT_FALSE(readNumberField(bad, v)) << bad;
 }
 
+// Angles beyond a whole turn either way wrap instead of being refused; only what is no number is.
 TEST(PositionEntry, RotationAnglesAndTheirPreview) {
-    EXPECT_EQ(checkRotationAngles({360, -360, 0}), "");
-    EXPECT_EQ(checkRotationAngles({0, 360.5, 0}), "Please enter a number between -360 and 360.");
+    EXPECT_EQ(checkRotationAngles(Vec3(1000, -1000, 0)), "");
+    EXPECT_EQ(checkRotationAngles(Vec3(0, std::nan(""), 0)), kEnterNumber);
+    struct Case {
+        double in, out;
+    };
+    for (const Case c : {Case{370, 10}, Case{-370, -10}, Case{720, 0}, Case{360, 0}, Case{-360, 0}, Case{45.5, 45.5}})
+        EXPECT_EQ(wrapRotationAngles(Vec3(c.in, 0, 0)).x, c.out) << c.in;
+    EXPECT_FALSE(std::signbit(wrapRotationAngles(Vec3(-720, 0, 0)).x));
     AppSettings s;
     s.devRotX = 0;
     s.devRotY = 90;
@@ -82,6 +91,71 @@ TEST(PositionEntry, RotationAnglesAndTheirPreview) {
     EXPECT_EQ(rotationPreviewMatrix({90, 0, 0}, 1, s), fromAngles(90, 0, 0));
     EXPECT_EQ(rotationPreviewMatrix({90, 0, 0}, 0, s), fromAngles(0, 90, 0) * fromAngles(90, 0, 0));
     EXPECT_FALSE(rotationPreviewMatrix({90, 0, 0}, 2, s).has_value());
+}
+
+// Unchecking Absolute shows the origin and the identity, so that what is typed is an offset (the
+// part's values are not added to it once more); checking it again shows the part's own values.
+TEST(PositionEntry, AbsoluteOffShowsTheOriginAndOnlyChangedValuesApply) {
+    PartElement p;
+    p.position = Vec3(10, -8, 30);
+    p.matrix = Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0);
+    PositionEntry e = PositionEntry::start(&p);
+    EXPECT_FALSE(e.changesPosition());
+    e.setAbsolute(false);
+    EXPECT_FALSE(e.absolute);
+    EXPECT_EQ(e.position, Vec3(0, 0, 0));
+    EXPECT_EQ(e.matrixText, "1 0 0 0 1 0 0 0 1");
+    EXPECT_EQ(e.angle, 0);
+    EXPECT_FALSE(e.changesPosition()) << "an offset of nothing";
+    e.setUseMatrix(true);
+    EXPECT_EQ(e.accept(), "");
+    EXPECT_FALSE(e.changesRotation()) << "a turn by the identity";
+    e.setAbsolute(true);
+    EXPECT_EQ(e.position, Vec3(10, -8, 30));
+    EXPECT_EQ(e.matrixText, "0 0 1 0 1 0 -1 0 0");
+    e.position.x = 10.0000000001;  // what the field gives back of the part's own value
+    EXPECT_FALSE(e.changesPosition());
+    e.position.x = 11;
+    EXPECT_TRUE(e.changesPosition());
+
+    PositionEntry none = PositionEntry::start(nullptr);
+    none.setAbsolute(true);
+    EXPECT_FALSE(none.absolute) << "nothing to be absolute about";
+}
+
+// A matrix typed by hand that mirrors or scales gives a vector and an angle, never NaN, and is
+// said to be no rotation.
+TEST(PositionEntry, AMatrixThatIsNoRotationIsSaidSo) {
+    PositionEntry e = PositionEntry::start(nullptr);
+    struct Case {
+        const char* text;
+        bool rotation;
+    };
+    for (const Case c : {Case{"-1 0 0 0 1 0 0 0 1", false}, Case{"5 5 5 5 5 5 5 5 5", false}, Case{"2 0 0 0 2 0 0 0 2", false},
+                         Case{"0 -1 0 1 0 0 0 0 1", true}}) {
+        e.matrixText = c.text;
+        e.matrixToVector();
+        EXPECT_EQ(e.matrixIsRotation, c.rotation) << c.text;
+        EXPECT_TRUE(std::isfinite(e.angle)) << c.text;
+        for (int a = 0; a < 3; ++a) EXPECT_TRUE(std::isfinite(e.vector[a])) << c.text;
+    }
+}
+
+TEST_F(PositionCommand, OkWithNothingChangedChangesNothing) {
+    load(brick(10, -8, 30, 4, kTurnedY) + brick(40, 0, 0));
+    doc.markModified(false);
+    select({0});
+    lib.ui.positionAnswer = [](PositionEntry& e) {
+        e.setUseMatrix(true);  // the matrix as the dialog showed it, read back from its text
+        return e.accept().empty();
+    };
+    run(cmd::EnterPosRot);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_FALSE(doc.state(cmd::Undo)->enabled);
+    select({0, 1});
+    lib.ui.positionAnswer = [](PositionEntry&) { return true; };  // the origin as the offset
+    run(cmd::EnterPosRot);
+    EXPECT_FALSE(doc.isModified());
 }
 
 TEST_F(PositionCommand, AbsolutePositionsOfASinglePartAreWholeUnits) {

@@ -18,14 +18,18 @@ void CVornCADDoc::enterPositionRotation() {
     applyPositionEntry(entry);
 }
 
+// Only what differs from what the dialog showed is applied: OK on the values as they stood
+// changes nothing (an absolute position taken again would be rounded, a matrix read back from
+// its six-digit text would move a little).
 bool CVornCADDoc::applyPositionEntry(const PositionEntry& entry) {
     const bool absolute = entry.absolute && entry.absoluteEnabled;
-    if (!entry.usePosition && !entry.usesRotation()) return false;
+    const bool move = entry.changesPosition(), turn = entry.changesRotation();
+    if (!move && !turn) return false;
     DocumentEdit edit(*this, "Enter Position & Orientation");
     // The move and the turn are kept or refused together.
     const bool kept = changeGeometryInRange([&] {
-        if (entry.usePosition) moveSelectionAsIs(edit, entry.position, absolute ? 2 : 1);
-        if (entry.usesRotation()) rotateSelectionAsIs(edit, entry.matrix, absolute ? 2 : 0);
+        if (move) moveSelectionAsIs(edit, entry.position, absolute ? 2 : 1);
+        if (turn) rotateSelectionAsIs(edit, entry.matrix, absolute ? 2 : 0);
     });
     if (!kept) {
         edit.cancel();

@@ -1,5 +1,6 @@
 #include "edit/position_entry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,24 +66,68 @@ bool readMatrixText(std::string_view text, Mat3& m) {
     return true;
 }
 
+// The rows are of length 1 and at right angles (M times its transpose is the identity), and
+// the determinant is +1.
+bool isRotation(const Mat3& m) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k) dot += m[3 * i + k] * m[3 * j + k];
+            if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > 1e-3) return false;
+        }
+    return std::fabs(determinant(m) - 1) <= 1e-3;
+}
+
 Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees) {
     Mat3 r = fromAxisAngle(axis, degrees);
     for (double& v : r.m) v = round6(v);
     return r;
 }
 
+namespace {
+
+bool nearlyEqual(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
+}
+
+}  // namespace
+
 PositionEntry PositionEntry::start(const PartElement* singlePart) {
     PositionEntry e;
     if (singlePart) {
-        e.position = singlePart->position;
-        e.matrix = singlePart->matrix;
-        e.absolute = e.absoluteEnabled = true;
+        e.partPosition = singlePart->position;
+        e.partMatrix = singlePart->matrix;
+        e.absoluteEnabled = true;
     }
-    e.matrixText = e.savedMatrixText = formatMatrixText(e.matrix);
-    const AxisAngle aa = toAxisAngle(e.matrix);
-    e.vector = aa.angle == 0 ? Vec3() : aa.axis;
-    e.angle = aa.angle;
+    e.setAbsolute(e.absoluteEnabled);
     return e;
+}
+
+void PositionEntry::setAbsolute(bool on) {
+    absolute = on && absoluteEnabled;
+    position = shownPosition = absolute ? partPosition : Vec3();
+    matrix = shownMatrix = absolute ? partMatrix : Mat3();
+    matrixText = savedMatrixText = formatMatrixText(matrix);
+    matrixIsRotation = isRotation(matrix);
+    const AxisAngle aa = toAxisAngle(matrix);
+    vector = aa.angle == 0 ? Vec3() : aa.axis;
+    angle = aa.angle;
+}
+
+// The fields show about ten digits, so what comes back from them is compared to that.
+bool PositionEntry::changesPosition() const {
+    if (!usePosition) return false;
+    for (int a = 0; a < 3; ++a)
+        if (!nearlyEqual(position[a], shownPosition[a], 1e-6)) return true;
+    return false;
+}
+
+// The matrix text shows six digits.
+bool PositionEntry::changesRotation() const {
+    if (!usesRotation()) return false;
+    for (int i = 0; i < 9; ++i)
+        if (!nearlyEqual(matrix[i], shownMatrix[i], 1e-5)) return true;
+    return false;
 }
 
 void PositionEntry::setUseVector(bool on) {
@@ -108,6 +153,7 @@ void PositionEntry::matrixToVector() {
         readMatrixText(matrixText, m);
     }
     matrix = m;
+    matrixIsRotation = isRotation(m);
     const AxisAngle aa = toAxisAngle(m);
     vector = aa.angle == 0 ? Vec3() : aa.axis;
     angle = aa.angle;
@@ -132,12 +178,15 @@ std::string PositionEntry::accept() {
 }
 
 std::string checkRotationAngles(const Vec3& angles) {
-    for (int a = 0; a < 3; ++a) {
+    for (int a = 0; a < 3; ++a)
         if (!std::isfinite(angles[a])) return kEnterNumber;
-        if (angles[a] < -kMaxRotationAngle || angles[a] > kMaxRotationAngle)
-            return numberRangeMessage(-kMaxRotationAngle, kMaxRotationAngle);
-    }
     return {};
+}
+
+Vec3 wrapRotationAngles(const Vec3& angles) {
+    Vec3 w;
+    for (int a = 0; a < 3; ++a) w[a] = std::fmod(angles[a], 360.0) + 0.0;  // never -0
+    return w;
 }
 
 std::optional<Mat3> rotationPreviewMatrix(const Vec3& angles, int mode, const AppSettings& settings) {

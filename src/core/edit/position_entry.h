@@ -17,6 +17,9 @@ struct AppSettings;
 
 // The standard messages of a number field that keeps its dialog open.
 inline constexpr const char* kEnterNumber = "Please enter a number.";
+// Shown beside a matrix that is no rotation: its vector and angle are only the nearest turn.
+inline constexpr const char* kNotARotation =
+    "This matrix is not a rotation (it mirrors, scales or skews): the vector and angle show the turn nearest to it.";
 
 // A number field as typed: one number, white space around it allowed. False for anything else,
 // also for numbers that are not finite.
@@ -27,6 +30,8 @@ std::string formatMatrixText(const Mat3& m);
 // Nine numbers separated by white space (anything after the ninth is ignored). False when the
 // text does not yield nine finite numbers; the matrix is then unchanged.
 bool readMatrixText(std::string_view text, Mat3& m);
+// Whether the matrix turns without mirroring, scaling or skewing (to a thousandth).
+bool isRotation(const Mat3& m);
 // The rotation about the axis by the angle, every entry rounded to six decimals.
 Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees);
 
@@ -37,6 +42,15 @@ struct PositionEntry {
     // checked and enabled, or the origin and the identity with Absolute off and disabled (pass
     // none). Use position values is checked; the vector and angle come from the matrix.
     static PositionEntry start(const PartElement* singlePart);
+
+    // Absolute on shows the part's own position and matrix again; off shows the origin and the
+    // identity, so that what is typed is an offset and a turn (not the part's values added once
+    // more). Without a single part Absolute stays off.
+    void setAbsolute(bool on);
+    // Whether OK moves or turns anything: the checked values differ from those the fields showed
+    // (the part's own, or the origin and the identity).
+    bool changesPosition() const;
+    bool changesRotation() const;
 
     // Checking one rotation box clears the other.
     void setUseVector(bool on);
@@ -58,6 +72,9 @@ struct PositionEntry {
     std::string matrixText;
     std::string savedMatrixText;
     Mat3 matrix;  // the matrix last converted or read
+    bool matrixIsRotation = true;  // of the matrix shown or last read from its text (kNotARotation)
+    Vec3 partPosition, shownPosition;  // the single part's; what the fields showed
+    Mat3 partMatrix, shownMatrix;
     bool usePosition = true;
     bool useVector = false;
     bool useMatrix = false;
@@ -65,9 +82,10 @@ struct PositionEntry {
     bool absoluteEnabled = false;
 };
 
-// Enter Rotation Angles: each angle must lie in -360..360. Empty when accepted, else the message.
-inline constexpr double kMaxRotationAngle = 360;
+// Enter Rotation Angles: each angle must be a number. Empty when accepted, else the message.
 std::string checkRotationAngles(const Vec3& angles);
+// Angles beyond a whole turn either way are taken as the same turn within it (370 is 10).
+Vec3 wrapRotationAngles(const Vec3& angles);
 // The orientation the preview shows for the angles and mode: Relative the default view rotation
 // (DevRotX, DevRotY, DevRotZ) times the angles' rotation, Absolute the angles' rotation alone,
 // Additive none (the preview keeps its own view).

@@ -15,6 +15,7 @@
 #include "geometry/state_statements.h"
 #include "ldraw/part_cache.h"
 #include "library/library_files.h"
+#include "render/background_file.h"
 #include "render/dib_image.h"
 #include "render/element_drawing.h"
 #include "render/prepared_definition.h"
@@ -192,47 +193,16 @@ void drawModel(Renderer& r, ElementList& model, const DrawContext& top, const Mo
 
 // ---- background pictures -------------------------------------------------------------------
 
-namespace {
-
-std::string bareName(const std::string& name) {
-    const size_t cut = name.find_last_of("\\/");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
-std::optional<std::filesystem::path> findBackgroundFile(const std::string& name, const std::string& bare,
-                                                        const std::filesystem::path& folder,
-                                                        const std::filesystem::path& libraryBase) {
-    std::error_code ec;
-    const std::filesystem::path here = folder.empty() ? std::filesystem::current_path(ec) : folder;
-    auto isFile = [](const std::optional<std::filesystem::path>& p) {
-        std::error_code e;
-        return p && std::filesystem::is_regular_file(*p, e);
-    };
-    if (!name.empty()) {
-        auto p = findPathNoCase(here, name);
-        if (isFile(p)) return p;
-    }
-    if (bare.empty()) return std::nullopt;
-    auto p = findEntryNoCase(here, bare);
-    if (isFile(p)) return p;
-    if (!libraryBase.empty()) {
-        p = findPathNoCase(libraryBase, "Bitmap/" + bare);
-        if (isFile(p)) return p;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 const DibImage* loadBackgroundPicture(ElementList& model, const std::string& name, const std::filesystem::path& folder,
                                       const std::filesystem::path& libraryBase) {
-    const std::string bare = bareName(name);
+    const std::string bare = bareFileName(name);
     if (model.backgroundPicture && !model.backgroundPicture->empty() && bare == model.backgroundName)
         return model.backgroundPicture.get();
-    const auto file = findBackgroundFile(name, bare, folder, libraryBase);
+    std::error_code ec;
+    const auto file = findBackgroundFile(name, folder.empty() ? std::filesystem::current_path(ec) : folder, libraryBase);
     if (!file) return nullptr;
     auto picture = std::make_shared<DibImage>();
-    if (!picture->readBmp(*file)) return nullptr;
+    if (!picture->readBmp(file->path)) return nullptr;
     model.backgroundPicture = std::move(picture);
     model.backgroundName = bare;
     return model.backgroundPicture.get();
