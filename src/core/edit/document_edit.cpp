@@ -111,15 +111,16 @@ void DocumentEdit::commit() {
     doc_.openEdit_ = nullptr;
     const EditSide before = step_->before;
     std::unique_ptr<UndoStep> step = finish();
+    const bool recorded = step != nullptr;
     const bool shownChanged = before.active != &doc_.activeModel() || before.selection != doc_.activeModel().selection;
-    if (step) {
+    if (recorded) {
         const bool was = doc_.isModified();
         doc_.history_.setLimit(static_cast<size_t>(std::max(1, settings().undoMemory)) << 20);
         doc_.history_.record(std::move(step), doc_.models_);
         doc_.modifiedMayHaveChanged(was);
     }
     step_.reset();
-    if (step || shownChanged || hint_) doc_.notifyViews(hint_.value_or(HintAll));
+    if (recorded || shownChanged || hint_) doc_.notifyViews(hint_.value_or(HintAll));
 }
 
 std::unique_ptr<UndoStep> DocumentEdit::finish() {
@@ -127,8 +128,9 @@ std::unique_ptr<UndoStep> DocumentEdit::finish() {
     s.after = {&doc_.activeModel(), doc_.activeModel().selection};
     if (!recordModels(s) || !recordOrder(s)) {
         // Something went that the edit was not given to keep: it cannot come back, and then
-        // nothing before it can either.
-        doc_.history_.clear(doc_.models_);
+        // nothing before it can either; the document differs from its file.
+        doc_.clearHistory();
+        doc_.markModified();
         return nullptr;
     }
     if (s.empty()) return nullptr;
