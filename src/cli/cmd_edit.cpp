@@ -189,8 +189,11 @@ std::vector<Step> parseSteps(const std::vector<std::string>& texts) {
 
 int runEdit(const EditArgs& a) {
     const LibraryChoice library = useLibrary(a.library);
-    if (library.refused()) throw UsageError(libraryProblem(library));
     std::vector<Step> steps = parseSteps(a.steps);
+    if (library.refused()) {
+        printError(libraryProblem(library));
+        return kExitFailed;
+    }
 
     const LoadedFile f = loadModelFile(a.file, true);
     if (!f.ok) {

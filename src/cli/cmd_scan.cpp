@@ -23,8 +23,8 @@ struct ScanArgs {
 };
 
 int runScan(const ScanArgs& a) {
+    // A --library that is no library fails with its status, as in the other commands.
     const LibraryChoice library = useLibrary(a.library);
-    if (library.refused()) throw UsageError(libraryProblem(library));
     if (!library.ok()) {
         printError(libraryProblem(library));
         return kExitFailed;

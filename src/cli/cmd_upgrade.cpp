@@ -38,7 +38,6 @@ struct UpgradeArgs {
 
 int runUpgrade(const UpgradeArgs& a) {
     const LibraryChoice library = useLibrary(a.library);
-    if (library.refused()) throw UsageError(libraryProblem(library));
     if (!library.ok()) {
         printError(libraryProblem(library));
         return kExitFailed;

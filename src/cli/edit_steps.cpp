@@ -58,6 +58,11 @@ bool readNumbers(const std::vector<std::string>& w, size_t from, size_t n, doubl
             error = "'" + w[from + k] + "': " + kEnterNumber;
             return false;
         }
+        // A number a file cannot hold is refused here already, as the dialogs refuse it.
+        if (!fitsFile(out[k])) {
+            error = "'" + w[from + k] + "': " + fileNumberRangeMessage();
+            return false;
+        }
     }
     return true;
 }
@@ -183,6 +188,11 @@ bool parsePosition(const std::vector<std::string>& w, DialogAnswers& out, std::s
         } else if (k == "matrix") {
             std::string text;
             for (++i; i < w.size() && !isPositionKeyword(w[i]); ++i) text += (text.empty() ? "" : " ") + w[i];
+            Mat3 m;
+            if (readMatrixText(text, m) && !fitsFile(m)) {
+                error = "matrix: " + fileNumberRangeMessage();
+                return false;
+            }
             v.matrixText = text;
         } else if (k == "absolute" || k == "relative") {
             v.absolute = k == "absolute";

@@ -1,6 +1,7 @@
 #include "model_loading.h"
 
 #include <filesystem>
+#include <new>
 
 #include "command.h"
 #include "common/text_file.h"
@@ -29,16 +30,22 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError, int auto
     LoadedFile f;
     f.path = path;
     std::string text;
-    if (!readTextFile(path, text, f.error)) return f;
+    try {
+        if (!readTextFile(path, text, f.error)) return f;
+    } catch (const std::bad_alloc&) {
+        f.error = path + ": " + kOutOfMemoryReason;
+        return f;
+    }
     f.session = std::make_unique<ReadSession>(continueOnError, autoPartUpgrade);
     f.doc = std::make_unique<CVornCADDoc>();
     f.session->ui.shown.clear();
     f.ok = f.doc->readDocument(text, path);
     f.report = f.doc->lastReadReport();
     if (!f.ok) {
-        f.error = f.report.refused && !f.report.unreadableLines.empty()
-                      ? path + ":" + std::to_string(f.report.unreadableLines.back()) + ": unreadable line"
-                      : path + ": not read";
+        if (f.report.refused && !f.report.unreadableLines.empty())
+            f.error = path + ":" + std::to_string(f.report.unreadableLines.back()) + ": unreadable line";
+        else
+            f.error = path + ": " + (f.report.outOfMemory ? kOutOfMemoryReason : "not read");
         return f;
     }
     f.missing = f.session->cache.missingNames();

@@ -136,6 +136,12 @@ TEST(CliEditTest, RefusedStepsWriteNothing) {
         {kTwoBricks, {"place-mode", "select 0", "move-mode", "add-step"}, "add-step (\"Add Step\") is disabled"},
         {mpd, {"model 2", "place-mode", "add-part main.ldr"}, "You must not include this sub-model since this would"},
         {"0 STEP\n" + kTwoBricks, {"place-mode", "select 0", "select-add 1", "modify"}, "cannot be modified"},
+        // Values the next read would not give back: a step that would take a part beyond the
+        // coordinates a file holds, a comment that would become new statements.
+        {brickLine("4", "3e+38 0 0") + "\n", {"place-mode", "select 0", "enter pos 1e38 0 0 relative"},
+         "The selection cannot be moved or turned there"},
+        {kTwoBricks, {"place-mode", "add-comment one\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat"},
+         "A comment is one line"},
     };
     for (const auto& c : cases) {
         const EditRun r = edit(dir, c.text, c.steps);
@@ -150,7 +156,8 @@ TEST(CliEditTest, MalformedStepsAreUsageErrors) {
     for (const char* step : {"", "select", "select a", "select-add 1,2", "model 0", "frobnicate", "32792 5", "color",
                              "color 0x8000000", "add-line 1 2 3", "add-line 1 2 3 4 5 x",
                              "add-rotation-step 0 0 0 sideways", "add-bfc cw ccw", "buffer-exchange i",
-                             "enter vector 0 1 0 200", "enter pos 1 2", "add-part"}) {
+                             "enter vector 0 1 0 200", "enter pos 1 2", "add-part", "enter pos 1e308 0 0 absolute",
+                             "add-line 1e39 0 0 1 1 1", "enter matrix 1e39 0 0 0 1 0 0 0 1"}) {
         const EditRun r = edit(dir, kTwoBricks, {"place-mode", step});
         EXPECT_EQ(r.result.status, 2) << step;
         EXPECT_NE(r.result.err.find("step 2"), std::string::npos) << step << ": " << r.result.err;

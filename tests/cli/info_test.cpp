@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "cli_helpers.h"
 #include "mini_library.h"
 
@@ -60,15 +62,39 @@ TEST(CliInfoTest, UnreadableFilesAreReportedAndTheOthersStillListed) {
     TempDir dir;
     writeFile(dir / "ok.ldr", "0 STEP\n");
     writeFile(dir / "bin.dat", std::string("\0\1\2", 3));
+    // One NUL byte in a line of text is enough: the file is not read rather than read in part.
+    writeFile(dir / "nul.ldr", std::string("0 STEP\n0 Comment\0with a NUL\n", 28));
     const CliResult r = runCli(dir, "info --json " + shellQuote((dir / "missing.ldr").string()) + " " +
                                         shellQuote(dir.path().string()) + " " + shellQuote((dir / "bin.dat").string()) +
-                                        " " + shellQuote((dir / "ok.ldr").string()));
+                                        " " + shellQuote((dir / "nul.ldr").string()) + " " +
+                                        shellQuote((dir / "ok.ldr").string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find((dir / "missing.ldr").string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(dir.path().string() + ": is a folder"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find((dir / "bin.dat").string() + ": is not a text file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((dir / "nul.ldr").string() + ": is not a text file"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_NE(r.out.find("ok.ldr"), std::string::npos);
+}
+
+// A file whose models do not fit into the memory the program may use is reported by name.
+TEST(CliInfoTest, AFileTooLargeForTheMemoryIsNamed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the test allows";
+#else
+    TempDir dir;
+    {
+        std::ofstream big(dir / "big.ldr");
+        for (int i = 0; i < 2000000; ++i) big << "2 24 0 0 0 1 1 1\n";
+    }
+    std::string err;
+    const int status = runCommand("ulimit -v 262144; " + shellQuote(cliPath().string()) + " info " +
+                                      shellQuote((dir / "big.ldr").string()) + " 2>&1 >/dev/null",
+                                  &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find((dir / "big.ldr").string() + ": there is not enough memory to read it"), std::string::npos)
+        << err;
+#endif
 }
 
 TEST(CliInfoTest, MultiPartFileThroughTheLibrary) {

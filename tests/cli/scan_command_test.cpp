@@ -46,9 +46,18 @@ TEST(CliScanTest, ReportsNewFilesAndRewritesPartsList) {
 
 TEST(CliScanTest, Errors) {
     TempDir dir;
-    CliResult r = runCli(dir, "scan --library " + shellQuote(dir.path().string()));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: talvo-cli scan"), std::string::npos) << r.err;
+    // A folder that is no library is a failure with the base folder's status, as for info and
+    // library, not a usage error; so it is for the other commands that take a library.
+    writeFile(dir / "in.ldr", "0 STEP\n");
+    const std::string in = shellQuote((dir / "in.ldr").string()), out = shellQuote((dir / "out.ldr").string());
+    CliResult r;
+    for (const std::string& command : {std::string("scan"), "upgrade " + in + " -o " + out,
+                                       "edit " + in + " -o " + out + " --do place-mode"}) {
+        r = runCli(dir, command + " --library " + shellQuote(dir.path().string()));
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("Invalid path (no Parts and/or P dir found)!"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
+    }
     for (const char* args : {"scan extra", "scan --bogus", "scan --library"}) {
         r = runCli(dir, args);
         EXPECT_EQ(r.status, 2) << args;
