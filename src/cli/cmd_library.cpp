@@ -13,7 +13,6 @@
 #include "ldraw/part_cache.h"
 #include "library/base_path.h"
 #include "library/part_index.h"
-#include "library/scan.h"
 #include "json_output.h"
 #include "library_option.h"
 #include "model_loading.h"
@@ -38,12 +37,7 @@ void checkLibrary(const std::string& base, LibraryReport& r) {
     PartIndex index;
     PartCache cache;
     ScopedContext scope(Context{&answers, &settings, nullptr, &index, &cache});
-    installModelScan(index);
-    if (!index.loadFrom(base)) {
-        index.clear();
-        scanFolder(index, base, kCategoryParts);
-        scanFolder(index, base, kCategoryModels);
-    }
+    loadLibraryIndex(index, base);
     const size_t parts = index.count(kCategoryParts);
     for (uint32_t i = 1; i <= parts; ++i) {
         const PartHandle h = makePartHandle(kCategoryParts, i);

@@ -11,8 +11,8 @@
 #include "library/library_files.h"
 #include "library_option.h"
 #include "model_loading.h"
+#include "picture_output.h"
 #include "render/model_drawing.h"
-#include "render/png_writer.h"
 #include "render/renderer.h"
 #include "render/view_camera.h"
 
@@ -27,11 +27,8 @@ struct ViewName {
 constexpr ViewName kViews[] = {{"top", VIEW_TOP},     {"below", VIEW_BELOW}, {"left", VIEW_LEFT}, {"right", VIEW_RIGHT},
                                {"front", VIEW_FRONT}, {"back", VIEW_BACK},   {"3d", VIEW_3D}};
 
-enum class PictureFormat { Bmp, Png };
-
 struct RenderRequest {
     std::string file, output;
-    PictureFormat format = PictureFormat::Bmp;
     int width = 1024, height = 768;
     ViewType view = VIEW_3D;
     std::optional<int> step;
@@ -40,17 +37,6 @@ struct RenderRequest {
     bool bfc = false, noShading = false, outline = false, wireframe = false;
     std::optional<std::string> model, library;
 };
-
-std::optional<PictureFormat> formatOf(const std::string& path) {
-    const std::string lower = lowerAscii(path);
-    auto endsWith = [&lower](const char* ext) {
-        const std::string e(ext);
-        return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
-    };
-    if (endsWith(".bmp")) return PictureFormat::Bmp;
-    if (endsWith(".png")) return PictureFormat::Png;
-    return std::nullopt;
-}
 
 bool parseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find_first_of("xX");
@@ -79,12 +65,6 @@ void takeView(const std::string& text, RenderRequest& q) {
     throw UsageError("option --view takes top, below, left, right, front, back or 3d, not '" + text + "'");
 }
 
-void takeOutput(const std::string& path, RenderRequest& q) {
-    const auto format = formatOf(path);
-    if (!format) throw UsageError("the output file must end in .bmp or .png: " + path);
-    q.format = *format;
-}
-
 ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& name, std::string& error) {
     if (f.models().empty()) {
         error = f.path + ": no model in the file";
@@ -106,10 +86,6 @@ void applySettings(const RenderRequest& q, AppSettings& s) {
     if (q.bfc) s.enableBFC = 1;
     if (q.background) s.backgroundColor = *q.background;
     if (q.noShading) s.shading = 0;
-}
-
-bool writePicture(const Renderer& r, const RenderRequest& q) {
-    return q.format == PictureFormat::Png ? writePng(r.image(), q.output) : r.writeBmp(q.output);
 }
 
 int runRender(const RenderRequest& q) {
@@ -167,7 +143,7 @@ int runRender(const RenderRequest& q) {
     r.enableIds(q.edit ? !q.wireframe && !q.outline && s.screenSelection : drawing.apvt != 0);
     PaneDrawState state;
     drawActiveModel(r, state, doc, pane, true, drawing);
-    if (!writePicture(r, q)) {
+    if (!writePicture(r.image(), q.output)) {
         printError(q.output + ": the picture could not be written");
         return kExitFailed;
     }
@@ -178,10 +154,7 @@ Action defineRender(CommandArgs& args) {
     auto q = std::make_shared<RenderRequest>();
     RenderRequest& r = *q;
     args.file(r.file, "the model file to draw");
-    args.output(r.output, "OUT.bmp|OUT.png",
-                "the picture: a 24-bit BMP for .bmp, an 8-bit RGB PNG for .png (either in any case); replaced "
-                "only when complete")
-        ->each([&r](const std::string& path) { takeOutput(path, r); });
+    addPictureOutput(args, r.output);
     addLibraryOption(args, r.library);
     args.value("size", [&r](const std::string& t) { takeSize(t, r); }, "WxH",
                "the pane's client size, at least 10x10; the picture is that size rounded down to multiples of 4")

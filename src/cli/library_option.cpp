@@ -7,6 +7,8 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "library/base_path.h"
+#include "library/part_index.h"
+#include "library/scan.h"
 
 namespace talvo::cli {
 
@@ -76,6 +78,14 @@ std::string libraryProblem(const LibraryChoice& choice) {
         text += choice.tried[i].first + ": " + basePathStatusText(choice.tried[i].second);
     }
     return text + ")";
+}
+
+void loadLibraryIndex(PartIndex& index, const std::string& base) {
+    installModelScan(index);
+    if (index.loadFrom(base)) return;
+    index.clear();
+    scanFolder(index, base, kCategoryParts);
+    scanFolder(index, base, kCategoryModels);
 }
 
 }  // namespace talvo::cli

@@ -9,6 +9,10 @@
 
 #include "command_args.h"
 
+namespace talvo {
+class PartIndex;
+}
+
 namespace talvo::cli {
 
 struct LibraryChoice {
@@ -31,6 +35,11 @@ CLI::Option* addLibraryOption(CommandArgs& args, std::optional<std::string>& dir
 // Chooses the library for --library DIR (or its absence) and, when one validates, makes it the
 // base folder of the settings.
 LibraryChoice useLibrary(const std::optional<std::string>& dir);
+
+// Fills an index with the library's entries as the editor has them: Parts.lst and the models
+// folder, or, when Parts.lst cannot be read, both folders scanned (nothing is written). The
+// index must be the current context's, with the base folder in its settings.
+void loadLibraryIndex(PartIndex& index, const std::string& base);
 
 // "library folder 'DIR': <status text>" for a refused --library, or what was tried when nothing validated.
 std::string libraryProblem(const LibraryChoice& choice);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "command.h"
+#include "library_option.h"
 #include "common/text_file.h"
 
 namespace talvo::cli {
@@ -15,6 +16,17 @@ ReadSession::ReadSession(bool continueOnError, int autoPartUpgrade)
 
 // The cached definitions go while this context is still current.
 ReadSession::~ReadSession() { cache.clearAll(); }
+
+std::unique_ptr<ReadSession> openLibrarySession(const std::optional<std::string>& dir) {
+    const LibraryChoice library = useLibrary(dir);
+    if (!library.ok()) {
+        printError(libraryProblem(library));
+        return nullptr;
+    }
+    auto session = std::make_unique<ReadSession>(true, 0);
+    loadLibraryIndex(session->index, library.path);
+    return session;
+}
 
 namespace {
 

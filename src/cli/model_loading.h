@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
 private:
     ScopedContext scope_;
 };
+
+// A session on the library of --library DIR (or of the default folders) with the library's
+// index loaded as loadLibraryIndex does; null, with the problem on standard error, when no
+// library validates.
+std::unique_ptr<ReadSession> openLibrarySession(const std::optional<std::string>& dir);
 
 struct LoadedFile {
     std::string path;

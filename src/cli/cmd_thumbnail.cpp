@@ -1,0 +1,60 @@
+// talvo-cli thumbnail: one cell of the editor's part preview grid as a picture.
+#include <memory>
+
+#include "app/settings.h"
+#include "command.h"
+#include "ldraw/part_cache.h"
+#include "library_option.h"
+#include "model_loading.h"
+#include "picture_output.h"
+#include "render/model_preview.h"
+#include "render/renderer.h"
+
+namespace talvo::cli {
+
+namespace {
+
+struct ThumbnailArgs {
+    std::string part, output;
+    std::optional<std::string> library;
+    std::optional<int> size;
+    std::optional<int> colour;
+};
+
+int runThumbnail(const ThumbnailArgs& a) {
+    const std::unique_ptr<ReadSession> session = openLibrarySession(a.library);
+    if (!session) return kExitFailed;
+    ElementList* part = session->cache.acquire(a.part);
+    if (!part || session->cache.wasMissing(a.part)) {
+        printError(a.part + ": the part cannot be loaded");
+        return kExitFailed;
+    }
+    const AppSettings& s = session->settings;
+    PreviewLook look = PreviewLook::thumbnail(s);
+    if (a.colour) look.colour = *a.colour;
+    Renderer r;
+    if (!drawThumbnail(r, *part, s.orientation(6), a.size.value_or(48), look) || !writePicture(r.image(), a.output)) {
+        printError(a.output + ": the picture could not be written");
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+Action defineThumbnail(CommandArgs& args) {
+    auto a = std::make_shared<ThumbnailArgs>();
+    args.file(a->part, "the part's file name as the library lists it (3001.dat), or a path");
+    addPictureOutput(args, a->output);
+    addLibraryOption(args, a->library);
+    args.number("size", a->size, 8, 2048, "N", "the cell's side in pixels")->default_str("48");
+    args.number("color", a->colour, 0, 0x7FFFFFF, "C",
+                "the colour number (decimal) that stands for the main colour 16, as the PreviewColor setting")
+        ->default_str("0");
+    return [a] { return runThumbnail(*a); };
+}
+
+}  // namespace
+
+TALVO_CLI_COMMAND("thumbnail", "Draws a part as a cell of the editor's part preview grid and writes the picture.",
+                  defineThumbnail);
+
+}  // namespace talvo::cli

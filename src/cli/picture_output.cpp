@@ -1,0 +1,32 @@
+#include "picture_output.h"
+
+#include "library/library_files.h"
+#include "render/dib_image.h"
+#include "render/png_writer.h"
+
+namespace talvo::cli {
+
+namespace {
+
+bool endsWith(const std::string& path, const char* ending) {
+    const std::string lower = lowerAscii(path), e(ending);
+    return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+}
+
+}  // namespace
+
+CLI::Option* addPictureOutput(CommandArgs& args, std::string& path) {
+    return args
+        .output(path, "OUT.bmp|OUT.png",
+                "the picture: a 24-bit BMP for .bmp, an 8-bit RGB PNG for .png (either in any case); replaced "
+                "only when complete")
+        ->each([](const std::string& p) {
+            if (!endsWith(p, ".bmp") && !endsWith(p, ".png")) throw UsageError("the output file must end in .bmp or .png: " + p);
+        });
+}
+
+bool writePicture(const DibImage& image, const std::string& path) {
+    return endsWith(path, ".png") ? writePng(image, path) : image.writeBmp(std::filesystem::path(path));
+}
+
+}  // namespace talvo::cli
