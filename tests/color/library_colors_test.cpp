@@ -8,6 +8,9 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "drawing_scene.h"
+#include "multipart_models.h"
+#include "render/model_drawing.h"
+#include "render/view_camera.h"
 #include "geometry/element_list.h"
 #include "ldraw/reader.h"
 #include "test_support.h"
@@ -241,6 +244,38 @@ TEST(SharedLibraryColors, TheSharedLibrarysColoursAsTheEditorShowsThem) {
     EXPECT_EQ(colorName(defaults, 383), "Chrome_Silver");
     EXPECT_EQ(colorName(defaults, 47), "Trans-White");
     EXPECT_EQ(colorChannels(defaults, 47).secondary, kSeeThrough);
+}
+
+// A real model built mostly of 71 and 72, unshaded: solid greys, where the table alone draws the
+// see-through checkerboard of its unused entries.
+TEST(SharedLibraryColors, AModelOfBluishGreysIsDrawnInSolidGreys) {
+    TALVO_REQUIRE_SHARED();
+    test::LibraryContext lib(test::sharedLibrary());
+    LibraryColors library = LibraryColors::fromLibrary(test::sharedLibrary());
+    ScopedContext withLibrary{Context{nullptr, nullptr, nullptr, nullptr, nullptr, &library}};
+    test::MultipartModels models =
+        test::readMultipartFile(test::sharedModels() / "30051-1-X-wingFighter-Mini.mpd", lib.index, lib.cache);
+    ASSERT_NE(models.main(), nullptr);
+    ElementList& model = *models.main();
+    auto count = [&](DibImage::Bgr colour) {
+        Renderer r;
+        PaneDrawState state;
+        ActiveModelView doc{&model, false, model.stepCount(), model.stepCount()};
+        DrawSettings settings;
+        settings.shading = false;
+        drawActiveModel(r, state, doc, PaneView{320, 240, viewTypeMatrix(6), 1, 0, 0}, true, settings);
+        int n = 0;
+        for (int y = 0; y < r.image().height(); ++y)
+            for (int x = 0; x < r.image().width(); ++x) n += r.image().pixel(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const DibImage::Bgr light{150, 150, 150}, dark{100, 100, 100}, unused{127, 127, 127};
+    EXPECT_GT(count(light), 2000);
+    EXPECT_GT(count(dark), 1000);
+    EXPECT_EQ(count(unused), 0);
+    library = LibraryColors();
+    EXPECT_EQ(count(light), 0);
+    EXPECT_GT(count(unused), 2000);
 }
 
 }  // namespace
