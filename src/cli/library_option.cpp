@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/settings.h"
+#include "editor_colors.h"
 #include "common/context.h"
 #include "library/base_path.h"
 #include "library/part_index.h"
@@ -60,11 +61,12 @@ CLI::Option* addLibraryOption(CommandArgs& args, std::optional<std::string>& dir
 
 LibraryChoice useLibrary(const std::optional<std::string>& dir) {
     LibraryChoice choice = chooseLibrary(dir.value_or(std::string()), dir.has_value());
+    AppSettings& s = settings();
     if (choice.ok()) {
-        AppSettings& s = settings();
         s.vornPath = choice.path;
         s.savePath = AppSettings::modelsFolder(choice.path);
     }
+    useEditorColors(s);
     return choice;
 }
 

@@ -33,7 +33,7 @@ LibraryChoice chooseLibrary(const std::string& explicitDir, bool hasExplicit);
 CLI::Option* addLibraryOption(CommandArgs& args, std::optional<std::string>& dir);
 
 // Chooses the library for --library DIR (or its absence) and, when one validates, makes it the
-// base folder of the settings.
+// base folder of the settings; then takes the colours the editor shows (useEditorColors).
 LibraryChoice useLibrary(const std::optional<std::string>& dir);
 
 // Fills an index with the library's entries as the editor has them: Parts.lst and the models

@@ -19,11 +19,13 @@ struct CliResult {
     std::string out, err;
 };
 
-// Runs talvo-cli with the (already quoted) arguments; stderr goes through a file in dir.
+// Runs talvo-cli with the (already quoted) arguments; stderr goes through a file in dir. Its
+// configuration folder is dir/config (XDG_CONFIG_HOME), not the user's.
 inline CliResult runCli(const TempDir& dir, const std::string& args) {
     CliResult r;
     const std::string errFile = (dir / "stderr.txt").string();
-    r.status = runCommand(shellQuote(cliPath().string()) + " " + args + " 2>" + shellQuote(errFile), &r.out);
+    const std::string config = "XDG_CONFIG_HOME=" + shellQuote((dir / "config").string()) + " ";
+    r.status = runCommand(config + shellQuote(cliPath().string()) + " " + args + " 2>" + shellQuote(errFile), &r.out);
     r.err = readFile(errFile);
     return r;
 }
