@@ -65,21 +65,6 @@ void takeView(const std::string& text, RenderRequest& q) {
     throw UsageError("option --view takes top, below, left, right, front, back or 3d, not '" + text + "'");
 }
 
-ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& name, std::string& error) {
-    if (f.models().empty()) {
-        error = f.path + ": no model in the file";
-        return nullptr;
-    }
-    if (!name) return f.models().front().get();
-    std::string names;
-    for (const auto& m : f.models()) {
-        if (equalsNoCase(m->name(), *name)) return m.get();
-        names += (names.empty() ? "" : ", ") + m->name();
-    }
-    error = f.path + ": no model named '" + *name + "' (the file holds: " + names + ")";
-    return nullptr;
-}
-
 void applySettings(const RenderRequest& q, AppSettings& s) {
     s.apvt = q.apvt.value_or(0);
     if (q.studMode) s.studMode = *q.studMode;

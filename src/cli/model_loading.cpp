@@ -6,6 +6,8 @@
 #include "command.h"
 #include "library_option.h"
 #include "common/text_file.h"
+#include "library/library_files.h"
+#include "library_option.h"
 
 namespace talvo::cli {
 
@@ -38,7 +40,7 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
-LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade) {
+LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade, bool withPartsList) {
     LoadedFile f;
     f.path = path;
     std::string text;
@@ -49,6 +51,7 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError, int auto
         return f;
     }
     f.session = std::make_unique<ReadSession>(continueOnError, autoPartUpgrade);
+    if (withPartsList) f.session->index.loadFrom(f.session->settings.vornPath);
     f.doc = std::make_unique<CVornCADDoc>();
     f.session->ui.shown.clear();
     f.ok = f.doc->readDocument(text, path);
@@ -70,6 +73,37 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError, int auto
         m.computeBounds();
     }
     return f;
+}
+
+std::optional<LoadedFile> openModelFile(const std::optional<std::string>& library, const std::string& path,
+                                        bool withPartsList) {
+    const LibraryChoice choice = useLibrary(library);
+    if (choice.refused()) {
+        printError(libraryProblem(choice));
+        return std::nullopt;
+    }
+    LoadedFile f = loadModelFile(path, true, 0, withPartsList);
+    if (!f.ok) {
+        printError(f.error);
+        return std::nullopt;
+    }
+    reportReading(f);
+    return f;
+}
+
+ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& name, std::string& error) {
+    if (f.models().empty()) {
+        error = f.path + ": no model in the file";
+        return nullptr;
+    }
+    if (!name) return f.models().front().get();
+    std::string names;
+    for (const auto& m : f.models()) {
+        if (equalsNoCase(m->name(), *name)) return m.get();
+        names += (names.empty() ? "" : ", ") + m->name();
+    }
+    error = f.path + ": no model named '" + *name + "' (the file holds: " + names + ")";
+    return nullptr;
 }
 
 void reportReading(const LoadedFile& f) {

@@ -65,7 +65,21 @@ struct LoadedFile {
 
 // Reads the file as the editor opens it. The "continue loading?" and "not found" questions are
 // answered with continueOnError; moved parts are upgraded as autoPartUpgrade says (0 Off, 2 On).
-LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade = 0);
+// With withPartsList the library's Parts.lst is read into the part index first, as the editor
+// has it (part lists name and order the parts by it); a library without one leaves it empty.
+LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade = 0,
+                         bool withPartsList = false);
+
+// What most commands do first: the library chosen for --library DIR (or its absence), the file
+// read as loadModelFile reads it with unreadable lines skipped, and what the reading met listed
+// on standard error. Nothing, with the reason on standard error, when the library is refused
+// or the file cannot be read.
+std::optional<LoadedFile> openModelFile(const std::optional<std::string>& library, const std::string& path,
+                                        bool withPartsList = false);
+
+// The model named (compared without regard to case), or the first one without a name; null,
+// with the reason in error, when there is no such model.
+ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& name, std::string& error);
 
 // Lists on standard error what the reading met: unreadable lines skipped, files not found and
 // the messages it showed, each line naming the file.
