@@ -4,6 +4,7 @@
 
 #include "base_path_dialog.h"
 #include "editor_document.h"
+#include "help_center.h"
 #include "library_setup.h"
 #include "main_frame.h"
 #include "library/scan.h"
@@ -11,6 +12,7 @@
 #include "print_commands.h"
 #include "profile_store.h"
 #include "qt_ui.h"
+#include "settings_commands.h"
 
 namespace talvo {
 
@@ -34,9 +36,13 @@ Editor::~Editor() {
     host_->setChangeHandler({});
     if (output_) shell_->chain().remove(output_.get());
     if (print_) shell_->chain().remove(print_.get());
+    if (settingsCommands_) shell_->chain().remove(settingsCommands_.get());
+    if (help_) shell_->chain().remove(help_.get());
+    help_.reset();
     shell_.reset();
     output_.reset();
     print_.reset();
+    settingsCommands_.reset();
     host_.reset();
     doc_.reset();
     saveSettings();
@@ -81,6 +87,10 @@ void Editor::attach(CMainFrame& frame) {
     shell_->chain().append(output_.get());
     print_ = std::make_unique<PrintCommands>(*doc_, &frame);
     shell_->chain().append(print_.get());
+    settingsCommands_ = std::make_unique<SettingsCommands>(*doc_, frame);
+    shell_->chain().append(settingsCommands_.get());
+    help_ = std::make_unique<HelpCenter>(frame);
+    shell_->chain().append(help_.get());
 }
 
 void Editor::saveSettings() {

@@ -18,8 +18,10 @@
 namespace talvo {
 
 class EditorDocument;
+class HelpCenter;
 class OutputCommands;
 class PrintCommands;
+class SettingsCommands;
 class ProfileStore;
 
 class Editor {
@@ -49,6 +51,10 @@ public:
     OutputCommands* outputCommands() const { return output_.get(); }
     // Print, Print Preview, Print Setup and Export PDF (null before the window exists).
     PrintCommands* printCommands() const { return print_.get(); }
+    // Settings > Change... and Default (null before the window exists).
+    SettingsCommands* settingsCommands() const { return settingsCommands_.get(); }
+    // The help window and the help keys (null before the window exists).
+    HelpCenter* help() const { return help_.get(); }
     AppSettings& settings() { return settings_; }
     PartIndex& index() { return index_; }
     QtRegistry& registry() { return registry_; }
@@ -72,6 +78,8 @@ private:
     std::unique_ptr<EditorDocument> host_;
     std::unique_ptr<OutputCommands> output_;
     std::unique_ptr<PrintCommands> print_;
+    std::unique_ptr<SettingsCommands> settingsCommands_;
+    std::unique_ptr<HelpCenter> help_;
     std::unique_ptr<Shell> shell_;
     bool loaded_ = false;
 };

@@ -1,6 +1,8 @@
 // talvo [FILE]                      start the editor, opening FILE
 // talvo --screenshot OUT.png [FILE] lay the main window out at 1280 x 800, write a picture of
-//                                   it to OUT.png and end (needs no display server)
+//                                   it to OUT.png and end (needs no display server); with
+//                                   --window help[:PAGE] or options[:N] the picture is of the
+//                                   help window or of a page of the options sheet
 // talvo --print-pdf OUT.pdf FILE [--page-size A4|Letter] [--landscape]
 //                                   write the building instructions of FILE as a PDF and end
 //                                   (off screen: no window, no display needed)
@@ -12,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +26,10 @@
 #include "common/progress.h"
 #include "editor.h"
 #include "file_associations.h"
+#include "help_center.h"
 #include "instruction_printer.h"
 #include "main_frame.h"
+#include "options_sheet.h"
 #include "part_preview_view.h"
 #include "profile_store.h"
 #include "qt_ui.h"
@@ -59,6 +65,11 @@ struct CommandLine {
                                   "FILE"};
     QCommandLineOption installDesktop{"install-desktop",
                                       "Link .dat, .ldr and .mpd files to this program for the current user and end."};
+    QCommandLineOption window{"window",
+                              "With --screenshot: the picture is of the help window (help, or help:PAGE such as "
+                              "help:Menus.htm#SetGen) or of the options sheet (options, or options:N for its page "
+                              "N from 1 to 5) instead of the main window.",
+                              "WHAT"};
     QCommandLineOption noSplash{"no-splash", "Start without the splash picture."};
     QCommandLineOption printPdf{"print-pdf",
                                 "Write the building instructions of FILE (the pages that printing gives) as the PDF "
@@ -72,7 +83,7 @@ struct CommandLine {
         parser.setApplicationDescription("TALVO, an editor for brick models in the LDraw format.");
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({screenshot, installDesktop, noSplash, printPdf, pageSize, landscape});
+        parser.addOptions({screenshot, window, installDesktop, noSplash, printPdf, pageSize, landscape});
         parser.addPositionalArgument("file", "The model to open.", "[FILE]");
     }
     // Paths as the user typed them count from the working folder of the start.
@@ -113,7 +124,29 @@ int installDesktop() {
     return 0;
 }
 
-int screenshot(talvo::Editor& editor, const QString& out) {
+// The picture of the window --window names: the help window on its page, a page of the
+// options sheet, or (for an empty name) the main window. Nothing for a name it does not know.
+std::optional<QPixmap> grabWindow(talvo::Editor& editor, const QString& what) {
+    const QString name = what.section(':', 0, 0), detail = what.section(':', 1);
+    if (name.isEmpty()) return editor.frame()->grab();
+    if (name == "help") {
+        editor.help()->showHelp(0, talvo::HelpKind::Contents);
+        talvo::HelpWindow* help = editor.help()->window();
+        if (!detail.isEmpty()) help->showPage(detail.toStdString());
+        QCoreApplication::processEvents();
+        return help->grab();
+    }
+    if (name == "options") {
+        talvo::CMyPropertySheet sheet(editor.settings(), editor.frame());
+        sheet.tabs()->setCurrentIndex(std::clamp(detail.toInt(), 1, sheet.pageCount()) - 1);
+        sheet.show();
+        QCoreApplication::processEvents();
+        return sheet.grab();
+    }
+    return std::nullopt;
+}
+
+int screenshot(talvo::Editor& editor, const QString& out, const QString& what) {
     talvo::CMainFrame* frame = editor.frame();
     for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
     frame->ensureInitialLayout();
@@ -123,8 +156,13 @@ int screenshot(talvo::Editor& editor, const QString& out) {
     waited.start();
     while (!frame->partPreview()->settled() && waited.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QPixmap picture = frame->grab();
+    const std::optional<QPixmap> grabbed = grabWindow(editor, what);
     frame->close();
+    if (!grabbed) {
+        std::fprintf(stderr, "talvo: --window is help, help:PAGE, options or options:N\n");
+        return 1;
+    }
+    const QPixmap& picture = *grabbed;
     if (!picture.save(out, "PNG")) {
         std::fprintf(stderr, "talvo: cannot write %s\n", qPrintable(QDir::toNativeSeparators(out)));
         return 1;
@@ -218,7 +256,7 @@ int main(int argc, char** argv) {
         options.saveLayoutOnClose = false;
     }
     if (!editor.start(options)) return editor.exitCode();
-    if (shot) return screenshot(editor, line.screenshotFile());
+    if (shot) return screenshot(editor, line.screenshotFile(), parser.value(line.window));
     const int code = app.exec();
     editor.saveSettings();
     return code;

@@ -200,7 +200,8 @@ void CVornCADView::onUpdate(ViewHintSet hint) {
         update();
         return;
     }
-    if (hint & HintMode) camera_.reloadMatrix(angles());
+    // New default 3D angles reach the 3D pane when the settings change.
+    if (hint & (HintMode | HintSettings)) camera_.reloadMatrix(angles());
     const bool edit = doc_->editMode();
     if (edit && (hint & (HintMode | HintNewContent))) fit();
     else if (hint & HintNewContent) camera_.resetZoomAndCentre();

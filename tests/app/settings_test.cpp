@@ -355,15 +355,15 @@ TEST_F(SettingsTest, AReadOnlyLibraryWithItsOwnColorFileIsNeverWritten) {
     EXPECT_TRUE(fs::exists(userColorFile()));
 }
 
-TEST_F(SettingsTest, AColorFileThatCannotBeWrittenIsSkippedSilently) {
+TEST_F(SettingsTest, AColorFileThatCannotBeWrittenFailsTheSaveWithoutAMessage) {
     MemoryRegistry reg;
     AppSettings s = withConfig();
     s.setRegistry(&reg);
     const fs::path file = userColorFile();
 
-    // A folder in the file's place: nothing can replace it.
+    // A folder in the file's place: nothing can replace it, and the save says so.
     fs::create_directory(file);
-    EXPECT_TRUE(s.save());
+    EXPECT_FALSE(s.save());
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_TRUE(reg.has("Settings", "PrintFooter"));
     fs::remove(file);

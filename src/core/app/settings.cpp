@@ -320,15 +320,15 @@ void AppSettings::loadColorFile() {
     colorBar = defaultColorBar();
 }
 
-void AppSettings::saveColorFile() const {
-    if (!colorFileWritable_ || colorFolder_.empty()) return;
+bool AppSettings::saveColorFile() const {
+    if (!colorFileWritable_ || colorFolder_.empty()) return true;
     const std::string file = userColorFile();
     // A file the user made read-only is left alone (even where the user could replace it).
     struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0)) return;
+    if (::stat(file.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0)) return true;
     std::error_code ec;
     fs::create_directories(colorFolder_, ec);
-    writeColorFile(file, defaultColorTable(), colorBar);
+    return writeColorFile(file, defaultColorTable(), colorBar);
 }
 
 void AppSettings::loadColors() {
@@ -361,9 +361,9 @@ bool AppSettings::load(const BasePathPrompt& askBasePath) {
 }
 
 bool AppSettings::save() {
-    const bool ok = writeKeys();
-    saveColorFile();
-    return ok;
+    const bool keys = writeKeys();
+    const bool colors = saveColorFile();
+    return keys && colors;
 }
 
 AppSettings& settings() {

@@ -91,9 +91,9 @@ struct AppSettings {
     // The context's library colours from LDConfig.ldr of the base folder while "Colours from
     // the library" is on, none while it is off.
     void applyLibraryColors() const;
-    // Writes every key, then the user's TALVO.cfg (its folder made when missing); a TALVO.cfg
-    // that cannot be written, or that the user made read-only, is skipped silently. False when
-    // the registry could not be written.
+    // Writes every key, then the user's TALVO.cfg (its folder made when missing), each replaced
+    // whole or not at all; a TALVO.cfg that the user made read-only is left alone. Shows
+    // nothing; false when the registry or TALVO.cfg could not be written.
     bool save();
     // The Default command: every field to its default, SavePath rebuilt from the unchanged base
     // folder, the built-in colours into the default colour table, the library colours back on;
@@ -131,7 +131,7 @@ private:
     void readKeys();
     bool writeKeys();
     void loadColorFile();
-    void saveColorFile() const;
+    bool saveColorFile() const;
 
     Registry* registry_ = nullptr;
     std::string colorFolder_;

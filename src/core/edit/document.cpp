@@ -564,11 +564,20 @@ CommandState CVornCADDoc::navigationState(int command) const {
 
 // ---- library scans
 
-void CVornCADDoc::refreshAfterScan() {
+void CVornCADDoc::refreshAfterScan() { startOverOnLibrary(title_, false); }
+
+bool CVornCADDoc::restartOnLibrary() {
+    if (!saveModified()) return false;
+    startOverOnLibrary(kUntitled, true);
+    return true;
+}
+
+void CVornCADDoc::startOverOnLibrary(const std::string& title, bool reloadIndex) {
     notifyViews(HintLibrary);
     // The models go before the cached definitions they use.
-    resetToNewModel(title_);
+    resetToNewModel(title);
     partCache().clearAll();
+    if (reloadIndex && !partIndex().load()) createMissingPartsList();
     const std::vector<DocumentView*> views = views_;
     for (DocumentView* v : views) v->onPartTreeRebuild();
     notifyViews(HintAll);

@@ -172,6 +172,11 @@ public:
     void navigate(int command);
     bool scanParts();
     bool scanModels();
+    // After the library base folder of the settings changed: asks to save a modified document
+    // (false on Cancel, nothing changed), then starts a new empty document on the new library:
+    // the part cache emptied, the part index loaded from its Parts.lst (when that fails, the
+    // offer to create it by scanning), the part tree built anew and every view redrawn.
+    bool restartOnLibrary();
     bool newModel();
     bool selectModelCommand();
     // The element list's drop-down: a 1-based position, no dialog.
@@ -313,6 +318,9 @@ private:
     // Forgets every undo step (before the models they name go); the document counts as saved.
     void clearHistory();
     void refreshAfterScan();
+    // The models go, then the cached definitions; the index is loaded again when asked; the
+    // part tree and the views follow.
+    void startOverOnLibrary(const std::string& title, bool reloadIndex);
     void select(ModelElement* e);
     void unselect(ModelElement* e);
     // deselectElement without telling the views.
