@@ -103,6 +103,12 @@ void closePopups() {
 
 void setHelpContext(QWidget* widget, uint32_t context) { widget->setProperty(kHelpContextProperty, context); }
 
+QStringList helpDialogTitles() {
+    QStringList out;
+    for (const TitledHelp& t : titledHelp()) out << t.title;
+    return out;
+}
+
 HelpCenter::HelpCenter(CMainFrame& frame, QString folder)
     : frame_(frame), folder_(folder.isEmpty() ? helpFolder() : std::move(folder)) {
     qApp->installEventFilter(this);
@@ -129,9 +135,10 @@ void HelpCenter::showHelp(uint32_t context, HelpKind kind) {
     window_->request(context, kind);
 }
 
-uint32_t HelpCenter::currentContext() const {
+uint32_t HelpCenter::currentContext(QWidget* keyTarget) const {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         if (const int id = commandOf(menu->activeAction())) return commandContext(id);
+    if (keyTarget && !qobject_cast<QMenu*>(keyTarget)) return contextOf(keyTarget);
     QWidget* focus = QApplication::focusWidget();
     QWidget* active = QApplication::activeWindow();
     if (focus && focus->window() == active) return contextOf(focus);
@@ -221,7 +228,7 @@ bool HelpCenter::eventFilter(QObject* watched, QEvent* event) {
         // F1 where the main window's key does not reach: in dialogs and open menus.
         if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
             leaveHelpMode();
-            const uint32_t context = currentContext();
+            const uint32_t context = currentContext(watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr);
             closePopups();
             showHelp(context, HelpKind::Context);
             return true;

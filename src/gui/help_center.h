@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <cstdint>
 
 #include "edit/command_table.h"
@@ -24,6 +25,8 @@ class CMainFrame;
 inline constexpr const char* kHelpContextProperty = "helpContext";
 // Gives a widget (a dialog, a page of a sheet) its help context number.
 void setHelpContext(QWidget* widget, uint32_t context);
+// The titles of the dialogs whose help is found by their title.
+QStringList helpDialogTitles();
 
 class HelpCenter : public QObject, public CommandTarget {
 public:
@@ -37,8 +40,9 @@ public:
     // The window, null before the first request.
     HelpWindow* window() const { return window_; }
 
-    // The context F1 asks for now: the highlighted menu command, else the active window's.
-    uint32_t currentContext() const;
+    // The context F1 asks for now: the highlighted menu command, else that of the widget the
+    // key went to (none: the focus widget of the active window).
+    uint32_t currentContext(QWidget* keyTarget = nullptr) const;
     // The context of a window or of a widget in it: the nearest "helpContext" property from the
     // widget up (the shown page of a sheet included), else the number its title is known by,
     // else the context of the window it was opened from; the main window in the end.

@@ -20,6 +20,7 @@
 #include "app/help_pages.h"
 #include "base_path_dialog.h"
 #include "color_swatch.h"
+#include "help_center.h"
 #include "common/context.h"
 #include "select_color_dialog.h"
 
@@ -499,6 +500,10 @@ private:
 };
 
 }  // namespace
+
+OptionsPage::OptionsPage(int dialogNumber, QWidget* parent) : QWidget(parent) {
+    setHelpContext(this, dialogContext(dialogNumber));
+}
 
 CMyPropertySheet::CMyPropertySheet(const AppSettings& settings, QWidget* parent) : QDialog(parent), edited_(settings) {
     setWindowTitle(kCaption);

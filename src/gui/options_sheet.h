@@ -22,9 +22,8 @@ struct ColorRequest;
 // One page of the sheet: shows the values of the settings it edits and writes them back.
 class OptionsPage : public QWidget {
 public:
-    OptionsPage(int dialogNumber, QWidget* parent) : QWidget(parent), number_(dialogNumber) {}
-    // The page's dialog number, which its help is found by.
-    int dialogNumber() const { return number_; }
+    // The page's help is that of its dialog number.
+    OptionsPage(int dialogNumber, QWidget* parent);
     virtual void load(const AppSettings& s) = 0;
     // Called only after refusedField() found nothing.
     virtual void store(AppSettings& s) const = 0;
@@ -34,9 +33,6 @@ public:
         (void)why;
         return nullptr;
     }
-
-private:
-    int number_;
 };
 
 class CMyPropertySheet : public QDialog {
