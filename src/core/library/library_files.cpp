@@ -1,5 +1,9 @@
 #include "library/library_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -29,31 +33,43 @@ std::vector<std::string_view> components(std::string_view name) {
 
 struct Listed {
     std::string name;
-    fs::path path;
     bool folder = false;
 };
 
+// What a folder entry is listed as. The listing's own type is enough for most entries; the
+// disk is asked only where it gives none, and for links, whose target decides. Links to
+// folders count as folders only with `folderLinks`; links to anything but a file or a folder,
+// broken links, devices and pipes are left out.
+enum class EntryKind { Skipped, File, Folder };
+
+EntryKind entryKind(int dirFd, const dirent& entry, bool folderLinks) {
+    unsigned char type = entry.d_type;
+    struct stat st;
+    if (type == DT_UNKNOWN) {
+        if (fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Skipped;
+        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) return EntryKind::Folder;
+    if (type == DT_REG) return EntryKind::File;
+    if (type != DT_LNK || fstatat(dirFd, entry.d_name, &st, 0) != 0) return EntryKind::Skipped;
+    if (S_ISREG(st.st_mode)) return EntryKind::File;
+    return S_ISDIR(st.st_mode) && folderLinks ? EntryKind::Folder : EntryKind::Skipped;
+}
+
 // The entries of a folder sorted by name, so that the first of two names differing only in
-// case is always the same one. Folder links are left out unless `folderLinks` is set; then
-// they are listed as folders.
+// case is always the same one: one pass over the listing.
 std::vector<Listed> listSorted(const fs::path& folder, bool folderLinks = false) {
     std::vector<Listed> entries;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code sec;
-        const fs::file_status link = it->symlink_status(sec);
-        if (sec) continue;
-        Listed e;
-        e.name = it->path().filename().string();
-        e.path = it->path();
-        if (fs::is_directory(link) || (folderLinks && fs::is_symlink(link) && fs::is_directory(it->status(sec)) && !sec)) {
-            e.folder = true;
-        } else if (!fs::is_regular_file(it->status(sec)) || sec) {
-            continue;  // links to folders, devices, broken links
-        }
-        entries.push_back(std::move(e));
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return entries;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const EntryKind kind = entryKind(fd, *entry, folderLinks);
+        if (kind != EntryKind::Skipped) entries.push_back(Listed{std::string(name), kind == EntryKind::Folder});
     }
+    closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
     return entries;
 }
@@ -130,32 +146,32 @@ void LibraryFiles::clear() {
 void LibraryFiles::scan(const fs::path& base) {
     clear();
     base_ = base;
+    // The library folders themselves may be links (a shared installation); below them links
+    // to folders are not followed.
     for (const Listed& top : listSorted(base, true)) {
-        std::error_code ec;
-        // The library folders themselves may be links (a shared installation); below them
-        // links to folders are not followed.
-        if (!fs::is_directory(top.path, ec)) continue;
+        if (!top.folder) continue;
         const std::string lower = lowerAscii(top.name);
         if (lower == "p" || lower == "parts" || lower == "models") {
-            listFolder(top.path, lower + "/", 1);
+            listFolder(base / top.name, lower + "/", 1);
         } else if (lower == "bfc") {
-            for (const Listed& sub : listSorted(top.path, true)) {
+            for (const Listed& sub : listSorted(base / top.name, true)) {
                 const std::string subLower = lowerAscii(sub.name);
-                if ((subLower == "p" || subLower == "parts") && fs::is_directory(sub.path, ec))
-                    listFolder(sub.path, "bfc/" + subLower + "/", 1);
+                if (sub.folder && (subLower == "p" || subLower == "parts"))
+                    listFolder(base / top.name / sub.name, "bfc/" + subLower + "/", 1);
             }
         }
     }
 }
 
 void LibraryFiles::listFolder(const fs::path& folder, const std::string& keyPrefix, int depth) {
+    const std::string prefix = (folder / "").string();
     for (const Listed& e : listSorted(folder)) {
         std::string key = keyPrefix + lowerAscii(e.name);
         if (e.folder) {
-            if (depth < kMaxDepth) listFolder(e.path, key + "/", depth + 1);
+            if (depth < kMaxDepth) listFolder(folder / e.name, key + "/", depth + 1);
             continue;
         }
-        files_.try_emplace(std::move(key), e.path);
+        files_.try_emplace(std::move(key), prefix + e.name);
     }
 }
 
@@ -164,7 +180,7 @@ std::optional<fs::path> LibraryFiles::resolveIn(std::string_view folder, std::st
     if (rel.empty()) return std::nullopt;
     const auto it = files_.find(referenceKey(folder) + "/" + rel);
     if (it == files_.end()) return std::nullopt;
-    return it->second;
+    return fs::path(it->second);
 }
 
 std::optional<fs::path> LibraryFiles::resolve(std::string_view name) const {
@@ -176,10 +192,10 @@ std::optional<fs::path> LibraryFiles::resolve(std::string_view name) const {
         key += '/';
         key += rel;
         const auto it = files_.find(key);
-        if (it != files_.end()) return it->second;
+        if (it != files_.end()) return fs::path(it->second);
     }
     const auto it = files_.find(rel);
-    if (it != files_.end()) return it->second;
+    if (it != files_.end()) return fs::path(it->second);
     return std::nullopt;
 }
 

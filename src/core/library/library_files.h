@@ -61,8 +61,9 @@ private:
     void listFolder(const std::filesystem::path& folder, const std::string& keyPrefix, int depth);
 
     std::filesystem::path base_;
-    // Key: the lower-case path relative to the base, with '/' ("parts/s/3001s01.dat").
-    std::unordered_map<std::string, std::filesystem::path> files_;
+    // Key: the lower-case path relative to the base, with '/' ("parts/s/3001s01.dat"); value:
+    // the file's path.
+    std::unordered_map<std::string, std::string> files_;
 };
 
 }  // namespace talvo
