@@ -70,7 +70,6 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError, int auto
     if (!f.doc->models().isMultiPart()) {
         ElementList& m = f.doc->activeModel();
         if (m.name().empty()) m.setNameRaw(std::filesystem::path(path).filename().string());
-        m.computeBounds();
     }
     return f;
 }

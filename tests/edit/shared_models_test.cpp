@@ -65,7 +65,6 @@ void PrintTo(const ModelSummary& s, std::ostream* os) {
 std::vector<ModelSummary> summary(const ModelSet& set) {
     std::vector<ModelSummary> s;
     for (const auto& m : set.models()) {
-        m->computeBounds();
         s.push_back({set.isMultiPart() ? m->name() : std::string(), m->count(), m->stepCount(), m->size(), m->centre()});
     }
     return s;

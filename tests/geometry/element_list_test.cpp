@@ -64,7 +64,6 @@ TEST(ElementListTest, DrawCacheIsKeptUntilTheElementsChange) {
 
 TEST(ElementListTest, BoundsOfEmptyAndOfPrimitives) {
     ElementList list;
-    list.computeBounds();
     EXPECT_EQ(list.size(), Vec3(-2e200, -2e200, -2e200));
     EXPECT_EQ(list.centre(), Vec3(0, 0, 0));
 
@@ -72,7 +71,6 @@ TEST(ElementListTest, BoundsOfEmptyAndOfPrimitives) {
     ElementPtr hidden = makeLine({100, 100, 100}, {200, 200, 200});
     hidden->hidden = 1;
     list.append(std::move(hidden));
-    list.computeBounds();
     EXPECT_EQ(list.size(), Vec3(10, 4, 6));
     EXPECT_EQ(list.centre(), Vec3(5, -2, 3));
     EXPECT_EQ(list.corners()[0], Vec3(0, -4, 0));
@@ -89,7 +87,6 @@ TEST(ElementListTest, BoundsFollowPartDefinitions) {
     part->matrix = Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0);
     part->identityMatrix = 0;
     model.append(std::move(part));
-    model.computeBounds();
     EXPECT_EQ(model.size(), Vec3(20, 24, 20));
     EXPECT_EQ(model.centre(), Vec3(100, 12, 0));
 }

@@ -173,7 +173,6 @@ TEST(PartCacheRealLibrary, BrickSizeWhateverTheSpelling) {
         ElementList model;
         ASSERT_TRUE(readModel(model, std::string("1 4 0 0 0 1 0 0 0 1 0 0 0 1 ") + name + "\n", "m.ldr")) << name;
         ASSERT_NE(model.at(0)->definition, nullptr) << name;
-        model.computeBounds();
         EXPECT_NEAR(model.size().x, 80, 1e-4) << name;
         EXPECT_NEAR(model.size().y, 28, 1e-4) << name;
         EXPECT_NEAR(model.size().z, 40, 1e-4) << name;

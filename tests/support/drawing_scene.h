@@ -60,11 +60,10 @@ public:
     std::filesystem::path base() const { return dir_.path() / "ldraw"; }
     LibraryContext& library() { return *lib_; }
 
-    // Reads a model (kept by the scene); its bounds are computed.
+    // Reads a model (kept by the scene).
     ElementList& model(const std::string& text) {
         auto m = std::make_unique<ElementList>();
         readModel(*m, text, "test model");
-        m->computeBounds();
         models_.push_back(std::move(m));
         return *models_.back();
     }

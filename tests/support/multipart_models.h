@@ -68,9 +68,6 @@ inline MultipartModels readMultipartFile(const std::filesystem::path& path, Part
     }
     PartCache::ReadFolderScope folder(cache, path.parent_path());
     for (size_t i = 0; i < sections.size(); ++i) readModel(*out.models[i], sections[i].text, path.string());
-    // A model that reaches a loop of references keeps no bounds (they would never end).
-    for (auto& m : out.models)
-        if (!m->hasCycle()) m->computeBounds();
     return out;
 }
 

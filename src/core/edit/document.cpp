@@ -59,6 +59,7 @@ void CVornCADDoc::addView(DocumentView* view) {
 void CVornCADDoc::removeView(DocumentView* view) { std::erase(views_, view); }
 
 void CVornCADDoc::notifyViews(ViewHintSet hint) {
+    models_.dropCaches();  // what was kept of the elements may have changed with them
     const std::vector<DocumentView*> views = views_;  // a view may leave while it is told
     for (DocumentView* v : views) v->onUpdate(hint);
 }

@@ -207,7 +207,12 @@ std::vector<ModelRow> ModelSet::rows() const {
     return r;
 }
 
+void ModelSet::dropCaches() {
+    for (const auto& m : models_) m->dropCaches();
+}
+
 void ModelSet::registerModels() {
+    dropCaches();
     PartCache& cache = partCache();
     PartIndex& index = partIndex();
     cache.dropDocumentModels();
@@ -405,7 +410,7 @@ bool ModelSet::selectModel(int position) {
     size_t chosen = static_cast<size_t>(position) - 1;
     if (chosen >= models_.size()) chosen = 0;
     if (chosen == active_) return false;
-    models_[active_]->computeBounds();  // it may be drawn as a sub-model of the next one
+    dropCaches();  // the model left may be drawn as a sub-model of the next one
     active_ = chosen;
     return true;
 }

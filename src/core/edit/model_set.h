@@ -94,6 +94,9 @@ public:
     int totalStepCount(bool roundToEven) const;
     // Enters the models into the part index and the part cache (two or more models only).
     void registerModels();
+    // Forgets what every model keeps of its elements (boxes, counts, prepared drawing): the
+    // models refer to each other, so a change to one may change what is kept of the others.
+    void dropCaches();
 
     // For the undo history: takes every model out, in file order (putModels follows at once).
     std::vector<std::unique_ptr<ElementList>> takeModels();

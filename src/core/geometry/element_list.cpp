@@ -35,7 +35,7 @@ ElementList::~ElementList() {
     if (onDestroy) onDestroy(*this);
     removeAll();
     copyBuffer.clear();
-    dropDrawCache();
+    dropCaches();
 }
 
 const DrawCache* ElementList::setDrawCache(std::unique_ptr<DrawCache> cache) const {
@@ -45,6 +45,39 @@ const DrawCache* ElementList::setDrawCache(std::unique_ptr<DrawCache> cache) con
 }
 
 void ElementList::dropDrawCache() { delete drawCache_.exchange(nullptr, std::memory_order_acq_rel); }
+
+void ElementList::dropCaches() {
+    if (drawCache_.load(std::memory_order_relaxed)) dropDrawCache();
+    if (bounds_.load(std::memory_order_relaxed)) delete bounds_.exchange(nullptr, std::memory_order_acq_rel);
+    if (geometry_.load(std::memory_order_relaxed)) delete geometry_.exchange(nullptr, std::memory_order_acq_rel);
+    primitives_.store(-1, std::memory_order_relaxed);
+}
+
+ListBox::ListBox(const Box& b, bool walked) : box(b), exact(walked), size(b.hi - b.lo), centre(b.lo + size * 0.5) {
+    const Vec3 h = size * 0.5;
+    const double sx[8] = {-1, 1, 1, -1, -1, 1, 1, -1};
+    const double sy[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
+    const double sz[8] = {-1, -1, 1, 1, -1, -1, 1, 1};
+    for (size_t i = 0; i < 8; ++i) corners[i] = Vec3(centre.x + sx[i] * h.x, centre.y + sy[i] * h.y, centre.z + sz[i] * h.z);
+}
+
+const ListBox& ElementList::keepBounds(const Box& box, bool exact) const {
+    auto made = std::make_unique<ListBox>(box, exact);
+    const ListBox* expected = nullptr;
+    if (bounds_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
+    return *expected;
+}
+
+const ListGeometry& ElementList::keepGeometry(std::unique_ptr<ListGeometry> geometry) const {
+    const ListGeometry* expected = nullptr;
+    if (geometry_.compare_exchange_strong(expected, geometry.get(), std::memory_order_acq_rel)) return *geometry.release();
+    return *expected;
+}
+
+const ListBox& ElementList::bounds() const {
+    if (const ListBox* kept = keptBounds()) return *kept;
+    return findBounds(*this);
+}
 
 ModelElement* ElementList::at(int position) const {
     if (position < 0 || static_cast<size_t>(position) >= elements_.size()) return nullptr;
@@ -59,13 +92,13 @@ int ElementList::positionOf(const ModelElement* e) const {
 
 void ElementList::append(ElementPtr e) {
     if (!e) throw CVCError(kInternalDataError);
-    dropDrawCache();
+    dropCaches();
     elements_.push_back(std::move(e));
 }
 
 ElementPtr ElementList::take(int position) {
     if (position < 0 || static_cast<size_t>(position) >= elements_.size()) return nullptr;
-    dropDrawCache();
+    dropCaches();
     ElementPtr e = std::move(elements_[static_cast<size_t>(position)]);
     elements_.erase(elements_.begin() + position);
     std::erase(selection, e.get());
@@ -85,7 +118,7 @@ std::vector<ElementPtr> ElementList::replaceRange(size_t start, size_t count, st
 }
 
 void ElementList::removeAll() {
-    dropDrawCache();
+    dropCaches();
     selection.clear();
     elements_.clear();
     listCursor = 0;
@@ -112,7 +145,7 @@ void snapPositionToRotatedGrid(ModelElement& e) {
 
 int ElementList::insert(ElementPtr e, int position, bool adopt) {
     if (!e) throw CVCError(kInternalDataError);
-    dropDrawCache();
+    dropCaches();
     int result;
     int reference;  // position of the reference element, -1 for none
     if (position != -1 && at(position)) {
@@ -142,22 +175,6 @@ int ElementList::insert(ElementPtr e, int position, bool adopt) {
     }
     elements_.insert(elements_.begin() + result, std::move(e));
     return result;
-}
-
-void ElementList::computeBounds() {
-    Vec3 lo(1e200, 1e200, 1e200), hi(-1e200, -1e200, -1e200);
-    const Mat3 identity;
-    const Vec3 origin;
-    for (const ElementPtr& e : elements_)
-        if (e) extendBounds(*e, identity, origin, lo, hi);
-    size_ = hi - lo;
-    centre_ = lo + size_ * 0.5;
-    const Vec3 h = size_ * 0.5;
-    const double sx[8] = {-1, 1, 1, -1, -1, 1, 1, -1};
-    const double sy[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
-    const double sz[8] = {-1, -1, 1, 1, -1, -1, 1, 1};
-    for (int i = 0; i < 8; ++i)
-        corners_[static_cast<size_t>(i)] = Vec3(centre_.x + sx[i] * h.x, centre_.y + sy[i] * h.y, centre_.z + sz[i] * h.z);
 }
 
 int ElementList::stepCount() const {

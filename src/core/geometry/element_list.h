@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "color/color_table.h"
+#include "geometry/bounds.h"
 #include "geometry/element.h"
 #include "ldraw/transform_block.h"
 #include "library/part_handle.h"
@@ -31,6 +32,15 @@ enum CountFilter : int {
     COUNT_HIDDEN = 8,
 };
 bool matchesFilter(const ModelElement& e, int filter);
+
+// The box of a list in its own frame and what is read off it.
+struct ListBox {
+    ListBox(const Box& b, bool walked);
+    Box box;
+    bool exact;                   // found by the walk (else composed for a file too large to walk)
+    Vec3 size, centre;           // hi - lo, and lo + size / 2 (-2e200 and 0 without points)
+    std::array<Vec3, 8> corners;  // centre ± size / 2, the four of least y first
+};
 
 // What the drawing code prepares once for a list whose elements no longer change (a library
 // definition), kept with the list and freed with it.
@@ -60,10 +70,26 @@ public:
     std::vector<ElementPtr> replaceRange(size_t start, size_t count, std::vector<ElementPtr> with);
     void removeAll();
 
-    void computeBounds();
-    Vec3 size() const { return size_; }
-    Vec3 centre() const { return centre_; }
-    const std::array<Vec3, 8>& corners() const { return corners_; }
+    // The box of the elements in the list's own frame (modelBox), found when first asked and
+    // kept until the elements change; safe to ask while other threads draw.
+    const ListBox& bounds() const;
+    Vec3 size() const { return bounds().size; }
+    Vec3 centre() const { return bounds().centre; }
+    const std::array<Vec3, 8>& corners() const { return bounds().corners; }
+    // The kept box, null until one is kept; keepBounds keeps the first box given and returns
+    // the kept one (the boxes of nested definitions are found and kept by bounds.cpp).
+    const ListBox* keptBounds() const { return bounds_.load(std::memory_order_acquire); }
+    const ListBox& keepBounds(const Box& box, bool exact) const;
+    // What the boxes need of the elements (bounds.h), null until kept; keepGeometry keeps the
+    // first one given and returns the kept one.
+    const ListGeometry* keptGeometry() const { return geometry_.load(std::memory_order_acquire); }
+    const ListGeometry& keepGeometry(std::unique_ptr<ListGeometry> geometry) const;
+    // The count of primitiveCount (bounds.h), -1 until one is kept.
+    int64_t keptPrimitiveCount() const { return primitives_.load(std::memory_order_relaxed); }
+    void keepPrimitiveCount(int64_t n) const { primitives_.store(n, std::memory_order_relaxed); }
+    // Forgets what is kept of the elements (box, count, prepared drawing), for changes made to
+    // the elements themselves; inserting or removing elements does it too. Not while drawing.
+    void dropCaches();
 
     int stepCount() const;
 
@@ -121,10 +147,11 @@ private:
     void dropDrawCache();
 
     mutable std::atomic<DrawCache*> drawCache_{nullptr};
+    mutable std::atomic<const ListBox*> bounds_{nullptr};
+    mutable std::atomic<const ListGeometry*> geometry_{nullptr};
+    mutable std::atomic<int64_t> primitives_{-1};
     std::vector<ElementPtr> elements_;
     std::string name_;
-    Vec3 size_, centre_;
-    std::array<Vec3, 8> corners_{};
 };
 
 }  // namespace talvo

@@ -125,7 +125,6 @@ ElementList* PartCache::load(std::string_view name, PartHandle h) {
 
 ElementList* PartCache::addEntry(PartHandle h, std::unique_ptr<ElementList> def) {
     def->handle = h;
-    def->computeBounds();
     ElementList* raw = def.release();
     byHandle_[h] = entries_.size();
     entries_.push_back(Entry{h, raw, 1, true});
@@ -190,7 +189,6 @@ void PartCache::attachStudReplacements(ElementList& def, std::string_view name) 
 
 void PartCache::registerDocumentModel(PartHandle h, ElementList* model) {
     if (!model) return;
-    model->computeBounds();
     byHandle_[h] = entries_.size();
     entries_.push_back(Entry{h, model, 0, false});
 }

@@ -33,7 +33,7 @@ public:
     // Lowers the count, not below 0; the definition stays cached.
     void release(PartHandle h);
 
-    // A sub-model of the open document (not owned); its bounds are computed.
+    // A sub-model of the open document (not owned).
     void registerDocumentModel(PartHandle h, ElementList* model);
     // Forgets every document sub-model, keeping the order of the other entries.
     void dropDocumentModels();

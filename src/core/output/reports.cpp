@@ -54,9 +54,8 @@ PiecesReport piecesReport(const ElementList& model, const PartIndex& index, bool
 }
 
 Vec3 modelDimensions(const ElementList& model) {
-    Vec3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
-    for (const ElementPtr& e : model.elements())
-        if (e) extendBounds(*e, Mat3(), Vec3(), lo, hi);
+    const Box box = modelBox(model, Mat3());
+    const Vec3 &lo = box.lo, &hi = box.hi;
     if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return Vec3();
     return Vec3(std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y), std::fabs(hi.z - lo.z));
 }

@@ -104,8 +104,7 @@ bool drawActiveModel(Renderer& r, PaneDrawState& state, const ActiveModelView& d
                      bool fullRedraw, const DrawSettings& settings);
 
 // The view-space box of a model's visible geometry, the same to the last bit as
-// viewSpaceBox (view_camera.h) but faster: a library part whose box lies well inside the box
-// found so far cannot move it and is not walked.
+// viewSpaceBox (view_camera.h) but found from the boxes the definitions keep (modelBox).
 ViewBox modelViewBox(const ElementList& model, const Mat3& view);
 
 // The view orientation of a model at a step (its ROTSTEP statements applied to the pane's).

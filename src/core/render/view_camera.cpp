@@ -23,12 +23,7 @@ bool hasDrawableElement(const ElementList& model) {
     return false;
 }
 
-ViewBox viewSpaceBox(const ElementList& model, const Mat3& view) {
-    ViewBox box;
-    for (const ElementPtr& e : model.elements())
-        if (e) extendBounds(*e, view, Vec3(), box.lo, box.hi);
-    return box;
-}
+ViewBox viewSpaceBox(const ElementList& model, const Mat3& view) { return walkedBox(model, view); }
 
 ViewCamera::ViewCamera(ViewType t, const ViewAngles& angles) : type(t), matrix(viewTypeMatrix(t, angles)) {}
 
@@ -90,7 +85,7 @@ void ViewCamera::fit(bool hasDrawable, const ViewBox& box, int clientW, int clie
 }
 
 void ViewCamera::fitModel(const ElementList& model, int clientW, int clientH) {
-    fit(hasDrawableElement(model), viewSpaceBox(model, matrix), clientW, clientH);
+    fit(hasDrawableElement(model), modelBox(model, matrix), clientW, clientH);
 }
 
 void ViewCamera::resetZoomAndCentre() {

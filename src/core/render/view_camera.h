@@ -2,6 +2,7 @@
 // mappings from pane pixels back to model coordinates.
 #pragma once
 
+#include "geometry/bounds.h"
 #include "geometry/math.h"
 #include "render/projection.h"
 
@@ -24,11 +25,9 @@ bool isAcceptedZoomEntry(double zoom);
 // Whether a model has anything to draw: a part reference, a primitive or a CLEAR statement.
 bool hasDrawableElement(const ElementList& model);
 
-// The view-space box of a model's visible geometry under a view matrix.
-struct ViewBox {
-    Vec3 lo{1e200, 1e200, 1e200};
-    Vec3 hi{-1e200, -1e200, -1e200};
-};
+// The view-space box of a model's visible geometry under a view matrix, by the plain walk down
+// every definition (walkedBox); the fit below finds the same box faster (modelBox).
+using ViewBox = Box;
 ViewBox viewSpaceBox(const ElementList& model, const Mat3& view);
 
 class ViewCamera {

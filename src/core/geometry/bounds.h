@@ -1,0 +1,81 @@
+// Bounding boxes of models under a linear map, and the counts of what drawing them walks through.
+// A model's box is what walking every definition down to its points finds (walkedBox, kept as the
+// reference); modelBox finds the same box to the last bit without walking what cannot change it,
+// from the boxes each definition keeps of itself.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/math.h"
+
+namespace talvo {
+
+class ElementList;
+class ModelElement;
+struct ListBox;
+
+// An axis-aligned box; it holds no point while lo > hi. It starts at ±1e200, the box an empty
+// model reports.
+struct Box {
+    Vec3 lo{1e200, 1e200, 1e200};
+    Vec3 hi{-1e200, -1e200, -1e200};
+
+    // Grows the box by a point; of two equal values the one held stays.
+    void add(const Vec3& p) {
+        for (int a = 0; a < 3; ++a) {
+            if (p[a] < lo[a]) lo[a] = p[a];
+            if (hi[a] < p[a]) hi[a] = p[a];
+        }
+    }
+    // Grows the box by another one, as by every point that made it.
+    void add(const Box& b) {
+        for (int a = 0; a < 3; ++a) {
+            if (b.lo[a] < lo[a]) lo[a] = b.lo[a];
+            if (hi[a] < b.hi[a]) hi[a] = b.hi[a];
+        }
+    }
+    // Whether hi - lo is not negative on any axis (false for the empty box and for NaN).
+    bool holdsPoints() const {
+        const Vec3 size = hi - lo;
+        return size.x >= 0 && size.y >= 0 && size.z >= 0;
+    }
+};
+
+// What the boxes need of a list's own elements, kept with the list: the box of the points of its
+// primitives (as they are written, not placed) and its part references.
+struct ListGeometry {
+    explicit ListGeometry(const ElementList& model);
+    Box primitives;
+    std::vector<const ModelElement*> parts;
+};
+
+// The box of the model's elements placed by M (no translation): every point of every primitive,
+// through every part reference, placed by the accumulated M·p + t; hidden elements are left out.
+// The plain walk down the definitions, which the faster boxes are measured against.
+Box walkedBox(const ElementList& model, const Mat3& M);
+
+// The same box to the last bit. A part reference whose definition's own box, placed, lies well
+// inside what is found already is not walked; a definition placed by a matrix that keeps the
+// axes adds the box of its primitives placed (the same as their placed points); a definition
+// placed again exactly where it was placed before adds what it added then. Crafted files whose
+// definitions fan out so that this still takes more than kExactBoxWork steps (definitions and
+// points) get the box composed from the definitions' boxes instead (the same box up to the
+// rounding of the last bits).
+Box modelBox(const ElementList& model, const Mat3& M);
+inline constexpr int64_t kExactBoxWork = 1'000'000;
+
+// The list's own box (modelBox under the identity), found and kept with the list when it has
+// none; what ElementList::bounds() asks for.
+const ListBox& findBounds(const ElementList& model);
+
+// The lines, faces and optional lines drawing the model walks through: its own and, for every
+// part reference, those of the definition (counted once per definition and kept with it); ghosts,
+// hidden elements and nesting deeper than kMaxBoxDepth are left out. Saturates at kManyPrimitives.
+int64_t primitiveCount(const ElementList& model);
+inline constexpr int64_t kManyPrimitives = int64_t{1} << 62;
+
+// Definitions nested deeper than this are not followed by the boxes and counts.
+inline constexpr int kMaxBoxDepth = 128;
+
+}  // namespace talvo
