@@ -70,6 +70,19 @@ TEST(LibraryFiles, ListsOnceAndKnowsNothingAddedLaterUntilScannedAgain) {
     EXPECT_FALSE(files.resolve("3003.dat").has_value());
 }
 
+TEST(LibraryFiles, OfNamesDifferingOnlyInCaseTheFirstByNameIsKept) {
+    TempDir dir;
+    for (const char* file : {"parts/x.dat", "parts/X.dat", "parts/s/b.dat", "parts/S/b.dat", "parts/S/B.dat",
+                             "p/Q.dat", "P/q.dat"}) {
+        fs::create_directories((dir / file).parent_path());
+        test::writeFile(dir / file, "0 x\n");
+    }
+    const LibraryFiles files(dir.path());
+    EXPECT_EQ(files.resolve("x.dat"), dir / "parts/X.dat");
+    EXPECT_EQ(files.resolve("s\\b.dat"), dir / "parts/S/B.dat");
+    EXPECT_EQ(files.resolve("q.dat"), dir / "P/q.dat");
+}
+
 TEST(LibraryFiles, FolderLinksInsideTheLibraryAreNotFollowed) {
     TempDir dir;
     test::makeMiniLibrary(dir.path());

@@ -18,7 +18,7 @@ Box walkedBox(const ElementList& model, const Mat3& M) {
     return box;
 }
 
-ListGeometry::ListGeometry(const ElementList& model) {
+ListGeometry::ListGeometry(const ElementList& model) : model_(model) {
     for (const ElementPtr& e : model.elements()) {
         if (!e || e->hidden) continue;
         if (e->type == TYPE_PART) {
@@ -29,18 +29,70 @@ ListGeometry::ListGeometry(const ElementList& model) {
     }
 }
 
+ListGeometry::~ListGeometry() { delete distinct_.load(std::memory_order_acquire); }
+
+const ListGeometry& geometryOf(const ElementList& model) {
+    if (const ListGeometry* kept = model.keptGeometry()) return *kept;
+    return model.keepGeometry(std::make_unique<ListGeometry>(model));
+}
+
 namespace {
+
+// Points told apart by their bits.
+struct PointBits {
+    uint64_t x, y, z;
+    bool operator==(const PointBits&) const = default;
+};
+
+struct PointBitsHash {
+    size_t operator()(const PointBits& p) const {
+        uint64_t h = (p.x * 0x9E3779B97F4A7C15ull) ^ (p.y * 0xC2B2AE3D27D4EB4Full) ^ (p.z * 0x94D049BB133111EBull);
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+PointBits bitsOf(const Vec3& v) {
+    PointBits b;
+    std::memcpy(&b.x, &v.x, sizeof b.x);
+    std::memcpy(&b.y, &v.y, sizeof b.y);
+    std::memcpy(&b.z, &v.z, sizeof b.z);
+    return b;
+}
+
+}  // namespace
+
+const std::vector<Vec3>& ListGeometry::distinctPoints() const {
+    if (const std::vector<Vec3>* kept = distinct_.load(std::memory_order_acquire)) return *kept;
+    auto points = std::make_unique<std::vector<Vec3>>();
+    std::unordered_set<PointBits, PointBitsHash> seen;
+    for (const ElementPtr& e : model_.elements()) {
+        if (!e || e->hidden || e->type == TYPE_PART) continue;
+        for (int k = 0; k < e->boxPointCount(); ++k)
+            if (seen.insert(bitsOf(e->points[k])).second) points->push_back(e->points[k]);
+    }
+    const std::vector<Vec3>* expected = nullptr;
+    if (distinct_.compare_exchange_strong(expected, points.get(), std::memory_order_acq_rel)) return *points.release();
+    return *expected;
+}
+
+namespace {
+
+using BoxKind = ElementList::BoxKind;
 
 // The definitions being walked, measured or counted further up: a reference to one of them
 // closes a loop and is not followed.
 class OpenLists {
 public:
-    bool contains(const ElementList* m) const { return std::find(open_.begin(), open_.end(), m) != open_.end(); }
+    bool contains(const ElementList* m) const {
+        return std::any_of(open_.begin(), open_.end(), [m](const Open& o) { return o.model == m; });
+    }
 
-    // A list is open for the life of an Entry.
+    // A list is open for the life of an Entry; `mark` is what the walk had done when it opened.
     class Entry {
     public:
-        Entry(OpenLists& lists, const ElementList* m) : lists_(lists) { lists_.open_.push_back(m); }
+        Entry(OpenLists& lists, const ElementList* m, int64_t mark = 0) : lists_(lists) {
+            lists_.open_.push_back({m, mark});
+        }
         ~Entry() { lists_.open_.pop_back(); }
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
@@ -49,8 +101,18 @@ public:
         OpenLists& lists_;
     };
 
+    // Calls fn(model, mark) for every open list.
+    template <class Fn>
+    void forEach(Fn fn) const {
+        for (const Open& o : open_) fn(*o.model, o.mark);
+    }
+
 private:
-    std::vector<const ElementList*> open_;
+    struct Open {
+        const ElementList* model;
+        int64_t mark;
+    };
+    std::vector<Open> open_;
 };
 
 // A definition placed by a matrix and a translation, told apart to the bit.
@@ -106,22 +168,19 @@ Box axisPlaced(const Box& b, const Mat3& M, const Vec3& t) {
     return placed;
 }
 
-// The geometry kept with a list, made on first use (also while other threads draw).
-const ListGeometry& geometryOf(const ElementList& model) {
-    if (const ListGeometry* kept = model.keptGeometry()) return *kept;
-    return model.keepGeometry(std::make_unique<ListGeometry>(model));
+// The box of a box placed by (M, t): directly where M keeps the axes, else the box of its eight
+// corners placed, which holds the placed box's points.
+Box placedBox(const ListBox& b, const Mat3& M, const Vec3& t) {
+    if (keepsAxes(M)) return axisPlaced(b.box, M, t);
+    Box placed;
+    for (const Vec3& c : b.corners) placed.add(M * c + t);
+    return placed;
 }
 
 // Whether every point of the definition placed by (M, t) lies inside the box, with a margin far
-// above the rounding by which the placed points can differ from the placed corners of the
-// definition's own box.
+// above the rounding by which the placed points can differ from its placed composed box.
 bool wellInside(const ListBox& def, const Mat3& M, const Vec3& t, const Box& box) {
-    Box placed;
-    if (keepsAxes(M)) {
-        placed = axisPlaced(def.box, M, t);
-    } else {
-        for (const Vec3& c : def.corners) placed.add(M * c + t);
-    }
+    const Box placed = placedBox(def, M, t);
     for (int a = 0; a < 3; ++a) {
         const double margin = 1e-6 * (1 + std::fabs(placed.lo[a]) + std::fabs(placed.hi[a]));
         if (!(placed.lo[a] - margin > box.lo[a] && placed.hi[a] + margin < box.hi[a])) return false;
@@ -129,40 +188,109 @@ bool wellInside(const ListBox& def, const Mat3& M, const Vec3& t, const Box& box
     return true;
 }
 
-const ListBox* ownBox(const ElementList& def, OpenLists& open);
+// A box composed from the definitions' composed boxes: placed directly where the matrix keeps
+// the axes, else composed again below for each definition and matrix (up to kMaxCompositions of
+// them, then from the placed corners). The same box as the walk's up to the rounding of the
+// last bits, at one step per definition and placement.
+class BoxComposer {
+public:
+    explicit BoxComposer(OpenLists& open) : open_(open) {}
+    // The definition's composed box, composed now when none is kept; null while it is open.
+    const ListBox* composedBox(const ElementList& def);
+    // The box of the model's elements placed by M.
+    Box compose(const ElementList& model, const Mat3& M, int depth);
+
+private:
+    static constexpr size_t kMaxCompositions = size_t{1} << 16;
+    Box placed(const ElementList& def, const Mat3& M, int depth);
+
+    OpenLists& open_;
+    PlacedBoxes composed_;
+};
+
+Box BoxComposer::compose(const ElementList& model, const Mat3& M, int depth) {
+    const OpenLists::Entry entry(open_, &model);
+    const ListGeometry& geometry = geometryOf(model);
+    Box box;
+    if (geometry.primitives.holdsPoints()) {
+        if (keepsAxes(M)) {
+            box.add(axisPlaced(geometry.primitives, M, Vec3()));
+        } else {
+            for (const Vec3& p : geometry.distinctPoints()) box.add(M * p + Vec3());
+        }
+    }
+    for (const ModelElement* e : geometry.parts) {
+        const ElementList* def = e->definition;
+        if (e->hidden || !def || depth >= kMaxBoxDepth || open_.contains(def)) continue;
+        const Box below = placed(*def, e->identityMatrix ? M : M * e->matrix, depth + 1);
+        if (!below.holdsPoints()) continue;
+        const Vec3 t = M * e->position + Vec3();
+        box.add(below.lo + t);
+        box.add(below.hi + t);
+    }
+    return box;
+}
+
+Box BoxComposer::placed(const ElementList& def, const Mat3& M, int depth) {
+    if (keepsAxes(M)) {
+        const ListBox* own = composedBox(def);
+        return own && own->box.holdsPoints() ? axisPlaced(own->box, M, Vec3()) : Box();
+    }
+    const PlacementKey key(&def, M, Vec3());
+    if (const auto it = composed_.find(key); it != composed_.end()) return it->second;
+    Box box;
+    if (composed_.size() < kMaxCompositions) {
+        box = compose(def, M, depth);
+    } else if (const ListBox* own = composedBox(def); own && own->box.holdsPoints()) {
+        box = placedBox(*own, M, Vec3());
+    }
+    composed_.emplace(key, box);
+    return box;
+}
+
+const ListBox* BoxComposer::composedBox(const ElementList& def) {
+    if (const ListBox* kept = def.keptBounds(BoxKind::Composed)) return kept;
+    if (open_.contains(&def)) return nullptr;
+    return &def.keepBounds(BoxKind::Composed, compose(def, Mat3(), 0), false);
+}
 
 // The box found by the walk of walkedBox, point for point, without walking what cannot change
-// it: a definition whose own box, placed, lies well inside the box found so far adds nothing
-// new, and one placed again exactly where it was placed before adds what it added then.
+// it: a definition whose composed box, placed, lies well inside the box found so far adds
+// nothing new; one placed by a matrix that keeps the axes adds its primitives' box placed; one
+// placed again exactly where it was placed before adds what it added then.
 class BoxSearch {
 public:
-    explicit BoxSearch(OpenLists& open) : open_(open) {}
+    explicit BoxSearch(OpenLists& open) : open_(open), composer_(open) {}
 
     // Grows the box by the first point the walk reaches below each part reference of the model,
     // so that most definitions are then found to lie well inside.
     void seed(const ElementList& model, const Mat3& M, Box& box);
     // Grows the box by the model's elements placed by (M, t); false once more than
-    // kExactBoxWork points below part references were met, or a definition below is too large
-    // to be walked (the box is then incomplete).
+    // kExactBoxWork steps were taken or a definition below was found too large to walk before
+    // (the box is then incomplete). When the steps run out, the definitions that took more than
+    // half of them keep their composed box as their own.
     bool walk(const ElementList& model, const Mat3& M, const Vec3& t, Box& box, int depth);
 
 private:
-    void seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth);
-    bool reference(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth);
-
     // Placements remembered for finding repeats; beyond these, repeats are walked again.
     static constexpr size_t kMaxPlacements = size_t{1} << 16;
 
+    void seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth);
+    bool reference(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth);
+    void giveUp();
+
     OpenLists& open_;
+    BoxComposer composer_;  // the composed boxes of the definitions met
     int64_t work_ = 0;
+    bool givenUp_ = false;
     std::unordered_set<PlacementKey, PlacementHash> placed_;
     PlacedBoxes repeated_;
 };
 
 void BoxSearch::seed(const ElementList& model, const Mat3& M, Box& box) {
     const OpenLists::Entry entry(open_, &model);
-    for (const ElementPtr& e : model.elements())
-        if (e && !e->hidden && e->type == TYPE_PART) seedBelow(*e, M, Vec3(), box, 0);
+    for (const ModelElement* e : geometryOf(model).parts)
+        if (!e->hidden) seedBelow(*e, M, Vec3(), box, 0);
 }
 
 void BoxSearch::seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth) {
@@ -186,24 +314,32 @@ void BoxSearch::seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t
 }
 
 bool BoxSearch::walk(const ElementList& model, const Mat3& M, const Vec3& t, Box& box, int depth) {
-    const OpenLists::Entry entry(open_, &model);
+    const OpenLists::Entry entry(open_, &model, work_);
     const ListGeometry& geometry = geometryOf(model);
     if (geometry.primitives.holdsPoints()) {
         if (keepsAxes(M)) {
             box.add(axisPlaced(geometry.primitives, M, t));
         } else {
-            for (const ElementPtr& e : model.elements()) {
-                if (!e || e->hidden || e->type == TYPE_PART) continue;
-                const int n = e->boxPointCount();
-                for (int k = 0; k < n; ++k) box.add(M * e->points[k] + t);
-                if (depth > 0) work_ += n;
-            }
+            const std::vector<Vec3>& points = geometry.distinctPoints();
+            for (const Vec3& p : points) box.add(M * p + t);
+            if (depth > 0) work_ += static_cast<int64_t>(points.size());
         }
     }
     for (const ModelElement* part : geometry.parts)
-        if (!reference(*part, M, t, box, depth)) return false;
+        if (!part->hidden && !reference(*part, M, t, box, depth)) return false;
     if (depth > 0) ++work_;
-    return work_ <= kExactBoxWork;
+    if (work_ <= kExactBoxWork) return true;
+    giveUp();
+    return false;
+}
+
+void BoxSearch::giveUp() {
+    if (givenUp_) return;
+    givenUp_ = true;
+    open_.forEach([this](const ElementList& m, int64_t mark) {
+        if (work_ - mark > kExactBoxWork / 2 && !m.keptBounds(BoxKind::Walked))
+            m.keepBounds(BoxKind::Walked, m.composedBounds().box, false);
+    });
 }
 
 bool BoxSearch::reference(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth) {
@@ -211,11 +347,11 @@ bool BoxSearch::reference(const ModelElement& part, const Mat3& M, const Vec3& t
     if (!def || depth >= kMaxBoxDepth || open_.contains(def)) return true;
     const Vec3 t2 = M * part.position + t;
     const Mat3 M2 = part.identityMatrix ? M : M * part.matrix;
-    if (const ListBox* own = ownBox(*def, open_)) {
-        if (!own->box.holdsPoints()) return true;
-        if (wellInside(*own, M2, t2, box)) return true;
-        if (!own->exact) return false;  // walking it was found to be too much once already
+    if (const ListBox* composed = composer_.composedBox(*def)) {
+        if (!composed->box.holdsPoints()) return true;
+        if (wellInside(*composed, M2, t2, box)) return true;
     }
+    if (const ListBox* walked = def->keptBounds(BoxKind::Walked); walked && !walked->exact) return false;
     const PlacementKey key(def, M2, t2);
     if (const auto it = repeated_.find(key); it != repeated_.end()) {
         box.add(it->second);
@@ -229,69 +365,7 @@ bool BoxSearch::reference(const ModelElement& part, const Mat3& M, const Vec3& t
     return true;
 }
 
-// The box of a box's eight corners placed by any matrix: it holds the placed box's points.
-Box cornerImage(const ListBox& b, const Mat3& M) {
-    Box image;
-    for (const Vec3& c : b.corners) image.add(M * c);
-    return image;
-}
-
-// A box composed from the definitions' own boxes, for files whose definitions fan out too far
-// to be walked: placed directly where the matrix keeps the axes, else composed again below for
-// each definition and matrix (up to kMaxCompositions of them, then from the placed corners).
-// The same box as the walk's up to the rounding of the last bits.
-class BoxComposer {
-public:
-    explicit BoxComposer(OpenLists& open) : open_(open) {}
-    // The box of the model's elements placed by M.
-    Box compose(const ElementList& model, const Mat3& M, int depth);
-
-private:
-    static constexpr size_t kMaxCompositions = size_t{1} << 16;
-    Box placed(const ElementList& def, const Mat3& M, int depth);
-
-    OpenLists& open_;
-    PlacedBoxes composed_;
-};
-
-Box BoxComposer::compose(const ElementList& model, const Mat3& M, int depth) {
-    const OpenLists::Entry entry(open_, &model);
-    Box box;
-    for (const ElementPtr& e : model.elements()) {
-        if (!e || e->hidden) continue;
-        if (e->type != TYPE_PART) {
-            for (int k = 0; k < e->boxPointCount(); ++k) box.add(M * e->points[k] + Vec3());
-            continue;
-        }
-        const ElementList* def = e->definition;
-        if (!def || depth >= kMaxBoxDepth || open_.contains(def)) continue;
-        const Box below = placed(*def, e->identityMatrix ? M : M * e->matrix, depth + 1);
-        if (!below.holdsPoints()) continue;
-        const Vec3 t = M * e->position + Vec3();
-        box.add(below.lo + t);
-        box.add(below.hi + t);
-    }
-    return box;
-}
-
-Box BoxComposer::placed(const ElementList& def, const Mat3& M, int depth) {
-    if (keepsAxes(M)) {
-        const ListBox* own = ownBox(def, open_);
-        return own && own->box.holdsPoints() ? axisPlaced(own->box, M, Vec3()) : Box();
-    }
-    const PlacementKey key(&def, M, Vec3());
-    if (const auto it = composed_.find(key); it != composed_.end()) return it->second;
-    Box box;
-    if (composed_.size() < kMaxCompositions) {
-        box = compose(def, M, depth);
-    } else if (const ListBox* own = ownBox(def, open_); own && own->box.holdsPoints()) {
-        box = cornerImage(*own, M);
-    }
-    composed_.emplace(key, box);
-    return box;
-}
-
-// The model's box under M with the lists that are open further up; exact when the walk was done.
+// The model's box under M, by the walk, or the composed box when the walk is too large.
 Box findBox(const ElementList& model, const Mat3& M, OpenLists& open, bool& exact) {
     {
         BoxSearch search(open);
@@ -300,17 +374,9 @@ Box findBox(const ElementList& model, const Mat3& M, OpenLists& open, bool& exac
         exact = search.walk(model, M, Vec3(), box, 0);
         if (exact) return box;
     }
+    if (M.isIdentity()) return model.composedBounds().box;
     BoxComposer composer(open);
     return composer.compose(model, M, 0);
-}
-
-// The definition's own box, found now when it has none yet; null while it is open.
-const ListBox* ownBox(const ElementList& def, OpenLists& open) {
-    if (const ListBox* kept = def.keptBounds()) return kept;
-    if (open.contains(&def)) return nullptr;
-    bool exact = true;
-    const Box box = findBox(def, Mat3(), open, exact);
-    return &def.keepBounds(box, exact);
 }
 
 int64_t countOf(const ElementList& model, OpenLists& open, int depth);
@@ -350,7 +416,15 @@ Box modelBox(const ElementList& model, const Mat3& M) {
 
 const ListBox& findBounds(const ElementList& model) {
     OpenLists open;
-    return *ownBox(model, open);
+    bool exact = true;
+    const Box box = findBox(model, Mat3(), open, exact);
+    return model.keepBounds(BoxKind::Walked, box, exact);
+}
+
+const ListBox& findComposedBounds(const ElementList& model) {
+    OpenLists open;
+    BoxComposer composer(open);
+    return *composer.composedBox(model);
 }
 
 int64_t primitiveCount(const ElementList& model) {

@@ -4,6 +4,7 @@
 // from the boxes each definition keeps of itself.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -43,31 +44,51 @@ struct Box {
 };
 
 // What the boxes need of a list's own elements, kept with the list: the box of the points of its
-// primitives (as they are written, not placed) and its part references.
-struct ListGeometry {
+// primitives (as they are written, not placed), its part references, and, made when first
+// needed (the list placed by a matrix that turns the axes), its primitives' distinct points.
+class ListGeometry {
+public:
     explicit ListGeometry(const ElementList& model);
+    ~ListGeometry();
+    ListGeometry(const ListGeometry&) = delete;
+    ListGeometry& operator=(const ListGeometry&) = delete;
+
     Box primitives;
     std::vector<const ModelElement*> parts;
+    // Each point of the primitives once (the same to the bit); safe while other threads draw.
+    const std::vector<Vec3>& distinctPoints() const;
+
+private:
+    const ElementList& model_;
+    mutable std::atomic<const std::vector<Vec3>*> distinct_{nullptr};
 };
+
+// The geometry kept with the list, made on first use (also while other threads draw).
+const ListGeometry& geometryOf(const ElementList& model);
 
 // The box of the model's elements placed by M (no translation): every point of every primitive,
 // through every part reference, placed by the accumulated M·p + t; hidden elements are left out.
 // The plain walk down the definitions, which the faster boxes are measured against.
 Box walkedBox(const ElementList& model, const Mat3& M);
 
-// The same box to the last bit. A part reference whose definition's own box, placed, lies well
-// inside what is found already is not walked; a definition placed by a matrix that keeps the
-// axes adds the box of its primitives placed (the same as their placed points); a definition
-// placed again exactly where it was placed before adds what it added then. Crafted files whose
-// definitions fan out so that this still takes more than kExactBoxWork steps (definitions and
-// points) get the box composed from the definitions' boxes instead (the same box up to the
-// rounding of the last bits).
+// The same box to the last bit. A part reference whose definition's composed box, placed, lies
+// well inside what is found already is not walked; a definition placed by a matrix that keeps
+// the axes adds the box of its primitives placed (the same as their placed points); a
+// definition placed again exactly where it was placed before adds what it added then. Crafted
+// files whose definitions fan out so that this still takes more than kExactBoxWork steps
+// (definitions and points) get the composed box instead, and so do the definitions that took
+// most of those steps.
 Box modelBox(const ElementList& model, const Mat3& M);
 inline constexpr int64_t kExactBoxWork = 1'000'000;
 
-// The list's own box (modelBox under the identity), found and kept with the list when it has
-// none; what ElementList::bounds() asks for.
+// The list's own box (modelBox under the identity), found and kept with the list; what
+// ElementList::bounds() asks for when none is kept.
 const ListBox& findBounds(const ElementList& model);
+
+// The list's own box composed from its primitives' box and its definitions' composed boxes,
+// placed directly by matrices that keep the axes and composed again below for other matrices;
+// found and kept with the list, for ElementList::composedBounds().
+const ListBox& findComposedBounds(const ElementList& model);
 
 // The lines, faces and optional lines drawing the model walks through: its own and, for every
 // part reference, those of the definition (counted once per definition and kept with it); ghosts,

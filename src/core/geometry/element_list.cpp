@@ -48,7 +48,8 @@ void ElementList::dropDrawCache() { delete drawCache_.exchange(nullptr, std::mem
 
 void ElementList::dropCaches() {
     if (drawCache_.load(std::memory_order_relaxed)) dropDrawCache();
-    if (bounds_.load(std::memory_order_relaxed)) delete bounds_.exchange(nullptr, std::memory_order_acq_rel);
+    for (auto& box : boxes_)
+        if (box.load(std::memory_order_relaxed)) delete box.exchange(nullptr, std::memory_order_acq_rel);
     if (geometry_.load(std::memory_order_relaxed)) delete geometry_.exchange(nullptr, std::memory_order_acq_rel);
     primitives_.store(-1, std::memory_order_relaxed);
 }
@@ -61,10 +62,11 @@ ListBox::ListBox(const Box& b, bool walked) : box(b), exact(walked), size(b.hi -
     for (size_t i = 0; i < 8; ++i) corners[i] = Vec3(centre.x + sx[i] * h.x, centre.y + sy[i] * h.y, centre.z + sz[i] * h.z);
 }
 
-const ListBox& ElementList::keepBounds(const Box& box, bool exact) const {
+const ListBox& ElementList::keepBounds(BoxKind kind, const Box& box, bool exact) const {
     auto made = std::make_unique<ListBox>(box, exact);
     const ListBox* expected = nullptr;
-    if (bounds_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
+    if (boxes_[index(kind)].compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+        return *made.release();
     return *expected;
 }
 
@@ -75,8 +77,13 @@ const ListGeometry& ElementList::keepGeometry(std::unique_ptr<ListGeometry> geom
 }
 
 const ListBox& ElementList::bounds() const {
-    if (const ListBox* kept = keptBounds()) return *kept;
+    if (const ListBox* kept = keptBounds(BoxKind::Walked)) return *kept;
     return findBounds(*this);
+}
+
+const ListBox& ElementList::composedBounds() const {
+    if (const ListBox* kept = keptBounds(BoxKind::Composed)) return *kept;
+    return findComposedBounds(*this);
 }
 
 ModelElement* ElementList::at(int position) const {

@@ -76,10 +76,15 @@ public:
     Vec3 size() const { return bounds().size; }
     Vec3 centre() const { return bounds().centre; }
     const std::array<Vec3, 8>& corners() const { return bounds().corners; }
-    // The kept box, null until one is kept; keepBounds keeps the first box given and returns
-    // the kept one (the boxes of nested definitions are found and kept by bounds.cpp).
-    const ListBox* keptBounds() const { return bounds_.load(std::memory_order_acquire); }
-    const ListBox& keepBounds(const Box& box, bool exact) const;
+    // The same box composed from the definitions' own composed boxes (bounds.h), the same up to
+    // the rounding of the last bits and found at one step per definition and placement: what
+    // parts are passed over by, while drawing and while finding boxes. Kept alike.
+    const ListBox& composedBounds() const;
+    // A kept box, null until one is kept; keepBounds keeps the first box given and returns the
+    // kept one (bounds.cpp finds and keeps the boxes of nested definitions).
+    enum class BoxKind { Walked, Composed };
+    const ListBox* keptBounds(BoxKind kind) const { return boxes_[index(kind)].load(std::memory_order_acquire); }
+    const ListBox& keepBounds(BoxKind kind, const Box& box, bool exact) const;
     // What the boxes need of the elements (bounds.h), null until kept; keepGeometry keeps the
     // first one given and returns the kept one.
     const ListGeometry* keptGeometry() const { return geometry_.load(std::memory_order_acquire); }
@@ -147,7 +152,9 @@ private:
     void dropDrawCache();
 
     mutable std::atomic<DrawCache*> drawCache_{nullptr};
-    mutable std::atomic<const ListBox*> bounds_{nullptr};
+    static size_t index(BoxKind kind) { return kind == BoxKind::Walked ? 0 : 1; }
+
+    mutable std::atomic<const ListBox*> boxes_[2] = {nullptr, nullptr};
     mutable std::atomic<const ListGeometry*> geometry_{nullptr};
     mutable std::atomic<int64_t> primitives_{-1};
     std::vector<ElementPtr> elements_;

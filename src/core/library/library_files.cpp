@@ -56,9 +56,8 @@ EntryKind entryKind(int dirFd, const dirent& entry, bool folderLinks) {
     return S_ISDIR(st.st_mode) && folderLinks ? EntryKind::Folder : EntryKind::Skipped;
 }
 
-// The entries of a folder sorted by name, so that the first of two names differing only in
-// case is always the same one: one pass over the listing.
-std::vector<Listed> listSorted(const fs::path& folder, bool folderLinks = false) {
+// The entries of a folder in the order the folder lists them: one pass over the listing.
+std::vector<Listed> listFolderEntries(const fs::path& folder, bool folderLinks = false) {
     std::vector<Listed> entries;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return entries;
@@ -70,6 +69,13 @@ std::vector<Listed> listSorted(const fs::path& folder, bool folderLinks = false)
         if (kind != EntryKind::Skipped) entries.push_back(Listed{std::string(name), kind == EntryKind::Folder});
     }
     closedir(dir);
+    return entries;
+}
+
+// The same sorted by name, so that the first of two names differing only in case is always
+// the same one.
+std::vector<Listed> listSorted(const fs::path& folder, bool folderLinks) {
+    std::vector<Listed> entries = listFolderEntries(folder, folderLinks);
     std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
     return entries;
 }
@@ -163,15 +169,19 @@ void LibraryFiles::scan(const fs::path& base) {
     }
 }
 
+// Of two files whose names differ only in case, the one first by name is kept (their paths
+// differ in those letters alone), whatever order the folders list them in.
 void LibraryFiles::listFolder(const fs::path& folder, const std::string& keyPrefix, int depth) {
     const std::string prefix = (folder / "").string();
-    for (const Listed& e : listSorted(folder)) {
+    for (const Listed& e : listFolderEntries(folder)) {
         std::string key = keyPrefix + lowerAscii(e.name);
         if (e.folder) {
             if (depth < kMaxDepth) listFolder(folder / e.name, key + "/", depth + 1);
             continue;
         }
-        files_.try_emplace(std::move(key), prefix + e.name);
+        std::string path = prefix + e.name;
+        const auto [at, added] = files_.try_emplace(std::move(key), path);
+        if (!added && path < at->second) at->second = std::move(path);
     }
 }
 

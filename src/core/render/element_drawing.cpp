@@ -13,6 +13,7 @@
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
 #include "library/part_handle.h"
+#include "render/frame_recorder.h"
 #include "render/prepared_definition.h"
 #include "render/renderer.h"
 
@@ -275,10 +276,16 @@ void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext&
     if (!model) return;
     const int depth = parent.enclosing ? parent.enclosing->depth + 1 : 1;
     if (depth > kMaxDrawDepth || isEnclosing(parent.enclosing, model)) return;
-    if (hasTrustedBox(*model) && passOver(r, *model, child)) return;
+    // The walk of a split drawing keeps the model for the bands, or walks on into it.
+    FrameRecorder* recorder = r.recorder();
+    if (recorder) {
+        if (recorder->definition(r, def, *model, parent, child, id, translated)) return;
+    } else if (hasTrustedBox(*model) && passOver(r, *model, child)) {
+        return;
+    }
 
     const DrawLevel level{model, parent.enclosing, depth};
-    child.enclosing = &level;
+    child.enclosing = recorder ? &recorder->keepLevel(level) : &level;
     child.winding = parent.inverted ? WINDING_CW : WINDING_CCW;
     child.invertNext = false;
     child.clip = model->bfcState == 2;
@@ -286,7 +293,7 @@ void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext&
     if (privateTable) child.colourTable = privateTable;
     TableScope tables(r, privateTable);
 
-    if (hasTrustedBox(*model)) {
+    if (!recorder && hasTrustedBox(*model)) {
         drawPrepared(r, preparedDefinition(*model), parent, child, id, translated);
         return;
     }
@@ -305,9 +312,7 @@ void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContex
     drawReferencedModel(r, model, ctx, child, id, false);
 }
 
-bool hasTrustedBox(const ElementList& model) {
-    return isValidHandle(model.handle) && handleCategory(model.handle) != kCategoryDocument;
-}
+bool hasTrustedBox(const ElementList& model) { return isValidHandle(model.handle); }
 
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id) {
     const Vec3 size = model.size();
@@ -321,24 +326,25 @@ void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ct
 
 PlacedBox placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx) {
     PlacedBox box;
-    const Vec3 size = model.size();
-    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return box;
+    const ListBox& bounds = model.composedBounds();
+    if (!bounds.box.holdsPoints()) return box;
+    // The placed corners reach from the placed centre as far as the matrix's magnitudes take
+    // the half size, on each axis.
     const Projection& p = r.projection();
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300, minZ = 1e300;
-    for (const Vec3& c : model.corners()) {
-        const Vec3 v = ctx.place(c);
-        const double x = v.x * p.sx + p.ox, y = v.y * p.sy + p.oy;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-        minZ = std::min(minZ, v.z * p.sz);
-    }
+    const Vec3 c = ctx.place(bounds.centre), h = bounds.size * 0.5;
+    const double* m = ctx.matrix.m;
+    auto reach = [&](int row) {
+        return std::fabs(m[3 * row]) * h.x + std::fabs(m[3 * row + 1]) * h.y + std::fabs(m[3 * row + 2]) * h.z;
+    };
+    const double rx = reach(0), ry = reach(1), rz = reach(2);
+    const double x0 = (c.x - rx) * p.sx + p.ox, x1 = (c.x + rx) * p.sx + p.ox;
+    const double y0 = (c.y - ry) * p.sy + p.oy, y1 = (c.y + ry) * p.sy + p.oy;
+    const double minX = std::min(x0, x1), maxX = std::max(x0, x1), minY = std::min(y0, y1), maxY = std::max(y0, y1);
     box.minX = minX;
     box.maxX = maxX;
     box.minY = minY;
     box.maxY = maxY;
-    box.minZ = minZ;
+    box.minZ = std::min((c.z - rz) * p.sz, (c.z + rz) * p.sz);
     box.valid = true;
     // Only the rows of the band being drawn count (the whole frame unless the drawing is split).
     if (maxX < -kMargin || maxY < r.bandTop() - kMargin || minX > r.width() + kMargin ||

@@ -31,13 +31,15 @@ void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContex
 // without geometry.
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id);
 
-// Library files never change once read, so their boxes can be trusted for skipping them; the
-// document's own models (and lists outside the part cache) are always walked.
+// Library files never change once read, and the document's models keep nothing of their
+// elements across a change (ModelSet::dropCaches): the boxes and prepared forms of both can be
+// trusted for skipping and drawing them. Lists outside the part cache (the model drawn at the
+// top, previews' own lists) are always walked.
 bool hasTrustedBox(const ElementList& model);
 
-// Where the model's bounding box under the context lies against the frame (or the band of rows
-// the renderer draws), with a margin that covers the rounding of every primitive: wholly outside,
-// across an edge, or wholly inside.
+// Where the model's composed bounding box under the context lies against the frame (or the band
+// of rows the renderer draws), with a margin that covers the rounding of every primitive: wholly
+// outside, across an edge, or wholly inside.
 enum class BoxPlace { Outside, Across, Inside };
 struct PlacedBox {
     BoxPlace place = BoxPlace::Across;

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "color/color_table.h"
+#include "render/band_scheduler.h"
+#include "render/frame_recorder.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,7 +52,7 @@ inline __m128i fartherLanes(const int32_t* d, __m128i limit) {
 }  // namespace
 
 int defaultDrawingThreads() {
-    constexpr unsigned kMaxThreads = 8;
+    constexpr unsigned kMaxThreads = 64;
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
 }
 
@@ -133,6 +135,7 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
 }
 
 void Renderer::clearFrame() {
+    if (recorder_) return recorder_->clearFrame(*this);
     clearRows(band_.top, band_.bottom);
     valid_ = true;
 }
@@ -687,6 +690,7 @@ void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoi
 
 void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id, bool cull,
                             bool expectedCw) {
+    if (recorder_) return recorder_->triangle(*this, colour, a, b, c, id, cull, expectedCw);
     const Projection& pr = projection_;
     drawProjectedTriangle(colour, projectPoint(pr, a), projectPoint(pr, b), projectPoint(pr, c), id, cull, expectedCw);
 }
@@ -703,6 +707,7 @@ void Renderer::drawProjectedTriangle(int32_t colour, const ProjectedPoint& a, co
 
 void Renderer::drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id,
                         bool cull, bool expectedCw) {
+    if (recorder_) return recorder_->quad(*this, colour, a, b, c, d, id, cull, expectedCw);
     const Projection& pr = projection_;
     drawProjectedQuad(colour, projectPoint(pr, a), projectPoint(pr, b), projectPoint(pr, c), projectPoint(pr, d), id,
                       cull, expectedCw);
@@ -851,6 +856,7 @@ void Renderer::linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_
 }
 
 void Renderer::drawLine(int32_t colour, const Vec3& a, const Vec3& b, int32_t id) {
+    if (recorder_) return recorder_->line(*this, colour, a, b, id);
     drawProjectedLine(colour, projectPoint(projection_, a), projectPoint(projection_, b), id);
 }
 
@@ -871,6 +877,7 @@ void Renderer::drawProjectedLine(int32_t colour, const ProjectedPoint& a, const 
 
 void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1,
                                 int32_t id) {
+    if (recorder_) return recorder_->optionalLine(*this, colour, p0, p1, c0, c1, id);
     const Projection& pr = projection_;
     drawProjectedOptionalLine(colour, projectPoint(pr, p0), projectPoint(pr, p1), projectPoint(pr, c0),
                               projectPoint(pr, c1), id);
@@ -945,6 +952,10 @@ bool Renderer::restoreBackup() {
 void Renderer::dropBackup() { backup_.clear(); }
 
 bool Renderer::storeSlot(int n) {
+    if (recorder_) {
+        recorder_->storeSlot(*this, n);
+        return true;
+    }
     if (n < 0 || n >= kSlotCount || !valid_) return false;
     if (isBand()) {
         // The rows of the band go into the frame's slot, whose memory was had beforehand.
@@ -964,6 +975,10 @@ bool Renderer::storeSlot(int n) {
 }
 
 bool Renderer::retrieveSlot(int n) {
+    if (recorder_) {
+        recorder_->retrieveSlot(*this, n);
+        return true;
+    }
     if (n < 0 || n >= kSlotCount) return false;
     if (isBand()) {
         SlotState& state = bandSlots_[static_cast<size_t>(n)];
@@ -1107,40 +1122,43 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
         draw(*this);
         return;
     }
-    // Each band walks the model again. Two threads take a band each; from three on, twice as
-    // many bands as threads, so that a thread whose bands are quickly drawn takes another.
+    // Two threads take a band each; from three on, twice as many bands as threads, so that a
+    // thread whose bands are quickly drawn takes another.
     const int bands = std::min(threads <= 2 ? threads : 2 * threads, height_ / kMinBandRows);
     std::array<SlotState, kSlotCount> slots;
     makeSlotsReady(slotMask, slots);
+
+    // The walk, once, recorded.
+    if (!walker_) walker_ = std::make_unique<Renderer>();
+    if (!recording_) recording_ = std::make_unique<FrameRecorder>();
+    prepareBand(*walker_, 0, height_, slots);
+    recording_->begin(height_ / bands);
+    walker_->recorder_ = recording_.get();
+    try {
+        draw(*walker_);
+    } catch (...) {
+        walker_->recorder_ = nullptr;
+        throw;
+    }
+    walker_->recorder_ = nullptr;
+
+    // The bands, each drawing what can touch it.
     std::vector<std::array<SlotState, kSlotCount>> after(static_cast<size_t>(bands), slots);
     while (bands_.size() < static_cast<size_t>(threads)) bands_.push_back(std::make_unique<Renderer>());
-
-    std::atomic<int> next{0};
     std::mutex failed;
     std::exception_ptr error;
-    auto work = [&](Renderer& band) {
-        for (int b; (b = next.fetch_add(1)) < bands;) {
-            prepareBand(band, static_cast<int>(int64_t{b} * height_ / bands),
-                        static_cast<int>(int64_t{b + 1} * height_ / bands), slots);
-            try {
-                draw(band);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(failed);
-                if (!error) error = std::current_exception();
-            }
-            after[static_cast<size_t>(b)] = band.bandSlots_;
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) {
+    BandScheduler::shared().run(threads, bands, [&](int b, int worker) {
+        Renderer& band = *bands_[static_cast<size_t>(worker)];
+        prepareBand(band, static_cast<int>(int64_t{b} * height_ / bands), static_cast<int>(int64_t{b + 1} * height_ / bands),
+                    slots);
         try {
-            helpers.emplace_back(work, std::ref(*bands_[static_cast<size_t>(t)]));
-        } catch (const std::system_error&) {
-            break;  // the bands are taken by the threads there are
+            recording_->replay(band);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failed);
+            if (!error) error = std::current_exception();
         }
-    }
-    work(*bands_[0]);
-    for (std::thread& t : helpers) t.join();
+        after[static_cast<size_t>(b)] = band.bandSlots_;
+    });
 
     // Every band saw the same slot operations: the first band's view of the slots is theirs.
     for (int k = 0; k < kSlotCount; ++k) {

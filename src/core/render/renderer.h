@@ -18,8 +18,9 @@
 namespace talvo {
 
 class ColorTable;
+class FrameRecorder;
 
-// The threads a drawing is split over by default: the processor's cores, at most 8.
+// The threads a drawing is split over by default: the processor's cores.
 int defaultDrawingThreads();
 
 class Renderer {
@@ -88,17 +89,21 @@ public:
     };
     PointScratch& pointScratch() { return pointScratch_; }
 
-    // Drawing split over threads. With more than one thread, drawSplit runs `draw` once for each
-    // band of rows of the frame, on as many threads, each time with a renderer that draws only
-    // into those rows: it shares this frame and its exchange slots (CLEAR and BUFEXCHG act on its
-    // rows) and keeps its own colour table. Every band sees the primitives that touch it in the
-    // order they are drawn, so the picture is the same to the last bit as drawing it at once.
-    // Slots that `draw` may store into are named by slotMask (bit n for slot n) so that their
-    // memory is had beforehand. With one thread (the default), `draw` runs on this renderer.
-    // An exception thrown by `draw` is passed on once every band is done.
+    // Drawing split over threads. With more than one thread, drawSplit runs `draw` once, on a
+    // renderer that records what it is asked to draw (FrameRecorder), and then draws the frame
+    // in bands of rows on as many threads of the program's BandScheduler, each band with a
+    // renderer that draws only into its rows what can touch them: it shares this frame and its
+    // exchange slots (CLEAR and BUFEXCHG act on its rows) and keeps its own colour table. Every
+    // band sees the primitives that touch it in the order they are drawn, so the picture is the
+    // same to the last bit as drawing it at once. Slots that `draw` may store into are named by
+    // slotMask (bit n for slot n) so that their memory is had beforehand. With one thread (the
+    // default), `draw` runs on this renderer. An exception thrown by `draw` is passed on; one
+    // thrown while a band draws is passed on once every band is done.
     void setThreads(int n) { threads_ = n < 1 ? 1 : n; }
     int threads() const { return threads_; }
     void drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask = 0);
+    // While `draw` of a split drawing runs: what records it (null otherwise).
+    FrameRecorder* recorder() const { return recorder_; }
     // The rows this renderer draws into: the whole frame, or the band of a split drawing.
     int bandTop() const { return band_.top; }
     int bandBottom() const { return band_.bottom; }
@@ -287,7 +292,10 @@ private:
     Renderer* frame_ = nullptr;  // the renderer whose frame a band draws into
     std::array<SlotState, kSlotCount> bandSlots_{};
     int threads_ = 1;
-    std::vector<std::unique_ptr<Renderer>> bands_;
+    std::vector<std::unique_ptr<Renderer>> bands_;  // one for each thread drawing bands
+    std::unique_ptr<Renderer> walker_;              // the renderer the walk of a split drawing records on
+    std::unique_ptr<FrameRecorder> recording_;
+    FrameRecorder* recorder_ = nullptr;
     bool idsEnabled_ = false;
     const ColorTable* colours_;
     // Forgotten at each frame start, since a table may change between frames.

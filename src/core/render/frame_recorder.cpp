@@ -1,0 +1,166 @@
+#include "render/frame_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/bounds.h"
+#include "geometry/element_list.h"
+#include "render/element_drawing.h"
+#include "render/prepared_definition.h"
+#include "render/renderer.h"
+
+namespace talvo {
+
+namespace {
+
+// Every primitive lands within one pixel of its points' x·sx + ox and y·sy + oy; rows are
+// widened by two for that, as the part tests widen boxes.
+constexpr double kRowMargin = 2;
+
+// The rows [top, bottom) of the frame that pixel rows from y0 to y1 can touch.
+void rowsBetween(double y0, double y1, int height, int& top, int& bottom) {
+    if (!(y0 - kRowMargin < height && y1 + kRowMargin >= 0)) {
+        top = bottom = 0;  // NaN as well: nothing shows
+        return;
+    }
+    top = y0 - kRowMargin <= 0 ? 0 : static_cast<int>(std::floor(y0 - kRowMargin));
+    bottom = y1 + kRowMargin >= height ? height : static_cast<int>(std::ceil(y1 + kRowMargin)) + 1;
+}
+
+}  // namespace
+
+void FrameRecorder::begin(int bandRows) {
+    bandRows_ = std::max(1, bandRows);
+    entries_.clear();
+    definitions_.clear();
+    levels_.clear();
+    prepared_.clear();
+}
+
+FrameRecorder::Entry& FrameRecorder::add(const Renderer& r, Kind kind, int32_t colour, int32_t id, const Vec3* points,
+                                         int n) {
+    Entry& e = entries_.emplace_back();
+    e.kind = kind;
+    e.colour = colour;
+    e.id = id;
+    e.table = &r.colourTable();
+    const Projection& p = r.projection();
+    double y0 = INFINITY, y1 = -INFINITY;
+    for (int k = 0; k < n; ++k) {
+        e.points[k] = points[k];
+        const double y = points[k].y * p.sy + p.oy;
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+        if (std::isnan(y)) y0 = y1 = NAN;
+    }
+    rowsBetween(y0, y1, r.height(), e.top, e.bottom);
+    return e;
+}
+
+FrameRecorder::Entry& FrameRecorder::addWholeFrame(const Renderer& r, Kind kind, uint32_t slot) {
+    Entry& e = entries_.emplace_back();
+    e.kind = kind;
+    e.index = slot;
+    e.table = &r.colourTable();
+    e.top = 0;
+    e.bottom = r.height();
+    return e;
+}
+
+void FrameRecorder::line(const Renderer& r, int32_t colour, const Vec3& a, const Vec3& b, int32_t id) {
+    const Vec3 points[2] = {a, b};
+    add(r, Kind::Line, colour, id, points, 2);
+}
+
+void FrameRecorder::triangle(const Renderer& r, int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id,
+                             bool cull, bool expectedCw) {
+    const Vec3 points[3] = {a, b, c};
+    Entry& e = add(r, Kind::Triangle, colour, id, points, 3);
+    e.cull = cull;
+    e.expectedCw = expectedCw;
+}
+
+void FrameRecorder::quad(const Renderer& r, int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
+                         int32_t id, bool cull, bool expectedCw) {
+    const Vec3 points[4] = {a, b, c, d};
+    Entry& e = add(r, Kind::Quad, colour, id, points, 4);
+    e.cull = cull;
+    e.expectedCw = expectedCw;
+}
+
+void FrameRecorder::optionalLine(const Renderer& r, int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0,
+                                 const Vec3& c1, int32_t id) {
+    const Vec3 points[4] = {p0, p1, c0, c1};
+    add(r, Kind::OptionalLine, colour, id, points, 4);
+}
+
+void FrameRecorder::clearFrame(const Renderer& r) { addWholeFrame(r, Kind::Clear, 0); }
+
+void FrameRecorder::storeSlot(const Renderer& r, int n) { addWholeFrame(r, Kind::Store, static_cast<uint32_t>(n)); }
+
+void FrameRecorder::retrieveSlot(const Renderer& r, int n) {
+    addWholeFrame(r, Kind::Retrieve, static_cast<uint32_t>(n));
+}
+
+const DrawLevel& FrameRecorder::keepLevel(const DrawLevel& level) { return levels_.emplace_back(level); }
+
+bool FrameRecorder::definition(const Renderer& r, const ElementList& def, const ElementList& model,
+                               const DrawContext& parent, const DrawContext& child, int32_t id, bool translated) {
+    if (!hasTrustedBox(model)) return false;
+    const PlacedBox box = placeBox(r, model, child);
+    if (!box.valid || (box.place == BoxPlace::Outside && child.skipOffscreenParts)) return true;
+    int top = 0, bottom = 0;
+    rowsBetween(box.minY, box.maxY, r.height(), top, bottom);
+    // A model across more than two bands that places others, such as a sub-model, is walked into.
+    if (bottom - top > 2 * bandRows_ && !geometryOf(model).parts.empty()) return false;
+    prepareBelow(model);
+    Entry& e = entries_.emplace_back();
+    e.kind = Kind::Definition;
+    e.id = id;
+    e.translated = translated;
+    e.table = &r.colourTable();
+    e.top = top;
+    e.bottom = bottom;
+    e.index = static_cast<uint32_t>(definitions_.size());
+    definitions_.push_back({&def, parent, child});
+    return true;
+}
+
+void FrameRecorder::prepareBelow(const ElementList& model) {
+    if (!prepared_.insert(&model).second) return;
+    model.composedBounds();
+    for (const PreparedDefinition::Item& item : preparedDefinition(model).items()) {
+        if (item.kind != PreparedDefinition::kPart) continue;
+        const ElementList* def = item.element->definition;
+        if (!def) continue;
+        prepareBelow(*def);
+        for (const ElementList* replacement : {def->studLine, def->studSimple})
+            if (def->isStud && replacement) prepareBelow(*replacement);
+    }
+}
+
+void FrameRecorder::replay(Renderer& band) const {
+    const int top = band.bandTop(), bottom = band.bandBottom();
+    for (const Entry& e : entries_) {
+        if (e.bottom <= top || e.top >= bottom) continue;
+        band.setColourTable(*e.table);
+        const Vec3* p = e.points;
+        switch (e.kind) {
+            case Kind::Line: band.drawLine(e.colour, p[0], p[1], e.id); break;
+            case Kind::Triangle: band.drawTriangle(e.colour, p[0], p[1], p[2], e.id, e.cull, e.expectedCw); break;
+            case Kind::Quad: band.drawQuad(e.colour, p[0], p[1], p[2], p[3], e.id, e.cull, e.expectedCw); break;
+            case Kind::OptionalLine: band.drawOptionalLine(e.colour, p[0], p[1], p[2], p[3], e.id); break;
+            case Kind::Clear: band.clearFrame(); break;
+            case Kind::Store: band.storeSlot(static_cast<int>(e.index)); break;
+            case Kind::Retrieve: band.retrieveSlot(static_cast<int>(e.index)); break;
+            case Kind::Definition: {
+                const Definition& d = definitions_[e.index];
+                DrawContext child = d.child;
+                drawReferencedModel(band, *d.def, d.parent, child, e.id, e.translated);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace talvo

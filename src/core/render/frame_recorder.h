@@ -1,0 +1,84 @@
+// One walk over a model, kept for the bands of a split drawing: the walk runs once on a renderer
+// that records instead of drawing, and each band then draws, in the walk's order, what can touch
+// its rows. Library definitions (and the document's sub-models) are kept whole, to be drawn by
+// the band with their own tests against its rows and depths; only models that cover many bands
+// are walked into, so that a band draws little of what lies in others.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/math.h"
+#include "render/draw_context.h"
+
+namespace talvo {
+
+class ColorTable;
+class ElementList;
+class Renderer;
+
+class FrameRecorder {
+public:
+    // Starts a recording, forgetting the last one (its memory is kept): for bands of the rows
+    // given.
+    void begin(int bandRows);
+    size_t size() const { return entries_.size(); }
+
+    // The primitives and frame operations as the renderer is asked for them, with its colour
+    // table at the time.
+    void line(const Renderer& r, int32_t colour, const Vec3& a, const Vec3& b, int32_t id);
+    void triangle(const Renderer& r, int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, int32_t id,
+                  bool cull, bool expectedCw);
+    void quad(const Renderer& r, int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
+              int32_t id, bool cull, bool expectedCw);
+    void optionalLine(const Renderer& r, int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0,
+                      const Vec3& c1, int32_t id);
+    void clearFrame(const Renderer& r);
+    void storeSlot(const Renderer& r, int n);
+    void retrieveSlot(const Renderer& r, int n);
+
+    // A referenced model as drawReferencedModel is asked to draw it (`def` before stud
+    // replacement, `model` after). True when it is kept whole or draws nothing in the frame;
+    // false when the walk is to go on into its elements. The contexts' chains of enclosing
+    // models must outlive the drawing (keepLevel).
+    bool definition(const Renderer& r, const ElementList& def, const ElementList& model, const DrawContext& parent,
+                    const DrawContext& child, int32_t id, bool translated);
+    // A level of the walk's chain of models, kept until the next clear.
+    const DrawLevel& keepLevel(const DrawLevel& level);
+
+    // Draws, in order, what can touch the band's rows into the band.
+    void replay(Renderer& band) const;
+
+private:
+    enum class Kind : uint8_t { Line, Triangle, Quad, OptionalLine, Clear, Store, Retrieve, Definition };
+    struct Entry {
+        Kind kind = Kind::Line;
+        bool cull = false, expectedCw = false, translated = false;
+        int32_t colour = 0, id = 0;
+        int top = 0, bottom = 0;  // the rows [top, bottom) it can touch
+        const ColorTable* table = nullptr;
+        uint32_t index = 0;       // slot number, or the place in definitions_
+        Vec3 points[4];
+    };
+    struct Definition {
+        const ElementList* def;
+        DrawContext parent, child;
+    };
+
+    Entry& add(const Renderer& r, Kind kind, int32_t colour, int32_t id, const Vec3* points, int n);
+    Entry& addWholeFrame(const Renderer& r, Kind kind, uint32_t slot);
+    // Makes what the bands read of the model and everything below it ahead of them: their
+    // prepared forms and composed boxes.
+    void prepareBelow(const ElementList& model);
+
+    int bandRows_ = 1;
+    std::vector<Entry> entries_;
+    std::vector<Definition> definitions_;
+    std::deque<DrawLevel> levels_;
+    std::unordered_set<const ElementList*> prepared_;
+};
+
+}  // namespace talvo
