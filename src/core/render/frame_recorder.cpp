@@ -32,6 +32,7 @@ void rowsBetween(double y0, double y1, int height, int& top, int& bottom) {
 void FrameRecorder::begin(int bandRows) {
     bandRows_ = std::max(1, bandRows);
     entries_.clear();
+    points_.clear();
     definitions_.clear();
     levels_.clear();
     prepared_.clear();
@@ -44,10 +45,11 @@ FrameRecorder::Entry& FrameRecorder::add(const Renderer& r, Kind kind, int32_t c
     e.colour = colour;
     e.id = id;
     e.table = &r.colourTable();
+    e.index = static_cast<uint32_t>(points_.size());
     const Projection& p = r.projection();
     double y0 = INFINITY, y1 = -INFINITY;
     for (int k = 0; k < n; ++k) {
-        e.points[k] = points[k];
+        points_.push_back(points[k]);
         const double y = points[k].y * p.sy + p.oy;
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
@@ -122,7 +124,7 @@ bool FrameRecorder::definition(const Renderer& r, const ElementList& def, const 
     e.top = top;
     e.bottom = bottom;
     e.index = static_cast<uint32_t>(definitions_.size());
-    definitions_.push_back({&def, parent, child});
+    definitions_.push_back({&def, child, parent.enclosing, parent.cull, parent.inverted});
     return true;
 }
 
@@ -144,7 +146,7 @@ void FrameRecorder::replay(Renderer& band) const {
     for (const Entry& e : entries_) {
         if (e.bottom <= top || e.top >= bottom) continue;
         band.setColourTable(*e.table);
-        const Vec3* p = e.points;
+        const Vec3* p = points_.data() + e.index;
         switch (e.kind) {
             case Kind::Line: band.drawLine(e.colour, p[0], p[1], e.id); break;
             case Kind::Triangle: band.drawTriangle(e.colour, p[0], p[1], p[2], e.id, e.cull, e.expectedCw); break;
@@ -155,8 +157,12 @@ void FrameRecorder::replay(Renderer& band) const {
             case Kind::Retrieve: band.retrieveSlot(static_cast<int>(e.index)); break;
             case Kind::Definition: {
                 const Definition& d = definitions_[e.index];
+                DrawContext parent;
+                parent.enclosing = d.enclosing;
+                parent.cull = d.cull;
+                parent.inverted = d.inverted;
                 DrawContext child = d.child;
-                drawReferencedModel(band, *d.def, d.parent, child, e.id, e.translated);
+                drawReferencedModel(band, *d.def, parent, child, e.id, e.translated);
                 break;
             }
         }

@@ -60,12 +60,15 @@ private:
         int32_t colour = 0, id = 0;
         int top = 0, bottom = 0;  // the rows [top, bottom) it can touch
         const ColorTable* table = nullptr;
-        uint32_t index = 0;       // slot number, or the place in definitions_
-        Vec3 points[4];
+        uint32_t index = 0;       // slot number, or the place of the first point in points_ or in definitions_
     };
+    // A referenced model with its context and what drawReferencedModel reads of its parent's:
+    // the chain of enclosing models and the culling and inversion.
     struct Definition {
         const ElementList* def;
-        DrawContext parent, child;
+        DrawContext child;
+        const DrawLevel* enclosing;
+        bool cull, inverted;
     };
 
     Entry& add(const Renderer& r, Kind kind, int32_t colour, int32_t id, const Vec3* points, int n);
@@ -76,6 +79,7 @@ private:
 
     int bandRows_ = 1;
     std::vector<Entry> entries_;
+    std::vector<Vec3> points_;
     std::vector<Definition> definitions_;
     std::deque<DrawLevel> levels_;
     std::unordered_set<const ElementList*> prepared_;
