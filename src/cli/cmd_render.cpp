@@ -128,6 +128,9 @@ int runRender(const RenderRequest& q) {
     r.enableIds(q.edit ? !q.wireframe && !q.outline && s.screenSelection : drawing.apvt != 0);
     PaneDrawState state;
     drawActiveModel(r, state, doc, pane, true, drawing);
+    if (state.asBoxes)
+        printError(f.path + ": parts drawn as boxes: " + std::to_string(state.primitives) +
+                   " primitives are more than the budget of " + std::to_string(drawing.primitiveBudget));
     if (!writePicture(r.image(), q.output)) {
         printError(q.output + ": the picture could not be written");
         return kExitFailed;

@@ -249,6 +249,8 @@ void CVornCADView::redraw(bool full) {
     request.panY = camera_.panY;
     request.full = full || fullRedraw_;
     lastFull_ = drawing_.draw(renderer_, *doc_, request);
+    if (const std::string boxes = drawing_.boxesMessage(); !boxes.empty() && status_)
+        status_(QString::fromStdString(boxes));
     lastFast_ = fast;
     fullRedraw_ = false;
     ++redraws_;

@@ -33,6 +33,10 @@ bool PaneDrawing::draw(Renderer& r, const CVornCADDoc& doc, const PaneRedraw& re
     return drawActiveModel(r, state_->drawn, model, pane, request.full, DrawSettings::from(settings()));
 }
 
+std::string PaneDrawing::boxesMessage() const {
+    return talvo::boxesMessage(state_->drawn, DrawSettings::from(settings()));
+}
+
 PaneBackground paneBackground() {
     int bg = settings().backgroundColor;
     if (bg < 0 || bg > 31) bg = 15;

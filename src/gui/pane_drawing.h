@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "geometry/math.h"
 
@@ -30,6 +31,9 @@ public:
     // Draws; true when the redraw was a full one. Throws CVCError "Memory problems!" when the
     // picture cannot be had.
     bool draw(Renderer& r, const CVornCADDoc& doc, const PaneRedraw& request);
+    // What the last redraw has to say for the status bar: that its parts were drawn as boxes
+    // for having more primitives than the budget; empty otherwise.
+    std::string boxesMessage() const;
 
 private:
     struct State;

@@ -125,6 +125,22 @@ TEST(CliInfoTest, MultiPartFileThroughTheLibrary) {
                          "missing: nothere.dat\n");
 }
 
+// 40 sections that each place the next one twice: every box is found without walking the 2^40
+// copies.
+TEST(CliInfoTest, AFileThatFansOutIsReportedAtOnce) {
+    TempDir dir;
+    writeFile(dir / "fan.mpd", fanOutFile(40, "tri.ldr") + "0 FILE tri.ldr\n3 4 0 0 0 8 0 0 0 8 3\n");
+    const CliResult r = runCli(dir, "info " + shellQuote((dir / "fan.mpd").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("model: level0.ldr\n  elements: 2\n  types: PART 2\n  steps: 1\n  size: 408 8 3\n"
+                         "  centre: 204 4 1.5\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("model: level39.ldr\n  elements: 2\n  types: PART 2\n  steps: 1\n  size: 18 8 3\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(CliInfoTest, UsageErrors) {
     TempDir dir;
     const char* const cases[] = {"info", "info --bogus x.ldr", "info --library"};

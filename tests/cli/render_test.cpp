@@ -190,6 +190,22 @@ TEST(CliRender, ExtraFinalStepOfTheAddedPartsViewAndNamedModel) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// 40 sections that each place the next one twice: 2^40 triangles, drawn as boxes at once, with
+// the count on standard error; the picture is the outline mode's.
+TEST(CliRender, ModelsOfMorePrimitivesThanTheBudgetAreDrawnAsBoxes) {
+    TempDir dir;
+    writeFile(dir / "fan.mpd", fanOutFile(40, "tri.ldr") + "0 FILE tri.ldr\n3 4 0 0 0 8 0 0 0 8 3\n");
+    const std::string fan = shellQuote((dir / "fan.mpd").string());
+    CliResult r = runCli(dir, "render " + fan + " " + library() + " --size 120x80 -o " + shellQuote((dir / "a.bmp").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("fan.mpd: parts drawn as boxes: 1099511627776 primitives are more than the budget of 200000000"),
+              std::string::npos)
+        << r.err;
+    r = runCli(dir, "render " + fan + " " + library() + " --size 120x80 --outline -o " + shellQuote((dir / "b.bmp").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "a.bmp"), readFile(dir / "b.bmp"));
+}
+
 TEST(CliRender, UnwritableOutputFails) {
     TempDir dir;
     const CliResult r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " -o " +

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "drawing_scene.h"
@@ -81,22 +80,10 @@ TEST(ModelBox, SharedLibraryDefinitionsKeepTheWalkedBox) {
     EXPECT_GT(checked, 400u);
 }
 
-// A file of sections that each place the next one (the last one the leaf) twice.
-std::string fanOut(int levels, const std::string& leaf, const std::function<std::string(int)>& offset) {
-    std::string text;
-    for (int i = 0; i < levels; ++i) {
-        text += "0 FILE level" + std::to_string(i) + ".ldr\n";
-        const std::string next = i + 1 < levels ? "level" + std::to_string(i + 1) + ".ldr" : leaf;
-        text += placed("0 0 0", "1 0 0 0 1 0 0 0 1", next);
-        text += placed(offset(i) + " 0 0", "1 0 0 0 1 0 0 0 1", next);
-    }
-    return text;
-}
-
 TEST(ModelBox, FanningOutModelsAreMeasuredOncePerDefinitionAndPlacement) {
     DrawingScene s(test::SceneFiles{{"parts/brick.dat", "4 16 -40 0 -20 40 0 -20 40 24 20 -40 24 20\n"}});
     test::TempDir dir;
-    test::writeFile(dir / "fan.mpd", fanOut(40, "brick.dat", [](int) { return std::string("10"); }));
+    test::writeFile(dir / "fan.mpd", test::fanOutFile(40, "brick.dat"));
     test::MultipartModels models = test::readMultipartFile(dir / "fan.mpd", s.library().index, s.library().cache);
     ASSERT_EQ(models.models.size(), 40u);
     // 2^40 bricks in 41 places.
@@ -105,7 +92,7 @@ TEST(ModelBox, FanningOutModelsAreMeasuredOncePerDefinitionAndPlacement) {
     EXPECT_TRUE(models.main()->bounds().exact);
     EXPECT_EQ(primitiveCount(*models.main()), int64_t{1} << 40);
     // Twenty more levels count more primitives than there are; the count stays at its limit.
-    test::writeFile(dir / "wide.mpd", fanOut(70, "brick.dat", [](int) { return std::string("10"); }));
+    test::writeFile(dir / "wide.mpd", test::fanOutFile(70, "brick.dat"));
     test::MultipartModels wide = test::readMultipartFile(dir / "wide.mpd", s.library().index, s.library().cache);
     EXPECT_EQ(primitiveCount(*wide.main()), kManyPrimitives);
 }
@@ -115,7 +102,7 @@ TEST(ModelBox, FilesTooLargeToWalkGetTheComposedBox) {
     test::TempDir dir;
     // Offsets 2^i: no two of the 2^30 copies share a place, so none is walked only once.
     test::writeFile(dir / "fan.mpd",
-                    fanOut(30, "tri.dat", [](int i) { return std::to_string(1 << (29 - i)); }));
+                    test::fanOutFile(30, "tri.dat", [](int i) { return std::to_string(1 << (29 - i)); }));
     test::MultipartModels models = test::readMultipartFile(dir / "fan.mpd", s.library().index, s.library().cache);
     const ListBox& box = models.main()->bounds();
     EXPECT_FALSE(box.exact);

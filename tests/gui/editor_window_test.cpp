@@ -5,7 +5,15 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "cvc_splitter_wnd.h"
 #include "geometry/element.h"
@@ -282,6 +290,56 @@ TEST(EditorWindow, OpensSharedModelsStepsSelectsAndMoves) {
     f.ui.yesNoCancel = {Answer::No};
     EXPECT_TRUE(f.frame().close());
     EXPECT_TRUE(f.ui.asked("The document has been modified!\nSave changes?"));
+}
+
+// Ends the whole run with a message when it is not gone within its time: a hang fails at once
+// instead of at the test's time limit.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, const char* what)
+        : thread_([this, limit, what] {
+              std::unique_lock<std::mutex> lock(lock_);
+              if (!gone_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s took longer than %lld s\n", what, static_cast<long long>(limit.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            done_ = true;
+        }
+        gone_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex lock_;
+    std::condition_variable gone_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// 40 sections that each place the next one twice, 2^40 bricks: the editor opens the file at
+// once, its panes draw the parts as boxes and the status bar says why.
+TEST(EditorWindow, AFileThatFansOutOpensWithItsPartsDrawnAsBoxes) {
+    TempDir source;
+    test::writeFile(source / "fan.mpd", test::fanOutFile(40, "3001.dat"));
+    const Watchdog watchdog(std::chrono::seconds(60), "opening a file that fans out");
+    WindowFixture f(source / "fan.mpd");
+    ASSERT_TRUE(f.start());
+    showActive(f.frame());
+    EXPECT_EQ(f.doc().models().countModels(), 40u);
+    for (PanePosition p : {PanePosition::LeftTop, PanePosition::RightTop, PanePosition::LeftBottom,
+                           PanePosition::RightBottom}) {
+        CVornCADView* v = f.frame().modelView(p);
+        EXPECT_GT(v->redrawCount(), 0) << static_cast<int>(p);
+        EXPECT_TRUE(v->renderer().frameValid());
+    }
+    EXPECT_TRUE(f.frame().statusBar()->currentMessage().startsWith("Parts drawn as boxes: "))
+        << f.frame().statusBar()->currentMessage().toStdString();
 }
 
 }  // namespace

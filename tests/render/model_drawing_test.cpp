@@ -249,6 +249,33 @@ TEST(ModelDrawing, FastViewBoxIsTheBoxOfTheWholeWalk) {
     }
 }
 
+// More primitives in the steps drawn than the budget: the parts are drawn as boxes, as the
+// outline mode draws them, and the pane is told how many there were; the renderer's own outline
+// setting stays as it was.
+TEST(ModelDrawing, MorePrimitivesThanTheBudgetAreDrawnAsBoxes) {
+    DrawingScene s(test::SceneFiles{{"parts/two.dat", face(0) + face(1)}});
+    ElementList& m = s.model(partLine(16, "two.dat") + "0 STEP\n" + face(2) + face(3));
+    DrawSettings budget = plainSettings();
+    budget.primitiveBudget = 3;
+    ViewPane pane, outlined;
+    pane.draw(m, 1, budget);
+    EXPECT_FALSE(pane.state.asBoxes);
+    EXPECT_EQ(pane.state.primitives, 2);
+    EXPECT_EQ(drawnRegions(pane.r), "xx..");
+    EXPECT_EQ(boxesMessage(pane.state, budget), "");
+
+    pane.draw(m, 2, budget);
+    EXPECT_TRUE(pane.state.asBoxes);
+    EXPECT_EQ(pane.state.primitives, 4);
+    EXPECT_FALSE(pane.r.outline());
+    EXPECT_EQ(boxesMessage(pane.state, budget), "Parts drawn as boxes: 4 primitives are more than the budget of 3");
+    outlined.r.setOutline(true);
+    outlined.draw(m, 2, plainSettings());
+    EXPECT_FALSE(outlined.state.asBoxes);
+    EXPECT_EQ(pane.r.image().block(), outlined.r.image().block()) << "drawn as the outline mode draws";
+    EXPECT_EQ(drawnRegions(pane.r), "....");
+}
+
 TEST(ModelDrawing, ModelWithNothingToDrawFillsThePaneWithTheBackground) {
     DrawingScene s;
     ElementList& m = s.model("0 just a comment\n0 STEP\n");

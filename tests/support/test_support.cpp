@@ -97,6 +97,17 @@ void writeFile(const fs::path& p, const std::string& content) {
     out << content;
 }
 
+std::string fanOutFile(int levels, const std::string& leaf, const std::function<std::string(int)>& offset) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = i + 1 < levels ? "level" + std::to_string(i + 1) + ".ldr" : leaf;
+        text += "0 FILE level" + std::to_string(i) + ".ldr\n";
+        text += "1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + next + "\n";
+        text += "1 16 " + offset(i) + " 0 0 1 0 0 0 1 0 0 0 1 " + next + "\n";
+    }
+    return text;
+}
+
 int runCommand(const std::string& command, std::string* output) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace talvo::test {
@@ -47,6 +48,11 @@ private:
 
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& content);
+
+// A multi-part file of sections level0.ldr .. that each place the next one twice, at x = 0 and at
+// x = offset(i) (10 by default); the last one places `leaf` twice: 2^levels copies of the leaf.
+std::string fanOutFile(int levels, const std::string& leaf,
+                       const std::function<std::string(int)>& offset = [](int) { return std::string("10"); });
 
 // Runs a shell command, returns its exit code and collects standard output.
 int runCommand(const std::string& command, std::string* output = nullptr);

@@ -246,6 +246,7 @@ void AppSettings::readKeys() {
     backgroundColor = integer("BackgroundColor", d.backgroundColor);
     libraryColors = flag("LibraryColors", d.libraryColors);
     undoMemory = integer("UndoMemory", d.undoMemory);
+    primitiveBudget = integer("PrimitiveBudget", d.primitiveBudget);
 }
 
 bool AppSettings::writeKeys() {
@@ -302,6 +303,7 @@ bool AppSettings::writeKeys() {
     integer("PrintFooter", printFooter);
     integer("LibraryColors", libraryColors);
     integer("UndoMemory", undoMemory);
+    integer("PrimitiveBudget", primitiveBudget);
     return reg->commit() && ok;
 }
 

@@ -59,6 +59,9 @@ struct AppSettings {
     int backgroundColor = 15;  // 0..31
     int libraryColors = 1;     // "Colours from the library": the library's LDConfig.ldr colours
     int undoMemory = 256;      // megabytes the undo history may hold (at least 1 is used)
+    // A drawing of more primitives than this (counted through every part reference) draws the
+    // parts as boxes instead, so that no picture takes without end.
+    int primitiveBudget = 200000000;
 
     // Held, not stored in the registry.
     bool rotateViaOrigin = true;

@@ -33,6 +33,7 @@ DrawSettings DrawSettings::from(const AppSettings& s) {
     d.backgroundColour = s.backgroundColor;
     d.previewColour = s.previewColor;
     d.shading = s.shading != 0;
+    d.primitiveBudget = std::max(s.primitiveBudget, 0);
     return d;
 }
 
@@ -214,6 +215,12 @@ ViewBox modelViewBox(const ElementList& model, const Mat3& view) { return modelB
 
 // ---- the active model in a pane ---------------------------------------------------------------
 
+std::string boxesMessage(const PaneDrawState& state, const DrawSettings& settings) {
+    if (!state.asBoxes) return "";
+    return "Parts drawn as boxes: " + std::to_string(state.primitives) + " primitives are more than the budget of " +
+           std::to_string(settings.primitiveBudget);
+}
+
 namespace {
 
 // A model with nothing to draw: the frame holds the primary colour of the background.
@@ -224,6 +231,36 @@ void fillEmpty(Renderer& r, int width, int height, const DrawSettings& s) {
     r.setBackgroundColour(s.background());
     if (!ok) throw CVCError(kMemoryProblems);
 }
+
+// The primitives of the steps drawn (in edit mode all of them), counted through the part
+// references; saturates at kManyPrimitives.
+int64_t primitivesToDraw(const ElementList& model, bool editMode, int step) {
+    ModelDrawOptions steps;
+    steps.lastStep = editMode ? -1 : step;
+    int64_t n = 0;
+    forEachInSteps(model, steps, [&](int32_t, const ModelElement& e, bool) {
+        int64_t add = 0;
+        if (e.isPrimitive()) add = 1;
+        else if (e.type == TYPE_PART && e.definition) add = primitiveCount(*e.definition);
+        n = add > kManyPrimitives - n ? kManyPrimitives : n + add;
+    });
+    return n;
+}
+
+// The renderer draws boxes for the parts while it lives when asked to.
+class BoxesScope {
+public:
+    BoxesScope(Renderer& r, bool boxes) : r_(r), outline_(r.outline()) {
+        if (boxes) r_.setOutline(true);
+    }
+    ~BoxesScope() { r_.setOutline(outline_); }
+    BoxesScope(const BoxesScope&) = delete;
+    BoxesScope& operator=(const BoxesScope&) = delete;
+
+private:
+    Renderer& r_;
+    bool outline_;
+};
 
 // Whether the frame as it stands can take a redraw that is not full.
 bool canAddToFrame(const Renderer& r, const PaneDrawState& st, const ActiveModelView& doc, int step, int width,
@@ -245,6 +282,9 @@ bool drawActiveModel(Renderer& r, PaneDrawState& st, const ActiveModelView& doc,
     }
     ElementList& model = *doc.model;
     const int step = std::clamp(doc.step, 1, std::max(doc.stepCount, 1));
+    st.primitives = primitivesToDraw(model, doc.editMode, step);
+    st.asBoxes = st.primitives > s.primitiveBudget;
+    const BoxesScope boxes(r, st.asBoxes);
     Mat3 matrix = pane.matrix;
     bool full = fullRedraw;
     if (!doc.editMode) {

@@ -27,6 +27,7 @@ struct DrawSettings {
     int backgroundColour = 15;   // colour number; values outside 0..31 stand for 15
     int32_t previewColour = 0;   // what colour 16 of the top level stands for
     bool shading = true;
+    int64_t primitiveBudget = 200000000;  // more primitives than this are drawn as boxes
 
     static DrawSettings from(const AppSettings& s);
     // The background colour actually used.
@@ -89,7 +90,15 @@ struct PaneView {
 struct PaneDrawState {
     int drawnStep = 0;  // view mode: the last step drawn into the frame, 0 for none
     bool editFrame = false;
+    // The primitives the last redraw was to draw, and whether there were more than the budget
+    // (its parts were then drawn as boxes).
+    int64_t primitives = 0;
+    bool asBoxes = false;
 };
+
+// What a pane says when its parts were drawn as boxes for having more primitives than the
+// budget ("Parts drawn as boxes: N primitives are more than the budget of B"), else nothing.
+std::string boxesMessage(const PaneDrawState& state, const DrawSettings& settings);
 
 // Draws the active model into a pane's renderer: the canvas is the client size rounded down to
 // multiples of 4. A full redraw begins a new frame (background colour, projection: the camera
@@ -98,8 +107,9 @@ struct PaneDrawState {
 // dimmed. A redraw that cannot be done on the frame as it stands becomes a full one, as does
 // a step whose ROTSTEP view differs from the step before. A model with nothing to draw gives a
 // frame filled with the background's primary colour. The renderer's flags (wireframe,
-// outline, identifiers) are the pane's. Returns whether the redraw was full; throws CVCError
-// "Memory problems!" when the frame cannot be had.
+// outline, identifiers) are the pane's, except that the parts are drawn as boxes (outline)
+// while the steps drawn hold more primitives than the budget. Returns whether the redraw was
+// full; throws CVCError "Memory problems!" when the frame cannot be had.
 bool drawActiveModel(Renderer& r, PaneDrawState& state, const ActiveModelView& doc, const PaneView& pane,
                      bool fullRedraw, const DrawSettings& settings);
 
