@@ -94,6 +94,12 @@ TEST(RotatablePicture, AFastDrawingShowsPartsAsBoxesWithinTheFitOfItsStart) {
     scene.r.setOutline(true);
     ASSERT_TRUE(drawFittedModel(scene.r, model, Mat3(), box, 64, 32, look));
     EXPECT_EQ(scene.at(16, 16), DrawingScene::white());  // inside the box outline
+    // More primitives than the budget: boxes as well, the renderer's own setting kept.
+    scene.r.setOutline(false);
+    look.primitiveBudget = 1;
+    ASSERT_TRUE(drawFittedModel(scene.r, model, Mat3(), box, 64, 32, look));
+    EXPECT_EQ(scene.at(16, 16), DrawingScene::white());
+    EXPECT_FALSE(scene.r.outline());
 }
 
 }  // namespace

@@ -215,6 +215,12 @@ ViewBox modelViewBox(const ElementList& model, const Mat3& view) { return modelB
 
 // ---- the active model in a pane ---------------------------------------------------------------
 
+PartsAsBoxes::PartsAsBoxes(Renderer& r, bool boxes) : r_(r), outline_(r.outline()) {
+    if (boxes) r_.setOutline(true);
+}
+
+PartsAsBoxes::~PartsAsBoxes() { r_.setOutline(outline_); }
+
 std::string boxesMessage(const PaneDrawState& state, const DrawSettings& settings) {
     if (!state.asBoxes) return "";
     return "Parts drawn as boxes: " + std::to_string(state.primitives) + " primitives are more than the budget of " +
@@ -247,21 +253,6 @@ int64_t primitivesToDraw(const ElementList& model, bool editMode, int step) {
     return n;
 }
 
-// The renderer draws boxes for the parts while it lives when asked to.
-class BoxesScope {
-public:
-    BoxesScope(Renderer& r, bool boxes) : r_(r), outline_(r.outline()) {
-        if (boxes) r_.setOutline(true);
-    }
-    ~BoxesScope() { r_.setOutline(outline_); }
-    BoxesScope(const BoxesScope&) = delete;
-    BoxesScope& operator=(const BoxesScope&) = delete;
-
-private:
-    Renderer& r_;
-    bool outline_;
-};
-
 // Whether the frame as it stands can take a redraw that is not full.
 bool canAddToFrame(const Renderer& r, const PaneDrawState& st, const ActiveModelView& doc, int step, int width,
                    int height) {
@@ -284,7 +275,7 @@ bool drawActiveModel(Renderer& r, PaneDrawState& st, const ActiveModelView& doc,
     const int step = std::clamp(doc.step, 1, std::max(doc.stepCount, 1));
     st.primitives = primitivesToDraw(model, doc.editMode, step);
     st.asBoxes = st.primitives > s.primitiveBudget;
-    const BoxesScope boxes(r, st.asBoxes);
+    const PartsAsBoxes boxes(r, st.asBoxes);
     Mat3 matrix = pane.matrix;
     bool full = fullRedraw;
     if (!doc.editMode) {

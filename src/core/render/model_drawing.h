@@ -96,6 +96,20 @@ struct PaneDrawState {
     bool asBoxes = false;
 };
 
+// While it lives, the renderer draws the parts as boxes (its outline mode) when asked to; then
+// its own outline setting is back.
+class PartsAsBoxes {
+public:
+    PartsAsBoxes(Renderer& r, bool boxes);
+    ~PartsAsBoxes();
+    PartsAsBoxes(const PartsAsBoxes&) = delete;
+    PartsAsBoxes& operator=(const PartsAsBoxes&) = delete;
+
+private:
+    Renderer& r_;
+    bool outline_;
+};
+
 // What a pane says when its parts were drawn as boxes for having more primitives than the
 // budget ("Parts drawn as boxes: N primitives are more than the budget of B"), else nothing.
 std::string boxesMessage(const PaneDrawState& state, const DrawSettings& settings);

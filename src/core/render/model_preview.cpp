@@ -19,6 +19,7 @@ PreviewLook lookOf(const AppSettings& s, int32_t colour) {
     look.shading = d.shading;
     look.enableBfc = d.enableBfc;
     look.colour = colour;
+    look.primitiveBudget = d.primitiveBudget;
     return look;
 }
 
@@ -35,6 +36,7 @@ bool drawFittedModel(Renderer& r, const ElementList& model, const Mat3& matrix, 
     r.setProjection(viewModeProjection(box.lo, box.hi, width, height));
     DrawContext ctx = DrawContext::top(matrix, look.colour, &defaultColorTable());
     ctx.cull = look.enableBfc;
+    const PartsAsBoxes boxes(r, primitiveCount(model) > look.primitiveBudget);
     drawReferencedModel(r, model, ctx, Renderer::kNoId);
     return true;
 }

@@ -21,6 +21,7 @@ struct PreviewLook {
     bool shading = true;
     bool enableBfc = false;
     int32_t colour = 0;
+    int64_t primitiveBudget = 200000000;  // a model of more primitives draws its parts as boxes
 
     // The look of a thumbnail (colour: PreviewColor) or of a rotatable preview (colour 0).
     static PreviewLook thumbnail(const AppSettings& s);
@@ -29,7 +30,8 @@ struct PreviewLook {
 
 // Begins a width x height frame with the look's background and draws the model under the
 // matrix, the projection fitted to `box` (the model's view-space box under that matrix, see
-// modelViewBox); no identifiers are drawn. False, with no frame, when it cannot be had.
+// modelViewBox); no identifiers are drawn; the parts are drawn as boxes when the model holds
+// more primitives than the look's budget. False, with no frame, when it cannot be had.
 bool drawFittedModel(Renderer& r, const ElementList& model, const Mat3& matrix, const ViewBox& box, int width,
                      int height, const PreviewLook& look);
 
