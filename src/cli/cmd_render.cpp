@@ -33,7 +33,7 @@ struct RenderRequest {
     ViewType view = VIEW_3D;
     std::optional<int> step;
     bool edit = false;
-    std::optional<int> studMode, apvt, background;
+    std::optional<int> studMode, apvt, background, threads;
     bool bfc = false, noShading = false, outline = false, wireframe = false;
     std::optional<std::string> model, library;
 };
@@ -121,7 +121,7 @@ int runRender(const RenderRequest& q) {
 
     Renderer r;
     // Split over threads the picture is the same; it is only had sooner.
-    r.setThreads(defaultDrawingThreads());
+    r.setThreads(q.threads.value_or(defaultDrawingThreads()));
     r.setWireframe(q.wireframe);
     r.setOutline(q.outline);
     // Identifiers as the pane keeps them: for dimming in view mode, for picking in edit mode.
@@ -164,6 +164,8 @@ Action defineRender(CommandArgs& args) {
     args.flag("no-shading", r.noShading, "flat colours without the shading of the faces");
     args.flag("outline", r.outline, "parts as the 12 edges of their bounding boxes");
     args.flag("wireframe", r.wireframe, "edges only");
+    args.number("threads", r.threads, 1, 256, "N",
+                "the threads the drawing is split over (default: the processor's cores); the picture is the same");
     args.text("model", r.model, "NAME",
               "of a file holding several models, the one to draw, compared without regard to case (default: the "
               "first)");

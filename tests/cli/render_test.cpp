@@ -130,6 +130,20 @@ TEST(CliRender, XWingPngIsTheBmpAFifthTheSize) {
     EXPECT_LE(5 * f.pngSize, f.bmpSize) << f.pngSize << " bytes against " << f.bmpSize;
 }
 
+TEST(CliRender, ThePictureIsTheSameOnAnyNumberOfThreads) {
+    TempDir dir;
+    std::string pictures[3];
+    for (int k = 0; k < 3; ++k) {
+        const fs::path out = dir / ("out" + std::to_string(k) + ".bmp");
+        const CliResult r = runCli(dir, "render " + fixture("steps.ldr") + " " + library() + " --size 160x120 --threads " +
+                                            std::to_string(1 + 3 * k) + " -o " + shellQuote(out.string()));
+        ASSERT_EQ(r.status, 0) << r.err;
+        pictures[k] = readFile(out);
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(pictures[0], pictures[2]);
+}
+
 TEST(CliRender, DefaultSizeIsThatOfAPane) {
     TempDir dir;
     const fs::path bmp = dir / "out.bmp";
@@ -175,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"MODEL LIB -o OUT --stud-mode x", 2, "option --stud-mode"},
                       ErrorCase{"MODEL LIB -o OUT --step 0", 2, "option --step"},
                       ErrorCase{"MODEL LIB -o OUT --outline --wireframe", 2, "exclude each other"},
+                      ErrorCase{"MODEL LIB -o OUT --threads 0", 2, "--threads"},
                       ErrorCase{"MODEL LIB -o OUT --colour 4", 2, "unknown option --colour"},
                       ErrorCase{"MODEL LIB -o OUT --step 4", 1, "beyond the 3 steps"},
                       ErrorCase{"MODEL LIB -o OUT --model other.ldr", 1, "no model named 'other.ldr'"},
