@@ -127,9 +127,12 @@ std::string modelPath(const char* file) { return (kShared / "models" / file).str
 
 void BM_Info(benchmark::State& state, const char* file) { wholeProcess(state, {"info", modelPath(file)}); }
 
+// The argument is the number of threads (0: the default, the processor's cores).
 void BM_Render(benchmark::State& state, const char* file) {
     const fs::path out = fs::temp_directory_path() / "talvo-whole-process-bench.png";
-    wholeProcess(state, {"render", modelPath(file), "-o", out.string()});
+    std::vector<std::string> args = {"render", modelPath(file), "-o", out.string()};
+    if (state.range(0) > 0) args.insert(args.end(), {"--threads", std::to_string(state.range(0))});
+    wholeProcess(state, args);
 }
 
 #define WHOLE(fn, name, file) \
@@ -137,9 +140,9 @@ void BM_Render(benchmark::State& state, const char* file) {
 WHOLE(BM_Info, xwing, "7140-1-X-wingFighter.mpd");
 WHOLE(BM_Info, fll_full, "fll_full.mpd");
 WHOLE(BM_Info, pyramid20, "pyramid20.ldr");
-WHOLE(BM_Render, xwing, "7140-1-X-wingFighter.mpd");
-WHOLE(BM_Render, fll_full, "fll_full.mpd");
-WHOLE(BM_Render, pyramid20, "pyramid20.ldr");
+WHOLE(BM_Render, xwing, "7140-1-X-wingFighter.mpd")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+WHOLE(BM_Render, fll_full, "fll_full.mpd")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+WHOLE(BM_Render, pyramid20, "pyramid20.ldr")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
 // ---- the phases
 

@@ -168,19 +168,31 @@ Box axisPlaced(const Box& b, const Mat3& M, const Vec3& t) {
     return placed;
 }
 
-// The box of a box placed by (M, t): directly where M keeps the axes, else the box of its eight
+// Where the walk places a list's points: M·p + t, and whether M keeps the axes.
+struct Placement {
+    Placement(const Mat3& matrix, const Vec3& translation) : M(matrix), t(translation), axes(keepsAxes(matrix)) {}
+    // The placement of a part reference's definition under this one, as the walk makes it.
+    Placement below(const ModelElement& part) const {
+        return Placement(part.identityMatrix ? M : M * part.matrix, M * part.position + t);
+    }
+    Mat3 M;
+    Vec3 t;
+    bool axes;
+};
+
+// The box of a box placed: directly where the matrix keeps the axes, else the box of its eight
 // corners placed, which holds the placed box's points.
-Box placedBox(const ListBox& b, const Mat3& M, const Vec3& t) {
-    if (keepsAxes(M)) return axisPlaced(b.box, M, t);
+Box placedBox(const ListBox& b, const Placement& p) {
+    if (p.axes) return axisPlaced(b.box, p.M, p.t);
     Box placed;
-    for (const Vec3& c : b.corners) placed.add(M * c + t);
+    for (const Vec3& c : b.corners) placed.add(p.M * c + p.t);
     return placed;
 }
 
-// Whether every point of the definition placed by (M, t) lies inside the box, with a margin far
-// above the rounding by which the placed points can differ from its placed composed box.
-bool wellInside(const ListBox& def, const Mat3& M, const Vec3& t, const Box& box) {
-    const Box placed = placedBox(def, M, t);
+// Whether every point of the definition placed lies inside the box, with a margin far above the
+// rounding by which the placed points can differ from its placed composed box.
+bool wellInside(const ListBox& def, const Placement& p, const Box& box) {
+    const Box placed = placedBox(def, p);
     for (int a = 0; a < 3; ++a) {
         const double margin = 1e-6 * (1 + std::fabs(placed.lo[a]) + std::fabs(placed.hi[a]));
         if (!(placed.lo[a] - margin > box.lo[a] && placed.hi[a] + margin < box.hi[a])) return false;
@@ -242,7 +254,7 @@ Box BoxComposer::placed(const ElementList& def, const Mat3& M, int depth) {
     if (composed_.size() < kMaxCompositions) {
         box = compose(def, M, depth);
     } else if (const ListBox* own = composedBox(def); own && own->box.holdsPoints()) {
-        box = placedBox(*own, M, Vec3());
+        box = placedBox(*own, Placement(M, Vec3()));
     }
     composed_.emplace(key, box);
     return box;
@@ -265,18 +277,18 @@ public:
     // Grows the box by the first point the walk reaches below each part reference of the model,
     // so that most definitions are then found to lie well inside.
     void seed(const ElementList& model, const Mat3& M, Box& box);
-    // Grows the box by the model's elements placed by (M, t); false once more than
-    // kExactBoxWork steps were taken or a definition below was found too large to walk before
-    // (the box is then incomplete). When the steps run out, the definitions that took more than
-    // half of them keep their composed box as their own.
-    bool walk(const ElementList& model, const Mat3& M, const Vec3& t, Box& box, int depth);
+    // Grows the box by the model's elements placed; false once more than kExactBoxWork steps
+    // were taken or a definition below was found too large to walk before (the box is then
+    // incomplete). When the steps run out, the definitions that took more than half of them
+    // keep their composed box as their own.
+    bool walk(const ElementList& model, const Placement& p, Box& box, int depth);
 
 private:
     // Placements remembered for finding repeats; beyond these, repeats are walked again.
     static constexpr size_t kMaxPlacements = size_t{1} << 16;
 
     void seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth);
-    bool reference(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth);
+    bool reference(const ModelElement& part, const Placement& p, Box& box, int depth);
     void giveUp();
 
     OpenLists& open_;
@@ -313,20 +325,20 @@ void BoxSearch::seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t
     }
 }
 
-bool BoxSearch::walk(const ElementList& model, const Mat3& M, const Vec3& t, Box& box, int depth) {
+bool BoxSearch::walk(const ElementList& model, const Placement& p, Box& box, int depth) {
     const OpenLists::Entry entry(open_, &model, work_);
     const ListGeometry& geometry = geometryOf(model);
     if (geometry.primitives.holdsPoints()) {
-        if (keepsAxes(M)) {
-            box.add(axisPlaced(geometry.primitives, M, t));
+        if (p.axes) {
+            box.add(axisPlaced(geometry.primitives, p.M, p.t));
         } else {
             const std::vector<Vec3>& points = geometry.distinctPoints();
-            for (const Vec3& p : points) box.add(M * p + t);
+            for (const Vec3& v : points) box.add(p.M * v + p.t);
             if (depth > 0) work_ += static_cast<int64_t>(points.size());
         }
     }
     for (const ModelElement* part : geometry.parts)
-        if (!part->hidden && !reference(*part, M, t, box, depth)) return false;
+        if (!part->hidden && !reference(*part, p, box, depth)) return false;
     if (depth > 0) ++work_;
     if (work_ <= kExactBoxWork) return true;
     giveUp();
@@ -342,24 +354,25 @@ void BoxSearch::giveUp() {
     });
 }
 
-bool BoxSearch::reference(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth) {
+bool BoxSearch::reference(const ModelElement& part, const Placement& p, Box& box, int depth) {
     const ElementList* def = part.definition;
     if (!def || depth >= kMaxBoxDepth || open_.contains(def)) return true;
-    const Vec3 t2 = M * part.position + t;
-    const Mat3 M2 = part.identityMatrix ? M : M * part.matrix;
+    const Placement below = p.below(part);
     if (const ListBox* composed = composer_.composedBox(*def)) {
         if (!composed->box.holdsPoints()) return true;
-        if (wellInside(*composed, M2, t2, box)) return true;
+        if (wellInside(*composed, below, box)) return true;
     }
     if (const ListBox* walked = def->keptBounds(BoxKind::Walked); walked && !walked->exact) return false;
-    const PlacementKey key(def, M2, t2);
+    // A definition without part references costs no more to walk again than to look up.
+    if (geometryOf(*def).parts.empty()) return walk(*def, below, box, depth + 1);
+    const PlacementKey key(def, below.M, below.t);
     if (const auto it = repeated_.find(key); it != repeated_.end()) {
         box.add(it->second);
         return true;
     }
-    if (placed_.size() >= kMaxPlacements || placed_.insert(key).second) return walk(*def, M2, t2, box, depth + 1);
+    if (placed_.size() >= kMaxPlacements || placed_.insert(key).second) return walk(*def, below, box, depth + 1);
     Box alone;
-    if (!walk(*def, M2, t2, alone, depth + 1)) return false;
+    if (!walk(*def, below, alone, depth + 1)) return false;
     repeated_.emplace(key, alone);
     box.add(alone);
     return true;
@@ -371,7 +384,7 @@ Box findBox(const ElementList& model, const Mat3& M, OpenLists& open, bool& exac
         BoxSearch search(open);
         Box box;
         search.seed(model, M, box);
-        exact = search.walk(model, M, Vec3(), box, 0);
+        exact = search.walk(model, Placement(M, Vec3()), box, 0);
         if (exact) return box;
     }
     if (M.isIdentity()) return model.composedBounds().box;
