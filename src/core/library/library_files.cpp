@@ -31,7 +31,7 @@ std::vector<std::string_view> components(std::string_view name) {
     return parts;
 }
 
-struct Listed {
+struct Entry {
     std::string name;
     bool folder = false;
 };
@@ -57,8 +57,8 @@ EntryKind entryKind(int dirFd, const dirent& entry, bool folderLinks) {
 }
 
 // The entries of a folder in the order the folder lists them: one pass over the listing.
-std::vector<Listed> listFolderEntries(const fs::path& folder, bool folderLinks = false) {
-    std::vector<Listed> entries;
+std::vector<Entry> listFolderEntries(const fs::path& folder, bool folderLinks = false) {
+    std::vector<Entry> entries;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return entries;
     const int fd = dirfd(dir);
@@ -66,7 +66,7 @@ std::vector<Listed> listFolderEntries(const fs::path& folder, bool folderLinks =
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         const EntryKind kind = entryKind(fd, *entry, folderLinks);
-        if (kind != EntryKind::Skipped) entries.push_back(Listed{std::string(name), kind == EntryKind::Folder});
+        if (kind != EntryKind::Skipped) entries.push_back(Entry{std::string(name), kind == EntryKind::Folder});
     }
     closedir(dir);
     return entries;
@@ -74,9 +74,9 @@ std::vector<Listed> listFolderEntries(const fs::path& folder, bool folderLinks =
 
 // The same sorted by name, so that the first of two names differing only in case is always
 // the same one.
-std::vector<Listed> listSorted(const fs::path& folder, bool folderLinks) {
-    std::vector<Listed> entries = listFolderEntries(folder, folderLinks);
-    std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+std::vector<Entry> listSorted(const fs::path& folder, bool folderLinks) {
+    std::vector<Entry> entries = listFolderEntries(folder, folderLinks);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
 }
 
@@ -146,21 +146,24 @@ std::optional<fs::path> findPathNoCase(const fs::path& folder, std::string_view 
 
 void LibraryFiles::clear() {
     base_.clear();
+    folders_.clear();
     files_.clear();
 }
+
+fs::path LibraryFiles::Listed::path(const LibraryFiles& files) const { return fs::path(files.folders_[folder] + name); }
 
 void LibraryFiles::scan(const fs::path& base) {
     clear();
     base_ = base;
     // The library folders themselves may be links (a shared installation); below them links
     // to folders are not followed.
-    for (const Listed& top : listSorted(base, true)) {
+    for (const Entry& top : listSorted(base, true)) {
         if (!top.folder) continue;
         const std::string lower = lowerAscii(top.name);
         if (lower == "p" || lower == "parts" || lower == "models") {
             listFolder(base / top.name, lower + "/", 1);
         } else if (lower == "bfc") {
-            for (const Listed& sub : listSorted(base / top.name, true)) {
+            for (const Entry& sub : listSorted(base / top.name, true)) {
                 const std::string subLower = lowerAscii(sub.name);
                 if (sub.folder && (subLower == "p" || subLower == "parts"))
                     listFolder(base / top.name / sub.name, "bfc/" + subLower + "/", 1);
@@ -172,16 +175,18 @@ void LibraryFiles::scan(const fs::path& base) {
 // Of two files whose names differ only in case, the one first by name is kept (their paths
 // differ in those letters alone), whatever order the folders list them in.
 void LibraryFiles::listFolder(const fs::path& folder, const std::string& keyPrefix, int depth) {
-    const std::string prefix = (folder / "").string();
-    for (const Listed& e : listFolderEntries(folder)) {
-        std::string key = keyPrefix + lowerAscii(e.name);
+    const auto index = static_cast<uint32_t>(folders_.size());
+    folders_.push_back((folder / "").string());
+    std::string key = keyPrefix;
+    for (Entry& e : listFolderEntries(folder)) {
+        key.resize(keyPrefix.size());
+        for (char c : e.name) key += lowerChar(c);
         if (e.folder) {
             if (depth < kMaxDepth) listFolder(folder / e.name, key + "/", depth + 1);
             continue;
         }
-        std::string path = prefix + e.name;
-        const auto [at, added] = files_.try_emplace(std::move(key), path);
-        if (!added && path < at->second) at->second = std::move(path);
+        const auto [at, added] = files_.try_emplace(key, Listed{index, e.name});
+        if (!added && folders_[index] + e.name < at->second.path(*this).string()) at->second = Listed{index, e.name};
     }
 }
 
@@ -190,7 +195,7 @@ std::optional<fs::path> LibraryFiles::resolveIn(std::string_view folder, std::st
     if (rel.empty()) return std::nullopt;
     const auto it = files_.find(referenceKey(folder) + "/" + rel);
     if (it == files_.end()) return std::nullopt;
-    return fs::path(it->second);
+    return it->second.path(*this);
 }
 
 std::optional<fs::path> LibraryFiles::resolve(std::string_view name) const {
@@ -202,10 +207,10 @@ std::optional<fs::path> LibraryFiles::resolve(std::string_view name) const {
         key += '/';
         key += rel;
         const auto it = files_.find(key);
-        if (it != files_.end()) return fs::path(it->second);
+        if (it != files_.end()) return it->second.path(*this);
     }
     const auto it = files_.find(rel);
-    if (it != files_.end()) return fs::path(it->second);
+    if (it != files_.end()) return it->second.path(*this);
     return std::nullopt;
 }
 

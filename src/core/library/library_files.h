@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace talvo {
 
@@ -61,9 +62,16 @@ private:
     void listFolder(const std::filesystem::path& folder, const std::string& keyPrefix, int depth);
 
     std::filesystem::path base_;
-    // Key: the lower-case path relative to the base, with '/' ("parts/s/3001s01.dat"); value:
-    // the file's path.
-    std::unordered_map<std::string, std::string> files_;
+    // A listed file: its folder (a place in folders_, each ending in a separator) and its name.
+    struct Listed {
+        uint32_t folder;
+        std::string name;
+        std::filesystem::path path(const LibraryFiles& files) const;
+    };
+
+    std::vector<std::string> folders_;
+    // Key: the lower-case path relative to the base, with '/' ("parts/s/3001s01.dat").
+    std::unordered_map<std::string, Listed> files_;
 };
 
 }  // namespace talvo
