@@ -231,14 +231,15 @@ Box BoxComposer::compose(const ElementList& model, const Mat3& M, int depth) {
             for (const Vec3& p : geometry.distinctPoints()) box.add(M * p + Vec3());
         }
     }
+    const Placement here(M, Vec3());
     for (const ModelElement* e : geometry.parts) {
         const ElementList* def = e->definition;
-        if (e->hidden || !def || depth >= kMaxBoxDepth || open_.contains(def)) continue;
-        const Box below = placed(*def, e->identityMatrix ? M : M * e->matrix, depth + 1);
+        if (!def || depth >= kMaxBoxDepth || open_.contains(def)) continue;
+        const Placement p = here.below(*e);
+        const Box below = placed(*def, p.M, depth + 1);
         if (!below.holdsPoints()) continue;
-        const Vec3 t = M * e->position + Vec3();
-        box.add(below.lo + t);
-        box.add(below.hi + t);
+        box.add(below.lo + p.t);
+        box.add(below.hi + p.t);
     }
     return box;
 }
@@ -287,7 +288,7 @@ private:
     // Placements remembered for finding repeats; beyond these, repeats are walked again.
     static constexpr size_t kMaxPlacements = size_t{1} << 16;
 
-    void seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth);
+    void seedBelow(const ModelElement& part, const Placement& p, Box& box, int depth);
     bool reference(const ModelElement& part, const Placement& p, Box& box, int depth);
     void giveUp();
 
@@ -301,25 +302,24 @@ private:
 
 void BoxSearch::seed(const ElementList& model, const Mat3& M, Box& box) {
     const OpenLists::Entry entry(open_, &model);
-    for (const ModelElement* e : geometryOf(model).parts)
-        if (!e->hidden) seedBelow(*e, M, Vec3(), box, 0);
+    const Placement top(M, Vec3());
+    for (const ModelElement* e : geometryOf(model).parts) seedBelow(*e, top, box, 0);
 }
 
-void BoxSearch::seedBelow(const ModelElement& part, const Mat3& M, const Vec3& t, Box& box, int depth) {
+void BoxSearch::seedBelow(const ModelElement& part, const Placement& p, Box& box, int depth) {
     const ElementList* def = part.definition;
     if (!def || depth >= kMaxBoxDepth || open_.contains(def)) return;
     const OpenLists::Entry entry(open_, def);
-    const Vec3 t2 = M * part.position + t;
-    const Mat3 M2 = part.identityMatrix ? M : M * part.matrix;
+    const Placement below = p.below(part);
     for (const ElementPtr& e : def->elements()) {
         if (!e || e->hidden) continue;
         if (e->type == TYPE_PART) {
             if (!e->definition) continue;
-            seedBelow(*e, M2, t2, box, depth + 1);
+            seedBelow(*e, below, box, depth + 1);
             return;
         }
         if (e->boxPointCount() > 0) {
-            box.add(M2 * e->points[0] + t2);
+            box.add(below.M * e->points[0] + below.t);
             return;
         }
     }
@@ -338,7 +338,7 @@ bool BoxSearch::walk(const ElementList& model, const Placement& p, Box& box, int
         }
     }
     for (const ModelElement* part : geometry.parts)
-        if (!part->hidden && !reference(*part, p, box, depth)) return false;
+        if (!reference(*part, p, box, depth)) return false;
     if (depth > 0) ++work_;
     if (work_ <= kExactBoxWork) return true;
     giveUp();

@@ -45,7 +45,8 @@ struct Box {
 
 // What the boxes need of a list's own elements, kept with the list: the box of the points of its
 // primitives (as they are written, not placed), its part references, and, made when first
-// needed (the list placed by a matrix that turns the axes), its primitives' distinct points.
+// needed (the list placed by a matrix that turns the axes), its primitives' distinct points;
+// hidden elements are left out.
 class ListGeometry {
 public:
     explicit ListGeometry(const ElementList& model);

@@ -44,10 +44,8 @@ const DrawCache* ElementList::setDrawCache(std::unique_ptr<DrawCache> cache) con
     return expected;
 }
 
-void ElementList::dropDrawCache() { delete drawCache_.exchange(nullptr, std::memory_order_acq_rel); }
-
 void ElementList::dropCaches() {
-    if (drawCache_.load(std::memory_order_relaxed)) dropDrawCache();
+    if (drawCache_.load(std::memory_order_relaxed)) delete drawCache_.exchange(nullptr, std::memory_order_acq_rel);
     for (auto& box : boxes_)
         if (box.load(std::memory_order_relaxed)) delete box.exchange(nullptr, std::memory_order_acq_rel);
     if (geometry_.load(std::memory_order_relaxed)) delete geometry_.exchange(nullptr, std::memory_order_acq_rel);
@@ -113,7 +111,7 @@ ElementPtr ElementList::take(int position) {
 }
 
 std::vector<ElementPtr> ElementList::replaceRange(size_t start, size_t count, std::vector<ElementPtr> with) {
-    dropDrawCache();
+    dropCaches();
     start = std::min(start, elements_.size());
     count = std::min(count, elements_.size() - start);
     const auto first = elements_.begin() + static_cast<std::ptrdiff_t>(start);

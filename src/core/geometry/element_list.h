@@ -149,11 +149,9 @@ public:
     const DrawCache* setDrawCache(std::unique_ptr<DrawCache> cache) const;
 
 private:
-    void dropDrawCache();
-
-    mutable std::atomic<DrawCache*> drawCache_{nullptr};
     static size_t index(BoxKind kind) { return kind == BoxKind::Walked ? 0 : 1; }
 
+    mutable std::atomic<DrawCache*> drawCache_{nullptr};
     mutable std::atomic<const ListBox*> boxes_[2] = {nullptr, nullptr};
     mutable std::atomic<const ListGeometry*> geometry_{nullptr};
     mutable std::atomic<int64_t> primitives_{-1};

@@ -17,10 +17,16 @@ namespace {
 // widened by two for that, as the part tests widen boxes.
 constexpr double kRowMargin = 2;
 
-// The rows [top, bottom) of the frame that pixel rows from y0 to y1 can touch.
+// The rows [top, bottom) of the frame that pixel rows from y0 to y1 can touch; every row when
+// they are not numbers.
 void rowsBetween(double y0, double y1, int height, int& top, int& bottom) {
+    if (std::isnan(y0) || std::isnan(y1)) {
+        top = 0;
+        bottom = height;
+        return;
+    }
     if (!(y0 - kRowMargin < height && y1 + kRowMargin >= 0)) {
-        top = bottom = 0;  // NaN as well: nothing shows
+        top = bottom = 0;
         return;
     }
     top = y0 - kRowMargin <= 0 ? 0 : static_cast<int>(std::floor(y0 - kRowMargin));
