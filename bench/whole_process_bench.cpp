@@ -238,26 +238,29 @@ void BM_Loading(benchmark::State& state, const char* file) {
     }
 }
 
-void BM_Bounds(benchmark::State& state, const char* file) {
+// Times fn(loaded) on a loaded file that keeps nothing of an earlier run.
+template <class Fn>
+void timeWithNothingKept(benchmark::State& state, const char* file, Fn fn) {
     if (!sharedPresent(state)) return;
     const Loaded loaded(file);
     for (auto _ : state) {
         state.PauseTiming();
         loaded.dropCaches();
         state.ResumeTiming();
-        for (const auto& m : loaded.doc->models().models()) benchmark::DoNotOptimize(m->centre());
+        fn(loaded);
     }
 }
 
+void BM_Bounds(benchmark::State& state, const char* file) {
+    timeWithNothingKept(state, file, [](const Loaded& loaded) {
+        for (const auto& m : loaded.doc->models().models()) benchmark::DoNotOptimize(m->centre());
+    });
+}
+
 void BM_Fit(benchmark::State& state, const char* file) {
-    if (!sharedPresent(state)) return;
-    const Loaded loaded(file);
-    for (auto _ : state) {
-        state.PauseTiming();
-        loaded.dropCaches();
-        state.ResumeTiming();
+    timeWithNothingKept(state, file, [](const Loaded& loaded) {
         benchmark::DoNotOptimize(modelViewBox(loaded.main(), viewTypeMatrix(VIEW_3D)));
-    }
+    });
 }
 
 // The first picture, as render draws it: nothing is kept from an earlier one.

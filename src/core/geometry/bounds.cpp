@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/element_list.h"
+#include "geometry/point_bits.h"
 
 namespace talvo {
 
@@ -35,31 +36,6 @@ const ListGeometry& geometryOf(const ElementList& model) {
     if (const ListGeometry* kept = model.keptGeometry()) return *kept;
     return model.keepGeometry(std::make_unique<ListGeometry>(model));
 }
-
-namespace {
-
-// Points told apart by their bits.
-struct PointBits {
-    uint64_t x, y, z;
-    bool operator==(const PointBits&) const = default;
-};
-
-struct PointBitsHash {
-    size_t operator()(const PointBits& p) const {
-        uint64_t h = (p.x * 0x9E3779B97F4A7C15ull) ^ (p.y * 0xC2B2AE3D27D4EB4Full) ^ (p.z * 0x94D049BB133111EBull);
-        return static_cast<size_t>(h ^ (h >> 29));
-    }
-};
-
-PointBits bitsOf(const Vec3& v) {
-    PointBits b;
-    std::memcpy(&b.x, &v.x, sizeof b.x);
-    std::memcpy(&b.y, &v.y, sizeof b.y);
-    std::memcpy(&b.z, &v.z, sizeof b.z);
-    return b;
-}
-
-}  // namespace
 
 const std::vector<Vec3>& ListGeometry::distinctPoints() const {
     if (const std::vector<Vec3>* kept = distinct_.load(std::memory_order_acquire)) return *kept;

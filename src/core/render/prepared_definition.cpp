@@ -1,10 +1,10 @@
 #include "render/prepared_definition.h"
 
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 
 #include "geometry/part_element.h"
+#include "geometry/point_bits.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
 #include "render/projection.h"
@@ -12,30 +12,6 @@
 namespace talvo {
 
 namespace {
-
-// Points are shared only when they are the same to the bit, so that every primitive is drawn
-// from exactly the coordinates it holds.
-struct PointBits {
-    uint64_t x, y, z;
-    bool operator==(const PointBits&) const = default;
-};
-
-struct PointBitsHash {
-    size_t operator()(const PointBits& p) const {
-        uint64_t h = p.x * 0x9E3779B97F4A7C15ull;
-        h ^= (p.y + 0x7F4A7C15ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
-        h ^= (p.z + 0x165667B19E3779F9ull + (h << 6) + (h >> 2)) * 0x94D049BB133111EBull;
-        return static_cast<size_t>(h ^ (h >> 31));
-    }
-};
-
-PointBits bitsOf(const Vec3& v) {
-    PointBits b;
-    std::memcpy(&b.x, &v.x, sizeof b.x);
-    std::memcpy(&b.y, &v.y, sizeof b.y);
-    std::memcpy(&b.z, &v.z, sizeof b.z);
-    return b;
-}
 
 PreparedDefinition::Kind primitiveKind(const ModelElement& e) {
     switch (e.type) {
@@ -50,6 +26,8 @@ PreparedDefinition::Kind primitiveKind(const ModelElement& e) {
 }  // namespace
 
 PreparedDefinition::PreparedDefinition(const ElementList& model) {
+    // Points are shared only when they are the same to the bit, so that every primitive is
+    // drawn from exactly the coordinates it holds.
     std::unordered_map<PointBits, uint32_t, PointBitsHash> seen;
     auto pointIndex = [&](const Vec3& v) {
         const auto [at, added] = seen.try_emplace(bitsOf(v), static_cast<uint32_t>(points_.size()));
