@@ -3,10 +3,12 @@
 // element walked down to the primitives. Each iteration is one frame: the reported time is the
 // time per frame, items per second the triangles per second (a quadrilateral counts as two).
 // The argument of the full redraws is the number of threads the filling is split over (the
-// picture is the same). The zoomed cases draw the model in edit mode at four times the fitted
-// zoom, where most parts lie outside the frame, once skipping them by their boxes and once
-// walking them.
+// picture is the same); cpu_ms_per_frame is the CPU time of all threads. The zoomed cases draw
+// the model in edit mode at four times the fitted zoom, where most parts lie outside the frame,
+// once skipping them by their boxes and once walking them.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +64,13 @@ void reportFrames(benchmark::State& state, double seconds) {
     state.counters["ms_per_frame"] = 1e3 * seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
+// The CPU time of the process, all its threads.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true) {
     LoadedModel& lm = model(file);
     ElementList* m = lm.models.main();
@@ -77,13 +86,16 @@ void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true
     PaneDrawState pane;
     const ActiveModelView doc{m, false, m->stepCount(), m->stepCount()};
     const PaneView view{kWidth, kHeight, viewTypeMatrix(VIEW_3D), 1, 0, 0};
-    double seconds = 0;
+    double seconds = 0, cpu = 0;
     for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         drawActiveModel(r, pane, doc, view, true, settings);
         benchmark::DoNotOptimize(r.image().pixels());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += processCpuSeconds() - cpuStart;
     }
+    state.counters["cpu_ms_per_frame"] = 1e3 * cpu / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     const int64_t triangles = countTriangles(*m);
     state.SetItemsProcessed(state.iterations() * triangles);
     state.counters["triangles"] = static_cast<double>(triangles);
