@@ -12,6 +12,8 @@
 //   draw     the first picture of 1024 x 768 on 1, 2, 4 and 8 threads (wall time, and the CPU
 //            time of all threads as a counter);
 //   write    the picture written as PNG.
+// The fan-out file (40 sections that each place the next one twice, 2^40 triangles in 3 KB) is
+// run as info and render too: loading must not walk the copies, and render draws it as boxes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,10 +107,6 @@ ProcessRun runCli(const std::vector<std::string>& args) {
 }
 
 void wholeProcess(benchmark::State& state, const std::vector<std::string>& args) {
-    if (!fs::exists(kShared / "models")) {
-        state.SkipWithError("the shared models are absent");
-        return;
-    }
     double cpu = 0, peak = 0;
     for (auto _ : state) {
         const ProcessRun run = runCli(args);
@@ -123,16 +122,49 @@ void wholeProcess(benchmark::State& state, const std::vector<std::string>& args)
     state.counters["peak_MB"] = peak;
 }
 
-std::string modelPath(const char* file) { return (kShared / "models" / file).string(); }
+const char* const kFanOut = "fan-out";
 
-void BM_Info(benchmark::State& state, const char* file) { wholeProcess(state, {"info", modelPath(file)}); }
+// Writes the fan-out file once and returns its path.
+fs::path fanOutPath() {
+    static const fs::path path = [] {
+        const fs::path p = fs::temp_directory_path() / "talvo-whole-process-bench-fan.mpd";
+        std::string text;
+        for (int i = 0; i < 40; ++i) {
+            const std::string next = i + 1 < 40 ? "level" + std::to_string(i + 1) + ".ldr" : "tri.ldr";
+            text += "0 FILE level" + std::to_string(i) + ".ldr\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + next +
+                    "\n1 16 10 0 0 1 0 0 0 1 0 0 0 1 " + next + "\n";
+        }
+        text += "0 FILE tri.ldr\n3 4 0 0 0 8 0 0 0 8 3\n";
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }();
+    return path;
+}
+
+// The path of a shared model, or of the fan-out file; empty when the shared models are absent.
+std::string modelPath(const char* file) {
+    if (file == kFanOut) return fanOutPath().string();
+    return fs::exists(kShared / "models") ? (kShared / "models" / file).string() : std::string();
+}
+
+void wholeModelProcess(benchmark::State& state, const char* file, std::vector<std::string> args) {
+    const std::string path = modelPath(file);
+    if (path.empty()) {
+        state.SkipWithError("the shared models are absent");
+        return;
+    }
+    args.insert(args.begin() + 1, path);
+    wholeProcess(state, args);
+}
+
+void BM_Info(benchmark::State& state, const char* file) { wholeModelProcess(state, file, {"info"}); }
 
 // The argument is the number of threads (0: the default, the processor's cores).
 void BM_Render(benchmark::State& state, const char* file) {
     const fs::path out = fs::temp_directory_path() / "talvo-whole-process-bench.png";
-    std::vector<std::string> args = {"render", modelPath(file), "-o", out.string()};
+    std::vector<std::string> args = {"render", "-o", out.string()};
     if (state.range(0) > 0) args.insert(args.end(), {"--threads", std::to_string(state.range(0))});
-    wholeProcess(state, args);
+    wholeModelProcess(state, file, args);
 }
 
 #define WHOLE(fn, name, file) \
@@ -143,6 +175,8 @@ WHOLE(BM_Info, pyramid20, "pyramid20.ldr");
 WHOLE(BM_Render, xwing, "7140-1-X-wingFighter.mpd")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 WHOLE(BM_Render, fll_full, "fll_full.mpd")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 WHOLE(BM_Render, pyramid20, "pyramid20.ldr")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+WHOLE(BM_Info, fan_out40, kFanOut);
+WHOLE(BM_Render, fan_out40, kFanOut)->Arg(0);
 
 // ---- the phases
 
