@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = data[0], extra = data[1];
     talvo::ElementList model;
     talvo::readModel(model, std::string_view(reinterpret_cast<const char*>(data + 2), size - 2), "fuzz");
-    model.computeBounds();
+    (void)model.bounds();
     for (size_t i = 0; i < model.count(); ++i)
         if ((i + extra) % 3 == 0) {
             model.at(static_cast<int>(i))->selected = 1;

@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (set.hasRecursion()) __builtin_trap();  // loops were broken while reading
             set.removeModel(1);
             set.registerModels();
-            for (const auto& m : set.models()) m->computeBounds();
+            for (const auto& m : set.models()) {
+                (void)m->bounds();
+                (void)m->composedBounds();
+            }
         }
     }
     cache.clearAll();
