@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <clocale>
 #include <filesystem>
 #include <memory>
 
@@ -240,13 +239,3 @@ BENCHMARK_CAPTURE(BM_ElementListSelectionSync, fll_full_largest, true)->Unit(ben
 BENCHMARK_CAPTURE(BM_ElementListSelectionSync, pyramid50000, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
