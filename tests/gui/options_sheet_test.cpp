@@ -255,33 +255,38 @@ TEST(OptionsSheet, TheSwatchesOpenTheColourDialogWithoutItsDefaultColourButtons)
 }
 
 TEST(OptionsSheet, ANewBaseFolderStartsANewDocumentOnItsLibraryAndWritesNothingThere) {
-    TempDir other;
-    test::makeMiniLibrary(other.path());
-    const std::string before = test::treeListing(other.path());
-    EditorFixture f(starterLibrary());
-    f.options.file = QString::fromStdString(test::bundledSample().string());
-    ASSERT_TRUE(f.start());
-    const size_t starterParts = partIndex().count(kCategoryParts);
-    f.ui.yesNo = {false};  // no Parts.lst there: do not scan
-    const OptionsResult result = runSheet(f, [&](CMyPropertySheet& sheet) {
-        sheet.setFolderChooser([&](const QString& shown) {
-            EXPECT_EQ(shown.toStdString(), validateBasePath(starterLibrary()).path);
-            return std::optional<QString>(QString::fromStdString(other.path().string()));
+    // Its Parts.lst missing or listing nothing: either way a scan is offered.
+    for (const bool emptyList : {false, true}) {
+        SCOPED_TRACE(emptyList ? "empty Parts.lst" : "no Parts.lst");
+        TempDir other;
+        test::makeMiniLibrary(other.path());
+        if (emptyList) test::writeFile(other.path() / "Parts.lst", "\n");
+        const std::string before = test::treeListing(other.path());
+        EditorFixture f(starterLibrary());
+        f.options.file = QString::fromStdString(test::bundledSample().string());
+        ASSERT_TRUE(f.start());
+        const size_t starterParts = partIndex().count(kCategoryParts);
+        f.ui.yesNo = {false};  // no scan
+        const OptionsResult result = runSheet(f, [&](CMyPropertySheet& sheet) {
+            sheet.setFolderChooser([&](const QString& shown) {
+                EXPECT_EQ(shown.toStdString(), validateBasePath(starterLibrary()).path);
+                return std::optional<QString>(QString::fromStdString(other.path().string()));
+            });
+            field<QPushButton>(sheet, "ChangeVornPath")->click();
+            EXPECT_EQ(shown(sheet, "VornPath").toStdString(), other.path().string());
+            return pressOk(sheet);
         });
-        field<QPushButton>(sheet, "ChangeVornPath")->click();
-        EXPECT_EQ(shown(sheet, "VornPath").toStdString(), other.path().string());
-        return pressOk(sheet);
-    });
-    EXPECT_EQ(result, OptionsResult::LibraryChanged);
-    const AppSettings& s = f.editor->settings();
-    EXPECT_EQ(s.vornPath, other.path().string());
-    EXPECT_EQ(s.savePath, (other.path() / "Models").string());
-    EXPECT_TRUE(f.ui.asked(kMissingPartsListQuestion));
-    EXPECT_EQ(partIndex().count(kCategoryParts), 0u);
-    EXPECT_NE(partIndex().count(kCategoryParts), starterParts);
-    EXPECT_EQ(f.doc().title(), "Untitled");
-    EXPECT_EQ(test::treeListing(other.path()), before);
-    EXPECT_EQ(f.settings->store.getString(kSettingsSection, "VornPath").toStdString(), other.path().string());
+        EXPECT_EQ(result, OptionsResult::LibraryChanged);
+        const AppSettings& s = f.editor->settings();
+        EXPECT_EQ(s.vornPath, other.path().string());
+        EXPECT_EQ(s.savePath, (other.path() / "Models").string());
+        EXPECT_TRUE(f.ui.asked(kMissingPartsListQuestion));
+        EXPECT_EQ(partIndex().count(kCategoryParts), 0u);
+        EXPECT_NE(partIndex().count(kCategoryParts), starterParts);
+        EXPECT_EQ(f.doc().title(), "Untitled");
+        EXPECT_EQ(test::treeListing(other.path()), before);
+        EXPECT_EQ(f.settings->store.getString(kSettingsSection, "VornPath").toStdString(), other.path().string());
+    }
 }
 
 TEST(OptionsSheet, TheSameFolderWrittenAnotherWayChangesNothing) {

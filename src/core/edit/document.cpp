@@ -578,7 +578,8 @@ void CVornCADDoc::startOverOnLibrary(const std::string& title, bool reloadIndex)
     // The models go before the cached definitions they use.
     resetToNewModel(title);
     partCache().clearAll();
-    if (reloadIndex && !partIndex().load()) createMissingPartsList();
+    // A Parts.lst that lists no part is offered a scan as a missing one is.
+    if (reloadIndex && (!partIndex().load() || partIndex().count(kCategoryParts) == 0)) createMissingPartsList();
     const std::vector<DocumentView*> views = views_;
     for (DocumentView* v : views) v->onPartTreeRebuild();
     notifyViews(HintAll);

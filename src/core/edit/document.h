@@ -174,8 +174,9 @@ public:
     bool scanModels();
     // After the library base folder of the settings changed: asks to save a modified document
     // (false on Cancel, nothing changed), then starts a new empty document on the new library:
-    // the part cache emptied, the part index loaded from its Parts.lst (when that fails, the
-    // offer to create it by scanning), the part tree built anew and every view redrawn.
+    // the part cache emptied, the part index loaded from its Parts.lst (when that fails or
+    // lists no part, the offer to create it by scanning), the part tree built anew and every
+    // view redrawn.
     bool restartOnLibrary();
     bool newModel();
     bool selectModelCommand();
