@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 #include "app/help_pages.h"
 #include "base_path_dialog.h"
@@ -229,6 +230,11 @@ public:
         studs_ = listBox(this, "StudMode", {"None", "Lines", "Coarse", "Normal"});
         apvt_ = listBox(this, "APVT", {"Off", "Highlight", "Grayed old", "Transparent old"});
         background_ = colorField(sheet, this, "BackgroundColor", true);
+        budget_ = integerBox(this, "PrimitiveBudget", 0, std::numeric_limits<int>::max());
+        budget_->setGroupSeparatorShown(true);
+        budget_->setSuffix(" primitives");
+        budget_->setToolTip("A model of more primitives is drawn with its parts as boxes, so that no picture "
+                            "takes without end");
 
         auto* preview = new QGroupBox("Preview Options", this);
         small_ = checkBox(preview, "Small Images", "SmallPreview");
@@ -248,6 +254,7 @@ public:
         form->addRow("Added parts view type", row(this, {apvt_}));
         form->addRow("Background color", row(this, {background_}));
         form->addRow(libraryColors_);
+        form->addRow("Parts as boxes above", row(this, {budget_}));
     }
 
     void load(const AppSettings& s) override {
@@ -260,7 +267,9 @@ public:
         setIndex(apvt_, s.apvt);
         background_->setColor(s.backgroundColor);
         setFlag(libraryColors_, s.libraryColors);
+        budget_->setValue(s.primitiveBudget);
     }
+    QWidget* refusedField(QString* why) const override { return refusedInteger(budget_, why); }
     void store(AppSettings& s) const override {
         s.shading = flagOf(shading_);
         s.enableBFC = flagOf(bfc_);
@@ -271,12 +280,14 @@ public:
         s.apvt = indexOf(apvt_, s.apvt);
         s.backgroundColor = background_->color();
         s.libraryColors = flagOf(libraryColors_);
+        s.primitiveBudget = budget_->value();
     }
 
 private:
     QCheckBox *shading_, *bfc_, *small_, *toSelection_, *libraryColors_;
     ColorSwatch *previewColor_, *background_;
     QComboBox *studs_, *apvt_;
+    QSpinBox* budget_;
 };
 
 // ---- Printing

@@ -72,7 +72,7 @@ const std::vector<std::vector<QString>>& pageKeys() {
     static const std::vector<std::vector<QString>> keys = {
         {"Author", "ShowWarnings", "ScreenSelection", "AutoPartUpgrade", "EditOnLoad", "RegFileTypes"},
         {"Shading", "EnableBFC", "SmallPreview", "PreviewColor", "StudMode", "DrawToSelection", "APVT",
-         "BackgroundColor", "LibraryColors"},
+         "BackgroundColor", "LibraryColors", "PrimitiveBudget"},
         {"PrintModel", "PrintSteps", "PrintHQ", "MultiSteps", "PrintPL", "PrintPLPP", "PrintSubModel", "PrintHeader",
          "PrintFooter"},
         {"DevRotX", "DevRotY", "DevRotZ", "UsePrevPos", "UseDefMatrix", "UsePrevColor", "DefaultColor", "UndoMemory"},
