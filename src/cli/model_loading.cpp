@@ -30,15 +30,11 @@ std::unique_ptr<ReadSession> openLibrarySession(const std::optional<std::string>
     return session;
 }
 
-namespace {
-
 std::string oneLine(std::string text) {
     for (char& c : text)
         if (c == '\n') c = ' ';
     return text;
 }
-
-}  // namespace
 
 LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade, bool withPartsList) {
     LoadedFile f;

@@ -50,6 +50,9 @@ private:
 // library validates.
 std::unique_ptr<ReadSession> openLibrarySession(const std::optional<std::string>& dir);
 
+// A message of several lines on one: each line break becomes a blank.
+std::string oneLine(std::string text);
+
 struct LoadedFile {
     std::string path;
     std::unique_ptr<ReadSession> session;  // declared before the document, which goes first

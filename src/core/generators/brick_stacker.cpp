@@ -27,8 +27,9 @@ uint64_t StudColumns::totalHeight() const {
 }
 
 double pieceTopY(int level, bool plate, bool plateUnits) {
-    if (!plateUnits) return -24.0 * level;
-    return plate ? -8.0 * level + 16 : -8.0 * level;
+    // Adding 0 turns the -0 of level 0 into 0, which files show as "0".
+    if (!plateUnits) return -24.0 * level + 0.0;
+    return plate ? -8.0 * level + 16 : -8.0 * level + 0.0;
 }
 
 namespace {
