@@ -141,7 +141,7 @@ TEST(PictureFileTest, BrokenFilesAreRefused) {
     std::string huge = good;
     put32(huge, 18, 60000);
     put32(huge, 22, 60000);
-    cases.push_back({"claims 60000 x 60000", huge, PictureRead::NotBmp});
+    cases.push_back({"claims 60000 x 60000", huge, PictureRead::TooLarge});
     std::string zero = good;
     put32(zero, 18, 0);
     cases.push_back({"0 wide", zero, PictureRead::NotBmp});

@@ -187,6 +187,13 @@ public:
     bool removeModel();
     void exportModels();
 
+    // ---- Extras: the generators (edit/generated_model.cpp)
+    // Makes a generated model the file's only model in one change that Undo takes back: the
+    // models it held go into the step, and the document becomes a new file ("Untitled", no
+    // path, so Save asks for a name) in edit mode showing the whole model, modified. The edit
+    // is named `editName` ("Undo Fractal Generator").
+    void takeGeneratedModel(std::unique_ptr<ElementList> model, const std::string& editName);
+
     // ---- undo and redo (also the commands cmd::Undo and cmd::Redo)
     // Takes the last change back, or does the change taken back last again, with the active
     // model and the selection it had; false when there is none.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "common/progress.h"
 #include "common/text_file.h"
@@ -19,16 +21,39 @@ bool pictureSizeAllowed(int width, int height) {
 
 std::string pictureTooLargeMessage(int width, int height) {
     const std::string side = std::to_string(kMaxPictureSide);
-    return "The picture has " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels!\nA picture model can be made of at most " + side + " x " + side + " pixels.";
+    const std::string limit = "A picture model can be made of at most " + side + " x " + side + " pixels.";
+    if (width <= 0 || height <= 0) return "The picture is too large!\n" + limit;
+    return "The picture has " + std::to_string(width) + " x " + std::to_string(height) + " pixels!\n" + limit;
 }
 
 PictureReadResult checkPictureSize(int width, int height) {
     return {pictureSizeAllowed(width, height) ? PictureRead::Ok : PictureRead::TooLarge, width, height};
 }
 
+namespace {
+
+int32_t headerNumber(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+// The size a BMP's header claims, before anything of that size is allocated; none when the
+// file does not begin like a BMP.
+std::optional<std::pair<int32_t, int32_t>> claimedSize(const std::filesystem::path& path) {
+    std::string head, error;
+    if (!readFileStart(path, 26, head, error) || head.size() < 26 || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+    return std::make_pair(headerNumber(head, 18), headerNumber(head, 22));
+}
+
+}  // namespace
+
 PictureReadResult readPictureBmp(const std::filesystem::path& path, DibImage& picture) {
     picture.free();
+    if (const auto size = claimedSize(path); size && size->first > 0 && size->second > 0) {
+        const PictureReadResult claimed = checkPictureSize(size->first, size->second);
+        if (!claimed.ok()) return claimed;
+    }
     std::string error;
     const int fd = openRegularFile(path, error);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;

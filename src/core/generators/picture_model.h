@@ -35,7 +35,7 @@ inline constexpr const char* kPictureOutOfMemory = "Error: Out of memory!";
 
 // Whether a picture of that size may become a model.
 bool pictureSizeAllowed(int width, int height);
-// Why a picture of that size is refused.
+// Why a picture of that size is refused (of a size not known: 0 x 0).
 std::string pictureTooLargeMessage(int width, int height);
 
 enum class PictureRead { Ok, OpenFailed, NotBmp, TooLarge };
@@ -49,8 +49,8 @@ struct PictureReadResult {
 };
 
 // Reads an uncompressed 24-bit BMP for a picture model (a regular file only, every size checked
-// against the file's length); a picture beyond kMaxPictureSide is refused. On failure the
-// picture is empty.
+// against the file's length); a picture beyond kMaxPictureSide is refused, one whose header
+// claims such a size before it is read. On failure the picture is empty.
 PictureReadResult readPictureBmp(const std::filesystem::path& path, DibImage& picture);
 // The same check of size for a picture read otherwise: Ok or TooLarge.
 PictureReadResult checkPictureSize(int width, int height);
