@@ -4,6 +4,7 @@
 
 #include "base_path_dialog.h"
 #include "editor_document.h"
+#include "generator_commands.h"
 #include "help_center.h"
 #include "library_setup.h"
 #include "main_frame.h"
@@ -38,11 +39,13 @@ Editor::~Editor() {
     if (print_) shell_->chain().remove(print_.get());
     if (settingsCommands_) shell_->chain().remove(settingsCommands_.get());
     if (help_) shell_->chain().remove(help_.get());
+    if (generators_) shell_->chain().remove(generators_.get());
     help_.reset();
     shell_.reset();
     output_.reset();
     print_.reset();
     settingsCommands_.reset();
+    generators_.reset();
     host_.reset();
     doc_.reset();
     saveSettings();
@@ -87,6 +90,8 @@ void Editor::attach(CMainFrame& frame) {
     shell_->chain().append(output_.get());
     print_ = std::make_unique<PrintCommands>(*doc_, &frame);
     shell_->chain().append(print_.get());
+    generators_ = std::make_unique<GeneratorCommands>(*doc_, &frame);
+    shell_->chain().append(generators_.get());
     settingsCommands_ = std::make_unique<SettingsCommands>(*doc_, frame);
     shell_->chain().append(settingsCommands_.get());
     help_ = std::make_unique<HelpCenter>(frame);

@@ -18,6 +18,7 @@
 namespace talvo {
 
 class EditorDocument;
+class GeneratorCommands;
 class HelpCenter;
 class OutputCommands;
 class PrintCommands;
@@ -51,6 +52,8 @@ public:
     OutputCommands* outputCommands() const { return output_.get(); }
     // Print, Print Preview, Print Setup and Export PDF (null before the window exists).
     PrintCommands* printCommands() const { return print_.get(); }
+    // The fractal and picture-model generators (null before the window exists).
+    GeneratorCommands* generatorCommands() const { return generators_.get(); }
     // Settings > Change... and Default (null before the window exists).
     SettingsCommands* settingsCommands() const { return settingsCommands_.get(); }
     // The help window and the help keys (null before the window exists).
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<EditorDocument> host_;
     std::unique_ptr<OutputCommands> output_;
     std::unique_ptr<PrintCommands> print_;
+    std::unique_ptr<GeneratorCommands> generators_;
     std::unique_ptr<SettingsCommands> settingsCommands_;
     std::unique_ptr<HelpCenter> help_;
     std::unique_ptr<Shell> shell_;

@@ -9,6 +9,14 @@ void settle() {
     for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
 }
 
+void grabIfAsked(QWidget& w, const char* name) {
+    const QByteArray dir = qgetenv("TALVO_GRAB_DIR");
+    if (dir.isEmpty()) return;
+    w.show();
+    settle();
+    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
 QString shownTitle(const QWidget& window) {
     if (const QWindow* handle = window.windowHandle()) return handle->title();
     QString title = window.windowTitle();

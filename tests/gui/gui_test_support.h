@@ -20,6 +20,10 @@ struct TempStore {
 // Lets every event waiting be handled.
 void settle();
 
+// Shows the widget and saves a picture of it as NAME.png in the folder TALVO_GRAB_DIR names
+// (nothing when it is not set), for looking at dialogs as a user sees them.
+void grabIfAsked(QWidget& w, const char* name);
+
 // The title the window system shows for a window: its title with the modified mark in the place
 // of "[*]" while the window is marked modified.
 QString shownTitle(const QWidget& window);

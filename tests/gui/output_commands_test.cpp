@@ -29,14 +29,7 @@ namespace fs = std::filesystem;
 using test::EditorFixture;
 using test::TempDir;
 
-// Saves what a dialog shows when TALVO_GRAB_DIR names a folder (for looking at them).
-void grabIfAsked(QWidget& w, const char* name) {
-    const QByteArray dir = qgetenv("TALVO_GRAB_DIR");
-    if (dir.isEmpty()) return;
-    w.show();
-    test::settle();
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
+using test::grabIfAsked;
 
 struct OutputFixture : EditorFixture {
     TempDir files;
