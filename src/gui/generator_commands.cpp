@@ -8,7 +8,7 @@
 
 namespace talvo {
 
-GeneratorCommands::GeneratorCommands(CVornCADDoc& doc, QWidget* dialogParent) : doc_(doc), parent_(dialogParent) {}
+GeneratorCommands::GeneratorCommands(CVornCADDoc& doc, QWidget* dialogParent) : DialogCommands(doc, dialogParent) {}
 
 std::optional<CommandState> GeneratorCommands::state(int id) {
     if (id == cmd::FractalGenerator || id == cmd::PictureModel) return CommandState{true, false};
@@ -26,8 +26,6 @@ bool GeneratorCommands::execute(int id) {
     }
     return false;
 }
-
-int GeneratorCommands::show(QDialog& dlg) { return runDialog_ ? runDialog_(dlg) : dlg.exec(); }
 
 void GeneratorCommands::fractalGenerator() {
     if (!doc_.saveModified()) return;

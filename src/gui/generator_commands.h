@@ -3,18 +3,11 @@
 // change Undo takes back. Cancel leaves the document as it was.
 #pragma once
 
-#include <functional>
-
-#include "edit/command_table.h"
-
-class QDialog;
-class QWidget;
+#include "dialog_commands.h"
 
 namespace talvo {
 
-class CVornCADDoc;
-
-class GeneratorCommands : public CommandTarget {
+class GeneratorCommands : public DialogCommands {
 public:
     GeneratorCommands(CVornCADDoc& doc, QWidget* dialogParent);
 
@@ -23,16 +16,6 @@ public:
 
     void fractalGenerator();
     void pictureModel();
-
-    // How a dialog is shown: modally, answering its result code (tests fill in and accept).
-    void setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = std::move(run); }
-
-private:
-    int show(QDialog& dlg);
-
-    CVornCADDoc& doc_;
-    QWidget* parent_;
-    std::function<int(QDialog&)> runDialog_;
 };
 
 }  // namespace talvo

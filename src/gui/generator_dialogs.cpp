@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <ctime>
+#include <utility>
 
 #include "app/settings.h"
 #include "color/color_table.h"
@@ -60,12 +61,16 @@ RotatablePreview* turnablePreview(QWidget* parent) {
     return p;
 }
 
-// A caption above a preview.
-QVBoxLayout* captioned(QWidget* parent, const char* caption, QWidget* preview) {
-    auto* v = new QVBoxLayout;
-    v->addWidget(new QLabel(caption, parent));
-    v->addWidget(preview, 1);
-    return v;
+// Two previews side by side, each below its caption, sharing the width.
+QLayout* sideBySide(QWidget* parent, const char* leftCaption, QWidget* left, const char* rightCaption, QWidget* right) {
+    auto* row = new QHBoxLayout;
+    for (auto [caption, preview] : {std::pair{leftCaption, left}, std::pair{rightCaption, right}}) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(caption, parent));
+        column->addWidget(preview, 1);
+        row->addLayout(column, 1);
+    }
+    return row;
 }
 
 uint32_t timeSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
@@ -93,10 +98,7 @@ FractalDialog::~FractalDialog() = default;
 QLayout* FractalDialog::previews() {
     landscapeView_ = turnablePreview(this);
     modelView_ = turnablePreview(this);
-    auto* row = new QHBoxLayout;
-    row->addLayout(captioned(this, "Fractal Landscape", landscapeView_), 1);
-    row->addLayout(captioned(this, "Model", modelView_), 1);
-    return row;
+    return sideBySide(this, "Fractal Landscape", landscapeView_, "Model", modelView_);
 }
 
 QLayout* FractalDialog::controls() {
@@ -261,10 +263,7 @@ QLayout* PictureModelDialog::previews() {
     pictureView_ = new PicturePreview(this);
     pictureView_->setMinimumSize(kPreviewSize, kPreviewSize * 4 / 5);
     modelView_ = turnablePreview(this);
-    auto* row = new QHBoxLayout;
-    row->addLayout(captioned(this, "Picture Preview:", pictureView_), 1);
-    row->addLayout(captioned(this, "Model Preview:", modelView_), 1);
-    return row;
+    return sideBySide(this, "Picture Preview:", pictureView_, "Model Preview:", modelView_);
 }
 
 QLayout* PictureModelDialog::buttons() {

@@ -44,7 +44,7 @@ std::string titleWithoutExtension(const CVornCADDoc& doc) {
     return dot == std::string::npos ? t : t.substr(0, dot);
 }
 
-OutputCommands::OutputCommands(CVornCADDoc& doc, QWidget* dialogParent) : doc_(doc), parent_(dialogParent) {}
+OutputCommands::OutputCommands(CVornCADDoc& doc, QWidget* dialogParent) : DialogCommands(doc, dialogParent) {}
 
 std::optional<CommandState> OutputCommands::state(int id) {
     const ElementList& m = doc_.activeModel();
@@ -82,8 +82,6 @@ bool OutputCommands::execute(int id) {
         default: return false;
     }
 }
-
-int OutputCommands::show(QDialog& dlg) { return runDialog_ ? runDialog_(dlg) : dlg.exec(); }
 
 void OutputCommands::exportSession() {
     const std::vector<const ElementList*> models = constModels(doc_.models());

@@ -4,22 +4,16 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <string>
 
-#include "edit/command_table.h"
-
-class QDialog;
-class QWidget;
+#include "dialog_commands.h"
 
 namespace talvo {
-
-class CVornCADDoc;
 
 // The document's title without its extension: the name a save dialog proposes.
 std::string titleWithoutExtension(const CVornCADDoc& doc);
 
-class OutputCommands : public CommandTarget {
+class OutputCommands : public DialogCommands {
 public:
     OutputCommands(CVornCADDoc& doc, QWidget* dialogParent);
 
@@ -29,16 +23,6 @@ public:
     void exportSession();
     void savePictures();
     void savePartList();
-
-    // How a dialog is shown: modally, answering its result code (tests fill in and accept).
-    void setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = std::move(run); }
-
-private:
-    int show(QDialog& dlg);
-
-    CVornCADDoc& doc_;
-    QWidget* parent_;
-    std::function<int(QDialog&)> runDialog_;
 };
 
 }  // namespace talvo

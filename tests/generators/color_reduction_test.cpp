@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <set>
 
+#include "generated_model.h"
 #include "generators/color_reduction.h"
 #include "render/dib_image.h"
 
 namespace talvo {
 namespace {
 
-DibImage filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    DibImage img;
-    img.create(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = img.row(y) + 3 * x;
-            p[0] = b, p[1] = g, p[2] = r;
-        }
-    return img;
-}
+using test::filled;
 
 TEST(ColorReductionTest, CellsOfTheFixedPointConversion) {
     EXPECT_EQ(colorCell(0, 0, 0), (ColorCell{8, 8, 0}));

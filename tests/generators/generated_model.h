@@ -11,6 +11,7 @@
 
 #include "geometry/element_list.h"
 #include "library/part_index.h"
+#include "render/dib_image.h"
 
 namespace talvo::test {
 
@@ -82,6 +83,18 @@ inline void indexWith(PartIndex& index, const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& n : names) text += n + " piece\n";
     index.loadText(text);
+}
+
+// A 24-bit picture of one colour.
+inline DibImage filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    DibImage img;
+    img.create(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.row(y) + 3 * x;
+            p[0] = b, p[1] = g, p[2] = r;
+        }
+    return img;
 }
 
 // Every brick and plate of the generators and the base plate.

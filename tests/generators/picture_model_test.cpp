@@ -13,16 +13,7 @@ namespace {
 
 const std::filesystem::path kStarter = TALVO_STARTER_LIBRARY;
 
-DibImage filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    DibImage img;
-    img.create(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = img.row(y) + 3 * x;
-            p[0] = b, p[1] = g, p[2] = r;
-        }
-    return img;
-}
+using test::filled;
 
 class PictureModelTest : public ::testing::Test {
 protected:
