@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "app/settings.h"
@@ -291,7 +292,9 @@ void PictureModelDialog::browse() {
     FileDialogRequest request;
     request.title = "Open Picture";
     request.filter = kPictureFilter;
-    request.folder = name_->text().isEmpty() ? settings().savePath : name_->text().toStdString();
+    // The folder of the picture shown, else the models folder.
+    request.folder = name_->text().isEmpty() ? settings().savePath
+                                             : std::filesystem::path(name_->text().toStdString()).parent_path().string();
     if (const auto chosen = ui().chooseFile(request)) loadPicture(*chosen);
 }
 
