@@ -15,8 +15,7 @@
 
 namespace talvo {
 
-PrintCommands::PrintCommands(CVornCADDoc& doc, QWidget* dialogParent)
-    : doc_(doc), parent_(dialogParent) {}
+PrintCommands::PrintCommands(CVornCADDoc& doc, QWidget* dialogParent) : DialogCommands(doc, dialogParent) {}
 
 PrintCommands::~PrintCommands() = default;
 
@@ -47,8 +46,6 @@ QPrinter& PrintCommands::printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
 }
-
-int PrintCommands::show(QDialog& dlg) { return runDialog_ ? runDialog_(dlg) : dlg.exec(); }
 
 void PrintCommands::printOnto(QPrinter& printer, int first, int last) {
     InstructionPrinter pages(doc_, settings(), partIndex());

@@ -4,20 +4,15 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 
-#include "edit/command_table.h"
+#include "dialog_commands.h"
 
-class QDialog;
 class QPrinter;
-class QWidget;
 
 namespace talvo {
 
-class CVornCADDoc;
-
-class PrintCommands : public CommandTarget {
+class PrintCommands : public DialogCommands {
 public:
     PrintCommands(CVornCADDoc& doc, QWidget* dialogParent);
     ~PrintCommands() override;
@@ -34,18 +29,12 @@ public:
 
     // The printer of the run, made when first asked for.
     QPrinter& printer();
-    // How a dialog is shown: modally, answering its result code (tests fill in and accept).
-    void setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = std::move(run); }
 
 private:
-    int show(QDialog& dlg);
     // Prints onto the printer with a progress dialog; failures are told.
     void printOnto(QPrinter& printer, int first, int last);
 
-    CVornCADDoc& doc_;
-    QWidget* parent_;
     std::unique_ptr<QPrinter> printer_;
-    std::function<int(QDialog&)> runDialog_;
 };
 
 }  // namespace talvo
