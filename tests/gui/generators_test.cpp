@@ -225,8 +225,7 @@ TEST(GeneratorCommands, OkReplacesTheModelUndoBringsItBackCancelKeepsIt) {
     chain.execute(cmd::FractalGenerator);
     EXPECT_NE(f.text(), castle);
     EXPECT_NE(f.text().find("3811.dat"), std::string::npos);
-    EXPECT_EQ(f.doc().title(), "Untitled");
-    EXPECT_TRUE(f.doc().isModified());
+    EXPECT_EQ(test::shownTitle(f.frame()), "Untitled* - TALVO");
     ASSERT_TRUE(chain.state(cmd::Undo).value_or(CommandState{}).enabled);
     chain.execute(cmd::Undo);
     EXPECT_EQ(f.text(), castle);

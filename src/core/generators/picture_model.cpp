@@ -1,9 +1,6 @@
 #include "generators/picture_model.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <utility>
@@ -38,11 +35,10 @@ int32_t headerNumber(const std::string& bytes, size_t at) {
     return static_cast<int32_t>(v);
 }
 
-// The size a BMP's header claims, before anything of that size is allocated; none when the
-// file does not begin like a BMP.
-std::optional<std::pair<int32_t, int32_t>> claimedSize(const std::filesystem::path& path) {
-    std::string head, error;
-    if (!readFileStart(path, 26, head, error) || head.size() < 26 || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+// The size the header at the start of a BMP file claims, before anything of that size is
+// allocated; none when the bytes do not begin like a BMP.
+std::optional<std::pair<int32_t, int32_t>> claimedSize(const std::string& head) {
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M') return std::nullopt;
     return std::make_pair(headerNumber(head, 18), headerNumber(head, 22));
 }
 
@@ -50,20 +46,13 @@ std::optional<std::pair<int32_t, int32_t>> claimedSize(const std::filesystem::pa
 
 PictureReadResult readPictureBmp(const std::filesystem::path& path, DibImage& picture) {
     picture.free();
-    if (const auto size = claimedSize(path); size && size->first > 0 && size->second > 0) {
+    std::string head, error;
+    if (!readFileStart(path, 26, head, error)) return {PictureRead::OpenFailed};
+    if (const auto size = claimedSize(head); size && size->first > 0 && size->second > 0) {
         const PictureReadResult claimed = checkPictureSize(size->first, size->second);
         if (!claimed.ok()) return claimed;
     }
-    std::string error;
-    const int fd = openRegularFile(path, error);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        return {PictureRead::OpenFailed};
-    }
-    const bool read = picture.readBmp(f);
-    std::fclose(f);
-    if (!read) return {PictureRead::NotBmp};
+    if (!picture.readBmp(path)) return {PictureRead::NotBmp};
     const PictureReadResult r = checkPictureSize(picture.width(), picture.height());
     if (!r.ok()) picture.free();
     return r;
