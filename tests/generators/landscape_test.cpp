@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/progress.h"
 #include "generated_model.h"
 #include "generators/landscape.h"
+#include "library/scan.h"
 #include "library_fixture.h"
+#include "test_support.h"
 
 namespace talvo {
 namespace {
@@ -108,6 +111,24 @@ TEST_F(LandscapeModelTest, PartsStandOnTheirOwnColumns) {
                 EXPECT_DOUBLE_EQ(hi.y, 24);           // every column starts on the base plate
                 EXPECT_DOUBLE_EQ(lo.y, 24 - 8.0 * 18);  // the highest point is 6 bricks
             }
+}
+
+// The real library's bricks and plates have their footprints along the axes the piece table
+// says: nothing overlaps there either.
+TEST(LandscapeSharedLibraryTest, RealPartsStandOnTheirOwnColumns) {
+    TALVO_REQUIRE_SHARED();
+    test::LibraryContext ctx(test::sharedLibrary());
+    scanFolder(ctx.index, test::sharedLibrary(), kCategoryParts);
+    ElementList model;
+    Progress quiet;
+    const LandscapeBuild b = buildLandscapeModel(computeLandscape(4, 8, 21), {true, true, true, 3}, ctx.index, model, quiet);
+    ASSERT_TRUE(b.result.ok()) << stackFailureMessage(b.result);
+    const test::GeneratedParts g = test::generatedParts(model);
+    EXPECT_EQ(g.unlinked, 0);
+    EXPECT_EQ(test::firstOverlap(g.bodies), "");
+    std::set<std::string> files;
+    for (const auto& body : g.bodies) files.insert(body.file);
+    EXPECT_GE(files.size(), 5u);
 }
 
 TEST_F(LandscapeModelTest, AModelIsTheLandscapesSizeInStuds) {

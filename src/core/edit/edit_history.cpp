@@ -164,7 +164,11 @@ bool UndoStep::exchange(ModelSet& set) {
 }
 
 void UndoStep::discard(ModelSet& set) {
-    for (const auto& m : modelPool) set.releaseReferencesTo(m.get());
+    for (const auto& m : modelPool) {
+        set.releaseReferencesTo(m.get());
+        // Models taken out together (all of a file's) may name each other.
+        for (const auto& holder : modelPool) releaseReferencesIn(*holder, m.get());
+    }
     forgetLinks();
     exchanges.clear();  // the copies first: they may name pooled elements and models
     pool.clear();

@@ -251,13 +251,15 @@ bool ModelSet::activate(const ElementList* model) {
     return false;
 }
 
+void releaseReferencesIn(ElementList& holder, const ElementList* definition) {
+    holder.releaseReferencesTo(definition);
+    for (const ElementPtr& e : holder.copyBuffer)
+        if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition(definition);
+}
+
 void ModelSet::releaseReferencesTo(const ElementList* model) {
     if (!model) return;
-    for (const auto& m : models_) {
-        m->releaseReferencesTo(model);
-        for (const ElementPtr& e : m->copyBuffer)
-            if (e && e->type == TYPE_PART) static_cast<PartElement&>(*e).releaseDefinition(model);
-    }
+    for (const auto& m : models_) releaseReferencesIn(*m, model);
 }
 
 // ---- reading and writing

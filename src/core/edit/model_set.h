@@ -129,6 +129,9 @@ private:
     size_t active_ = 0;
 };
 
+// Unlinks every reference of the model's elements and of its copy buffer to `definition`.
+void releaseReferencesIn(ElementList& holder, const ElementList* definition);
+
 // Writes the file's text to path with CR LF line ends through a temporary file renamed over it
 // only when everything was written. failure tells which step failed; error says why.
 bool saveModelSet(const ModelSet& set, const std::filesystem::path& path, std::string& error, WriteFailure& failure);
