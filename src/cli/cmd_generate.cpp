@@ -13,7 +13,6 @@
 #include "edit/model_set.h"
 #include "generators/landscape.h"
 #include "generators/picture_model.h"
-#include "library/scan.h"
 #include "library_option.h"
 #include "model_loading.h"
 #include "render/dib_image.h"
@@ -34,15 +33,6 @@ void refuseOptionsOf(const char* other, const CLI::App& app, std::initializer_li
     for (const char* n : names)
         if (app.get_option(n)->count() > 0)
             throw UsageError(std::string("option ") + n + " is for generate " + other);
-}
-
-// The part index of the chosen library: its Parts.lst, or what a scan of its parts folder
-// finds when there is none (nothing is written).
-void loadIndex(PartIndex& index, const std::string& base) {
-    if (!index.loadFrom(base)) {
-        index.clear();
-        scanFolder(index, base, kCategoryParts);
-    }
 }
 
 // Writes the model as the file's single model, named after the file.
@@ -118,15 +108,10 @@ void checkKind(const GenerateArgs& a, const CLI::App& app) {
 
 int runGenerate(const GenerateArgs& a, const CLI::App& app) {
     checkKind(a, app);
-    const LibraryChoice library = useLibrary(a.library);
-    if (!library.ok()) {
-        printError(libraryProblem(library));
-        return kExitFailed;
-    }
-    ReadSession session(true, 0);
-    loadIndex(session.index, library.path);
+    const std::unique_ptr<ReadSession> session = openLibrarySession(a.library);
+    if (!session) return kExitFailed;
     ModelSet set;
-    return a.kind == "landscape" ? generateLandscape(a, set, session.index) : generatePicture(a, set, session.index);
+    return a.kind == "landscape" ? generateLandscape(a, set, session->index) : generatePicture(a, set, session->index);
 }
 
 Action defineGenerate(CommandArgs& args) {

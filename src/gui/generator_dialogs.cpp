@@ -18,7 +18,7 @@
 #include "color/color_table.h"
 #include "common/context.h"
 #include "picture_files.h"
-#include "picture_preview.h"
+#include "background_dialog.h"
 #include "progress_dialog.h"
 #include "rotatable_preview.h"
 

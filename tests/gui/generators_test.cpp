@@ -13,7 +13,7 @@
 #include "generator_dialogs.h"
 #include "gui_editor_fixture.h"
 #include "picture_files.h"
-#include "picture_preview.h"
+#include "background_dialog.h"
 #include "rotatable_preview.h"
 
 namespace talvo {
