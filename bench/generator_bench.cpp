@@ -21,6 +21,7 @@ using namespace talvo;
 namespace fs = std::filesystem;
 
 const fs::path kLibrary = fs::path(TALVO_SHARED_DIR) / "ldraw";
+constexpr uint32_t kSeed = 1766659000;
 
 struct Library {
     Library() : lib(kLibrary) {
@@ -61,9 +62,9 @@ void largestLandscape(benchmark::State& state) {
     ElementList model;
     Progress progress;
     size_t parts = 0;
-    uint32_t seed = 1;
+    // A seed like the time in seconds the dialog takes: the same landscape every time.
     for (auto _ : state) {
-        const Landscape land = computeLandscape(7, 30, seed++);
+        const Landscape land = computeLandscape(7, 30, kSeed);
         parts = buildLandscapeModel(land, {}, l.lib.index, model, progress).result.parts;
     }
     state.counters["parts"] = static_cast<double>(parts);
@@ -71,8 +72,7 @@ void largestLandscape(benchmark::State& state) {
 BENCHMARK(largestLandscape)->Unit(benchmark::kMillisecond);
 
 void landscapeHeightField(benchmark::State& state) {
-    uint32_t seed = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(computeLandscape(7, 30, seed++));
+    for (auto _ : state) benchmark::DoNotOptimize(computeLandscape(7, 30, kSeed));
 }
 BENCHMARK(landscapeHeightField)->Unit(benchmark::kMillisecond);
 
