@@ -15,12 +15,6 @@ namespace talvo::cli {
 
 namespace {
 
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
-}
-
 void resetAnswers(CliUi& ui) {
     ui.textAnswer.reset();
     ui.pointsAnswer.reset();
