@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "geometry/bounds.h"
+#include "geometry/element.h"
 #include "geometry/element_list.h"
+#include "render/band_scheduler.h"
 #include "render/element_drawing.h"
 #include "render/prepared_definition.h"
 #include "render/renderer.h"
@@ -42,6 +44,7 @@ void FrameRecorder::begin(int bandRows) {
     definitions_.clear();
     levels_.clear();
     prepared_.clear();
+    unprepared_.clear();
 }
 
 FrameRecorder::Entry& FrameRecorder::add(const Renderer& r, Kind kind, int32_t colour, int32_t id, const Vec3* points,
@@ -137,14 +140,20 @@ bool FrameRecorder::definition(const Renderer& r, const ElementList& def, const 
 void FrameRecorder::prepareBelow(const ElementList& model) {
     if (!prepared_.insert(&model).second) return;
     model.composedBounds();
-    for (const PreparedDefinition::Item& item : preparedDefinition(model).items()) {
-        if (item.kind != PreparedDefinition::kPart) continue;
-        const ElementList* def = item.element->definition;
+    if (!model.drawCache()) unprepared_.push_back(&model);
+    for (const ModelElement* part : geometryOf(model).parts) {
+        const ElementList* def = part->definition;
         if (!def) continue;
         prepareBelow(*def);
         for (const ElementList* replacement : {def->studLine, def->studSimple})
             if (def->isStud && replacement) prepareBelow(*replacement);
     }
+}
+
+void FrameRecorder::prepare(int threads) {
+    BandScheduler::shared().run(threads, static_cast<int>(unprepared_.size()),
+                                [this](int k, int) { preparedDefinition(*unprepared_[static_cast<size_t>(k)]); });
+    unprepared_.clear();
 }
 
 void FrameRecorder::replay(Renderer& band) const {

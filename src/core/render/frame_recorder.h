@@ -49,6 +49,9 @@ public:
     // A level of the walk's chain of models, kept until the next clear.
     const DrawLevel& keepLevel(const DrawLevel& level);
 
+    // Makes the prepared forms of the definitions kept whole that have none yet, on up to
+    // `threads` threads, so that the bands find them made; after the walk, before the bands.
+    void prepare(int threads);
     // Draws, in order, what can touch the band's rows into the band.
     void replay(Renderer& band) const;
 
@@ -74,7 +77,7 @@ private:
     Entry& add(const Renderer& r, Kind kind, int32_t colour, int32_t id, const Vec3* points, int n);
     Entry& addWholeFrame(const Renderer& r, Kind kind, uint32_t slot);
     // Makes what the bands read of the model and everything below it ahead of them: their
-    // prepared forms and composed boxes.
+    // composed boxes now, and notes those without a prepared form for prepare().
     void prepareBelow(const ElementList& model);
 
     int bandRows_ = 1;
@@ -83,6 +86,7 @@ private:
     std::vector<Definition> definitions_;
     std::deque<DrawLevel> levels_;
     std::unordered_set<const ElementList*> prepared_;
+    std::vector<const ElementList*> unprepared_;
 };
 
 }  // namespace talvo

@@ -1141,6 +1141,7 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
         throw;
     }
     walker_->recorder_ = nullptr;
+    recording_->prepare(threads);
 
     // The bands, each drawing what can touch it.
     std::vector<std::array<SlotState, kSlotCount>> after(static_cast<size_t>(bands), slots);
