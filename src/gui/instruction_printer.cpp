@@ -1,5 +1,6 @@
 #include "instruction_printer.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
@@ -199,6 +200,12 @@ QPageLayout pdfPageLayout(QPageSize::PageSizeId size, QPageLayout::Orientation o
 
 bool writeInstructionsPdf(InstructionPrinter& printer, const QString& path, const QPageLayout& layout,
                           Progress& progress, QString& error) {
+    // A folder, a pipe or a device under the name is refused, as every save does.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile()) {
+        error = QStringLiteral("Cannot write %1: it is not a regular file").arg(path);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());

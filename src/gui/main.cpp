@@ -9,9 +9,11 @@
 // talvo --help, talvo --version     print the options or the version (no display needed)
 // talvo --install-desktop           link .dat, .ldr and .mpd files to this program for the
 //                                   current user (desktop entry and MIME type) and end
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTabWidget>
@@ -22,7 +24,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/atomic_file.h"
 #include "common/progress.h"
 #include "editor.h"
 #include "file_associations.h"
@@ -162,8 +166,13 @@ int screenshot(talvo::Editor& editor, const QString& out, const QString& what) {
         std::fprintf(stderr, "talvo: --window is help, help:PAGE, options or options:N\n");
         return 1;
     }
-    const QPixmap& picture = *grabbed;
-    if (!picture.save(out, "PNG")) {
+    // Written as every other file is, so that a pipe or a device named OUT is refused and a
+    // failed write keeps the picture that was there.
+    QByteArray png;
+    QBuffer buffer(&png);
+    const bool encoded = buffer.open(QIODevice::WriteOnly) && grabbed->save(&buffer, "PNG");
+    if (!encoded || !talvo::replaceFileAtomically(QFile::encodeName(out).toStdString(),
+                                                  std::string_view(png.constData(), static_cast<size_t>(png.size())))) {
         std::fprintf(stderr, "talvo: cannot write %s\n", qPrintable(QDir::toNativeSeparators(out)));
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPdfWriter>
 #include <regex>
+#include <sys/stat.h>
 
 #include "common/error.h"
 #include "common/progress.h"
@@ -151,6 +152,13 @@ TEST(PrintCommands, ACancelledOrFailedJobLeavesTheDocumentAndAnEarlierFileAsThey
     EXPECT_FALSE(writeInstructionsPdf(pages, blocked, a4, quiet, error));
     EXPECT_TRUE(error.startsWith("Cannot write " + blocked)) << error.toStdString();
     EXPECT_EQ(f.state(), before);
+
+    // A pipe under the name is refused, not replaced by the file.
+    const fs::path pipe = f.files / "pipe.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(writeInstructionsPdf(pages, QString::fromStdString(pipe.string()), a4, quiet, error));
+    EXPECT_TRUE(error.startsWith("Cannot write ")) << error.toStdString();
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST(PrintCommands, ADocumentWithoutStepsIsNotPrinted) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <QLabel>
 
 #include "about_dialog.h"
@@ -62,6 +63,12 @@ TEST(Screenshot, WritesThePictureOfTheWindowAt1280x800) {
     int bad = test::runCommand(env + "'" TALVO_GUI_PATH "' --screenshot '" + (dir.path() / "no" / "x.png").string() +
                                "' 2>/dev/null");
     EXPECT_EQ(bad, 1);
+
+    // A pipe under the name is refused at once, not written into or replaced.
+    const auto pipe = dir.path() / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(test::runCommand(env + "timeout 60 '" TALVO_GUI_PATH "' --screenshot '" + pipe.string() + "' 2>/dev/null"), 1);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 // How the program is started from a shell in the test's folder, without a display unless the

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../edit/edit_fixture.h"
 #include "app/registry.h"
@@ -173,6 +176,45 @@ TEST_F(ExportSessionTest, AFileThatCannotBeCreatedEndsTheSession) {
                      "Exporting data for sub-model 1 completed.\nExport session completed!\n");
     EXPECT_EQ(s.message().rfind("Failed to create the file!\n" + settings.exportPath + "castle_00002.dat\n", 0), 0u);
     EXPECT_NE(s.message().find("1 file written"), std::string::npos);
+}
+
+// A pipe where a step file or the log should go is refused at once: opening it would wait for a
+// reader that never comes (the alarm ends a run that hangs).
+TEST_F(ExportSessionTest, PipesInPlaceOfTheFilesAreRefusedWithoutWaiting) {
+    loadTwoModels();
+    const fs::path step = out / "castle_00001.dat";
+    ASSERT_EQ(::mkfifo(step.c_str(), 0600), 0);
+    ::alarm(30);
+    ExportSummary s = run(job({true, true}));
+    EXPECT_TRUE(s.failed);
+    EXPECT_EQ(s.filesWritten, 0);
+    EXPECT_EQ(s.message().rfind("Failed to create the file!\n" + step.string() + "\n", 0), 0u) << s.message();
+    EXPECT_TRUE(fs::is_fifo(step));
+
+    fs::remove(step);
+    fs::remove(settings.logName);
+    ASSERT_EQ(::mkfifo(settings.logName.c_str(), 0600), 0);
+    s = run(job({true, true}));
+    ::alarm(0);
+    EXPECT_EQ(s.filesWritten, 5);
+    EXPECT_TRUE(s.logMissing);
+    EXPECT_NE(s.message().find("The log file could not be created:\n" + settings.logName), std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(settings.logName));
+}
+
+// A step that fails half way keeps the file an earlier session wrote under its name, and leaves
+// no temporary file behind.
+TEST_F(ExportSessionTest, AFailedWriteKeepsThePreviousFile) {
+    load(brick(0, 0, 0) + "0 BUFEXCHG B RETRIEVE\n");  // nothing was stored in B: the step fails
+    writeFile(out / "castle_00001.dat", "the export of yesterday\n");
+    const ExportSummary s = run(job({true}));
+    EXPECT_TRUE(s.failed);
+    EXPECT_EQ(file("castle_00001.dat"), "the export of yesterday\n");
+    EXPECT_NE(log().find("  Failed to write the file '" + (out / "castle_00001.dat").string()), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"castle_00001.dat", "export.log"}));
 }
 
 TEST_F(ExportSessionTest, TheChainOfPostProcessorsAndItsCount) {

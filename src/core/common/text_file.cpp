@@ -30,12 +30,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    // Closes now and reports the result.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -131,6 +125,22 @@ void syncFolder(const fs::path& dir) {
     ::close(fd);
 }
 
+// Opens the name without blocking (flags add to that) and checks that what it opened is a
+// regular file: something else may have taken the name's place since it was looked at.
+int openStillRegular(const fs::path& path, int flags, std::string& error) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = failure(path, systemError(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !isRegular(path, st, error)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 int openRegularFile(const fs::path& path, std::string& error) {
@@ -140,17 +150,7 @@ int openRegularFile(const fs::path& path, std::string& error) {
         return -1;
     }
     if (!isRegular(path, st, error)) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = failure(path, systemError(errno));
-        return -1;
-    }
-    // Something else may have taken the name's place between the look and the open.
-    if (::fstat(fd, &st) != 0 || !isRegular(path, st, error)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return openStillRegular(path, O_RDONLY, error);
 }
 
 bool readFileStart(const fs::path& path, std::uintmax_t count, std::string& bytes, std::string& error,
@@ -197,59 +197,99 @@ bool readTextFile(const fs::path& path, std::string& text, std::string& error) {
     return true;
 }
 
+FileReplacement::~FileReplacement() { discard(); }
+
+void FileReplacement::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tmp_.empty()) ::unlink(tmp_.c_str());
+    tmp_.clear();
+    guard_.track({});
+}
+
+bool FileReplacement::start(const fs::path& path, std::string& error) {
+    discard();
+    given_ = path;
+    target_ = path;
+    std::error_code ec;
+    if (fs::is_symlink(target_, ec)) {
+        const fs::path resolved = fs::weakly_canonical(target_, ec);
+        if (!ec) target_ = resolved;
+    }
+    if (target_.filename().empty()) {
+        error = failure(path, "is not a file name");
+        return false;
+    }
+    struct stat old {};
+    replacing_ = ::stat(target_.c_str(), &old) == 0;
+    // A folder, a device or a pipe is never replaced by the file.
+    if (replacing_ && !isRegular(path, old, error)) return false;
+    mode_ = old.st_mode & 07777;
+    const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    fd_ = createTemporary(dir, target_.filename().string(), 0666, tmp_, guard_);
+    if (fd_ >= 0) return true;
+    tmp_.clear();
+    error = failure(path, "cannot be written: " + systemError(errno));
+    return false;
+}
+
+bool FileReplacement::commit(std::string& error) {
+    if (fd_ < 0) {
+        error = failure(given_, "cannot be written: " + systemError(EBADF));
+        return false;
+    }
+    // Keeping the old permissions is a courtesy; the save goes on without it.
+    if (replacing_) (void)::fchmod(fd_, static_cast<mode_t>(mode_));
+    bool ok = ::fsync(fd_) == 0;
+    int err = errno;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp_.c_str(), target_.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        discard();
+        error = failure(given_, "cannot be written: " + systemError(err));
+        return false;
+    }
+    tmp_.clear();
+    guard_.track({});
+    syncFolder(target_.has_parent_path() ? target_.parent_path() : fs::path("."));
+    return true;
+}
+
+int openEmptiedForAppending(const fs::path& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !isRegular(path, st, error)) return -1;
+    // Emptied only once the descriptor is known to be a regular file.
+    const int fd = openStillRegular(path, O_WRONLY | O_CREAT | O_APPEND, error);
+    if (fd < 0) return -1;
+    if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        error = failure(path, systemError(errno));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool writeTextFileAtomic(const fs::path& path, std::string_view text, bool crlf, std::string& error,
                          WriteFailure* failedStep) {
     WriteFailure unused;
     WriteFailure& stage = failedStep ? *failedStep : unused;
     stage = WriteFailure::Create;
-    fs::path target = path;
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    if (target.filename().empty()) {
-        error = failure(path, "is not a file name");
-        return false;
-    }
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    // A folder, a device or a pipe is never replaced by the file.
-    if (exists && !isRegular(path, old, error)) return false;
-
-    TemporaryFileGuard guard;
-    fs::path tmp;
-    FileDescriptor fd(createTemporary(dir, target.filename().string(), 0666, tmp, guard));
-    if (fd.get() < 0) {
+    FileReplacement out;
+    if (!out.start(path, error)) return false;
+    stage = WriteFailure::Write;
+    if (!writeConverted(out.descriptor(), text, crlf)) {
         error = failure(path, "cannot be written: " + systemError(errno));
         return false;
     }
-    stage = WriteFailure::Write;
-    bool ok = true;
-    int err = 0;
-    if (exists && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
-        // Keeping the old permissions is a courtesy; the save goes on without it.
-    }
-    if (!writeConverted(fd.get(), text, crlf) || ::fsync(fd.get()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!fd.close() && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        error = failure(path, "cannot be written: " + systemError(err));
-        return false;
-    }
-    syncFolder(dir);
+    if (!out.commit(error)) return false;
     stage = WriteFailure::None;
     return true;
 }

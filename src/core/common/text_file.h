@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/temporary_files.h"
+
 namespace talvo {
 
 // The largest model or library file read (a model of ten million statements is about 70 MB).
@@ -36,6 +38,42 @@ bool readTextFile(const std::filesystem::path& path, std::string& text, std::str
 // Where a write failed: the file could not be created (the temporary file beside the target,
 // or the target is a folder), or it could not be written, flushed or renamed into place.
 enum class WriteFailure { None, Create, Write };
+
+// A new file that takes the place of a target only once it is whole. start() refuses a target
+// that exists and is not a regular file (a folder, a device, a pipe: none is opened) and creates
+// an empty temporary file in the target's folder; a symbolic link is followed. The caller fills
+// the temporary file through descriptor() or by its path. commit() flushes it to disk, gives it
+// the permissions of the file it replaces and renames it over the target. Until a commit
+// succeeds the target is as it was, and the temporary file is removed when the object goes or a
+// signal ends the program. Error messages name the target.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool start(const std::filesystem::path& target, std::string& error);
+    int descriptor() const { return fd_; }
+    const std::filesystem::path& temporaryPath() const { return tmp_; }
+    bool commit(std::string& error);
+
+private:
+    void discard();
+
+    std::filesystem::path given_;   // the target as named, for messages
+    std::filesystem::path target_;  // the target with a symbolic link resolved
+    std::filesystem::path tmp_;
+    bool replacing_ = false;  // the target exists; its permissions are in mode_
+    unsigned mode_ = 0;
+    int fd_ = -1;
+    TemporaryFileGuard guard_;
+};
+
+// Opens a file for appending, created when missing and emptied when it exists. A target that
+// exists and is not a regular file is refused without opening it, so a pipe never blocks and a
+// device is never written. The descriptor, or -1 with error naming the file and the reason.
+int openEmptiedForAppending(const std::filesystem::path& path, std::string& error);
 
 // Writes text to path through a temporary file in the same folder that is flushed to disk
 // and then renamed over the target, so the target is either the old file or the new one.

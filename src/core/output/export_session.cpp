@@ -7,6 +7,7 @@
 
 #include "app/registry.h"
 #include "common/progress.h"
+#include "common/text_file.h"
 #include "common/user_folders.h"
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
@@ -243,22 +244,23 @@ bool writeSteps(const ElementList& model, int k, ExportContext& ctx, const Mat3&
 
 bool exportStep(const ElementList& model, int k, const std::string& path, int format, bool ignoreRotSteps,
                 const std::string& bufferFolder, bool& created) {
+    // The step is written into a temporary file that replaces an older export only when whole.
+    FileReplacement out;
+    std::string error;
+    created = out.start(path, error);
+    if (!created) return false;
     ExportContext ctx;
-    ctx.outputPath = path;
+    ctx.outputPath = out.temporaryPath().string();
     ctx.basePath = bufferFolder;
     ctx.mode = format;
     ctx.colours = &model.colors.table();
     deleteBufferFiles(ctx);
-    created = ctx.openForWriting();
-    if (!created) return false;
     const Mat3 turn = ignoreRotSteps ? Mat3() : rotStepViewMatrix(model, Mat3(), k);
-    bool ok = writeSteps(model, k, ctx, turn);
+    bool ok = ctx.openForWriting() && writeSteps(model, k, ctx, turn);
     ok = ctx.file && std::fclose(ctx.file) == 0 && ok;
     ctx.file = nullptr;
     deleteBufferFiles(ctx);
-    std::error_code ec;
-    if (!ok) fs::remove(path, ec);
-    return ok;
+    return ok && out.commit(error);
 }
 
 // ---- the session

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <thread>
 #include <unistd.h>
 
 #include "common/child_process.h"
 #include "common/progress.h"
+#include "common/text_file.h"
 
 namespace talvo {
 
@@ -211,7 +211,8 @@ ExportLog::~ExportLog() { close(); }
 
 bool ExportLog::open(const std::string& path) {
     close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    std::string error;
+    fd_ = openEmptiedForAppending(path, error);
     return fd_ >= 0;
 }
 

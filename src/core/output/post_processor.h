@@ -60,7 +60,8 @@ public:
     ExportLog(const ExportLog&) = delete;
     ExportLog& operator=(const ExportLog&) = delete;
 
-    // Creates the file, replacing an old one; false when it cannot be created.
+    // Creates the file, emptying an old one; false when it cannot be created or the name is
+    // taken by something that is not a regular file (a folder, a pipe, a device).
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return fd_ >= 0; }
