@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "cli_helpers.h"
 #include "mini_library.h"
@@ -63,6 +64,12 @@ TEST(CliScanTest, Errors) {
         EXPECT_EQ(r.status, 2) << args;
     }
 
+    // A pipe as the index is an index that cannot be read, not a missing one, and is not waited on.
+    const fs::path lib = dir / "lib";
+    makeMiniLibrary(lib);
+    ASSERT_EQ(::mkfifo((lib / "Parts.lst").c_str(), 0600), 0);
+    r = runCli(dir, "scan --library " + shellQuote(lib.string()));
+    EXPECT_NE(r.out.find("\nindex: 'Parts.lst' is corrupt (cannot be read)!\nparts: 0\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ TEST(PartIndex, BrokenListsFailWithAClearStatusAndLeaveTheIndexEmpty) {
         {"missing", PartsListStatus::Missing},
         {"binary", PartsListStatus::NotText},
         {"huge", PartsListStatus::TooLarge},
-        {"folder", PartsListStatus::Missing},
-        {"pipe", PartsListStatus::Missing},
+        {"folder", PartsListStatus::Unreadable},
+        {"pipe", PartsListStatus::Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,6 +110,7 @@ TEST(PartIndex, BrokenListsFailWithAClearStatusAndLeaveTheIndexEmpty) {
         EXPECT_EQ(index.count(kCategoryParts) + index.count(kCategoryOther), 0u);
     }
     EXPECT_STREQ(partsListStatusText(PartsListStatus::Missing), "'Parts.lst' missing!");
+    EXPECT_STREQ(partsListStatusText(PartsListStatus::Unreadable), "'Parts.lst' is corrupt (cannot be read)!");
     EXPECT_STRNE(partsListStatusText(PartsListStatus::NotText), partsListStatusText(PartsListStatus::TooLarge));
 }
 

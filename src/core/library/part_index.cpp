@@ -55,6 +55,7 @@ const char* partsListStatusText(PartsListStatus status) {
         case PartsListStatus::NotLoaded: return "Not loaded.";
         case PartsListStatus::Ok: return "OK!";
         case PartsListStatus::Missing: return "'Parts.lst' missing!";
+        case PartsListStatus::Unreadable: return "'Parts.lst' is corrupt (cannot be read)!";
         case PartsListStatus::NotText: return "'Parts.lst' is corrupt (not a text file)!";
         case PartsListStatus::TooLarge: return "'Parts.lst' is corrupt (too large)!";
     }
@@ -106,7 +107,7 @@ bool PartIndex::readPartsList(const fs::path& file) {
     std::string text, error;
     ReadFailure failure = ReadFailure::None;
     if (!readRegularFile(file, kMaxPartsListSize, text, error, &failure)) {
-        status_ = failure == ReadFailure::TooLarge ? PartsListStatus::TooLarge : PartsListStatus::Missing;
+        status_ = failure == ReadFailure::TooLarge ? PartsListStatus::TooLarge : PartsListStatus::Unreadable;
         return false;
     }
     return readPartsListText(text);

@@ -24,11 +24,12 @@ struct PartIndexEntry {
 
 // How the last load of the index file went.
 enum class PartsListStatus {
-    NotLoaded,  // no load yet
+    NotLoaded,   // no load yet
     Ok,
-    Missing,    // the file cannot be opened
-    NotText,    // it holds NUL bytes: not an index file
-    TooLarge,   // larger than kMaxPartsListSize
+    Missing,     // there is no such file
+    Unreadable,  // it is there but cannot be read: a folder, a pipe or a device, no permission
+    NotText,     // it holds NUL bytes: not an index file
+    TooLarge,    // larger than kMaxPartsListSize
 };
 const char* partsListStatusText(PartsListStatus status);
 
