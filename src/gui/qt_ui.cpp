@@ -73,8 +73,8 @@ bool QtUi::editPoints(const std::string& caption, int count, Vec3 pts[4]) {
     return askPoints(dialogParent(), qs(caption), count, pts);
 }
 
-bool QtUi::editComment(const std::string& caption, std::string& text) {
-    return askText(dialogParent(), qs(caption), "Text:", text);
+bool QtUi::editComment(const std::string& caption, std::string& text, const TextCheck& check) {
+    return askText(dialogParent(), qs(caption), "Text:", text, check);
 }
 
 bool QtUi::editBackground(std::string& name) { return askBackground(dialogParent(), name); }

@@ -23,7 +23,7 @@ public:
     void beep() override;
 
     bool editPoints(const std::string& caption, int count, Vec3 pts[4]) override;
-    bool editComment(const std::string& caption, std::string& text) override;
+    bool editComment(const std::string& caption, std::string& text, const TextCheck& check) override;
     bool editBackground(std::string& name) override;
     bool editGroupName(std::string& name) override;
     bool selectPartFile(std::string& name) override;

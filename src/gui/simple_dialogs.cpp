@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +37,20 @@ QDialogButtonBox* okCancel(QDialog& dlg) {
     return box;
 }
 
+QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> check) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&dlg, check = std::move(check)] {
+        const std::string problem = check();
+        if (problem.empty()) {
+            dlg.accept();
+            return;
+        }
+        QMessageBox::warning(&dlg, "TALVO", qs(problem));
+    });
+    return box;
+}
+
 QString qtFileFilter(const std::string& filter) {
     const QStringList parts = qs(filter).split('|');
     QStringList out;
@@ -61,16 +76,18 @@ QStringList firstFilterPatterns(const std::string& filter) {
     return parts[1].split(';', Qt::SkipEmptyParts);
 }
 
-bool askText(QWidget* parent, const QString& caption, const QString& label, std::string& text) {
+bool askText(QWidget* parent, const QString& caption, const QString& label, std::string& text,
+             const TextCheck& check) {
     QDialog dlg(parent);
     dlg.setWindowTitle(caption);
     auto* edit = new QLineEdit(qs(text), &dlg);
+    edit->setObjectName("text");
     edit->setMinimumWidth(300);
     edit->selectAll();
     auto* layout = new QVBoxLayout(&dlg);
     layout->addWidget(new QLabel(label, &dlg));
     layout->addWidget(edit);
-    layout->addWidget(okCancel(dlg));
+    layout->addWidget(okCancelChecked(dlg, [&] { return check ? check(edit->text().toStdString()) : std::string(); }));
     if (dlg.exec() != QDialog::Accepted) return false;
     text = edit->text().toStdString();
     return true;

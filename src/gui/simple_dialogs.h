@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace talvo {
 
 // OK and Cancel for the dialog, accepting and rejecting it.
 QDialogButtonBox* okCancel(QDialog& dlg);
+// OK and Cancel where OK runs `check`: an empty answer accepts the dialog, any other is shown
+// in a warning over it and the dialog stays open as it is.
+QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> check);
 
 // A filter of the core ("Text (*.a)|*.a;*.b|...||") as a Qt file-dialog filter
 // ("Text (*.a *.b);;..."): Qt takes the patterns from the parentheses, so the patterns of each
@@ -26,8 +30,10 @@ QString qtFileFilter(const std::string& filter);
 // The patterns of the first pair of such a filter ("*.a", "*.b").
 QStringList firstFilterPatterns(const std::string& filter);
 
-// One text field under a label; true with the text on OK.
-bool askText(QWidget* parent, const QString& caption, const QString& label, std::string& text);
+// One text field under a label; true with the text on OK. OK with a text that `check` refuses
+// shows the problem and keeps the dialog open with the text as typed.
+bool askText(QWidget* parent, const QString& caption, const QString& label, std::string& text,
+             const TextCheck& check = {});
 // "Point 1:" to "Point 4:" with X, Y, Z fields; the rows beyond count are hidden.
 bool askPoints(QWidget* parent, const QString& caption, int count, Vec3 pts[4]);
 // "Sub model name:" and "Sub model description".

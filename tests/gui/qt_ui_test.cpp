@@ -4,11 +4,22 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
+#include "app/settings.h"
+#include "color/color_table.h"
+#include "common/context.h"
+#include "edit/command_table.h"
+#include "edit/document.h"
+#include "ldraw/part_cache.h"
+#include "library/part_index.h"
+#include "qt_ui.h"
 #include "simple_dialogs.h"
 
 namespace talvo {
@@ -78,6 +89,64 @@ TEST(SimpleDialogs, ModelChoiceStartsOnThePreselectedRow) {
     EXPECT_EQ(askModelChoice(nullptr, "Select model to work on", rows, 2), 0);
     whenShown([](QDialog& d) { d.reject(); });
     EXPECT_EQ(askModelChoice(nullptr, "Select model to delete", rows, 0), -1);
+}
+
+// A comment the core refuses keeps its dialog open with the text as typed and the warning over
+// it; the user corrects the text or cancels, and only an accepted text becomes the comment.
+TEST(QtUiDialogs, ARefusedCommentKeepsTheDialogOpenWithWhatWasTyped) {
+    QtUi qtUi;
+    AppSettings settings;
+    settings.editOnLoad = 1;
+    ColorTable colors;
+    PartIndex index;
+    PartCache cache;
+    ScopedContext scope{Context{&qtUi, &settings, &colors, &index, &cache}};
+    {
+        CVornCADDoc doc;
+        ASSERT_TRUE(doc.readDocument("0 Castle\n", "castle.ldr"));
+        const QString refused[] = {QString(600, 'x'), "   ", "two\nlines"};
+        // Types each refused text, presses OK and checks what is shown; then `last` or Cancel.
+        auto answer = [&refused](std::optional<QString> last) {
+            whenShown([&refused, last](QDialog& d) {
+                auto* text = d.findChild<QLineEdit*>("text");
+                QPushButton* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                for (const QString& typed : refused) {
+                    text->setText(typed);
+                    bool warned = false;
+                    QTimer::singleShot(0, [&d, &warned] {
+                        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                        if (!box) return;
+                        warned = box->parentWidget() == &d && !box->text().isEmpty();
+                        box->accept();
+                    });
+                    ok->click();
+                    EXPECT_TRUE(warned) << typed.toStdString();
+                    EXPECT_TRUE(d.isVisible()) << typed.toStdString();
+                    EXPECT_EQ(text->text(), typed);
+                }
+                if (!last) {
+                    d.reject();
+                    return;
+                }
+                text->setText(*last);
+                ok->click();
+                EXPECT_FALSE(d.isVisible());
+            });
+        };
+        std::string before;
+        ASSERT_TRUE(doc.models().writeFile(before));
+        answer(std::nullopt);
+        doc.execute(cmd::AddComment);
+        std::string after;
+        ASSERT_TRUE(doc.models().writeFile(after));
+        EXPECT_EQ(after, before) << "Cancel after a refusal adds nothing";
+
+        answer(QString("Built on a Sunday"));
+        doc.execute(cmd::AddComment);
+        ASSERT_TRUE(doc.models().writeFile(after));
+        EXPECT_NE(after.find("0 WRITE Built on a Sunday\n"), std::string::npos) << after;
+    }
+    cache.clearAll();
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ enum class MessageIcon { Information, Warning, Error, Question, None };
 
 enum class Answer { Yes, No, Cancel };
 
+// What is wrong with a text typed into a dialog, empty when it is accepted as it stands.
+using TextCheck = std::function<std::string(const std::string&)>;
+
 // A file-open or file-save dialog. The filter lists "Text|patterns|" pairs and ends with "||",
 // e.g. "Model Files (*.dat)|*.dat||"; patterns are separated by ';'. A save dialog adds the
 // default extension to a name typed without one and asks before overwriting a file.
@@ -79,11 +82,14 @@ public:
     // entered values stored back; false is Cancel and leaves them alone. Without a window
     // system every dialog answers Cancel.
     //   editPoints: the points of a line, triangle, quad or optional line (count 2 to 4).
-    //   editComment: the text of a comment.
+    //   editComment: the text of a comment. OK with a text that `check` refuses shows the
+    //   problem over the dialog, which stays open with the text as typed.
     //   editBackground: the picture name of a background statement.
     //   editGroupName: the name of a new selection group.
     virtual bool editPoints(const std::string& /*caption*/, int /*count*/, Vec3 /*pts*/[4]) { return false; }
-    virtual bool editComment(const std::string& /*caption*/, std::string& /*text*/) { return false; }
+    virtual bool editComment(const std::string& /*caption*/, std::string& /*text*/, const TextCheck& /*check*/) {
+        return false;
+    }
     virtual bool editBackground(std::string& /*name*/) { return false; }
     virtual bool editGroupName(std::string& /*name*/) { return false; }
     // The part selection dialog with the current file name; true with the chosen name on OK.
@@ -165,7 +171,7 @@ public:
         for (int k = 0; k < 4; ++k) pts[k] = (*pointsAnswer)[static_cast<size_t>(k)];
         return true;
     }
-    bool editComment(const std::string& caption, std::string& text) override {
+    bool editComment(const std::string& caption, std::string& text, const TextCheck& /*check*/) override {
         return answerText(caption, text);
     }
     bool editBackground(std::string& name) override { return answerText("Background", name); }

@@ -99,10 +99,9 @@ ElementPtr askRotationStep(const ElementList& model) {
 
 ElementPtr askComment() {
     std::string text = kNewCommentText;
-    if (!ui().editComment("New comment", text)) return nullptr;
-    const std::string_view kept = trimmedEnd(text);
-    if (refuseValue(commentProblem(kept, true))) return nullptr;
-    return std::make_unique<CommentElement>(kept);
+    const auto check = [](const std::string& typed) { return typedCommentProblem(typed, true); };
+    if (!ui().editComment("New comment", text, check) || refuseValue(check(text))) return nullptr;
+    return std::make_unique<CommentElement>(keptCommentText(text, true));
 }
 
 ElementPtr askBackground() {

@@ -64,11 +64,10 @@ bool CommentElement::isEditable() const { return true; }
 
 int CommentElement::edit() {
     std::string t = text;
-    if (!ui().editComment("Change comment", t)) return 0;
-    // The reader drops white space at the end, and before the text of a plain comment.
-    const std::string_view kept = isWrite ? trimmedEnd(t) : trimmedView(t);
-    if (refuseValue(commentProblem(kept, isWrite))) return 0;
-    text = std::string(kept);
+    const bool write = isWrite != 0;
+    const auto check = [write](const std::string& typed) { return typedCommentProblem(typed, write); };
+    if (!ui().editComment("Change comment", t, check) || refuseValue(check(t))) return 0;
+    text = std::string(keptCommentText(t, write));
     return 1;
 }
 

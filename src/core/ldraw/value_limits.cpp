@@ -67,6 +67,14 @@ std::string commentProblem(std::string_view text, bool isWrite) {
     return {};
 }
 
+std::string_view keptCommentText(std::string_view typed, bool isWrite) {
+    return isWrite ? trimmedEnd(typed) : trimmedView(typed);
+}
+
+std::string typedCommentProblem(std::string_view typed, bool isWrite) {
+    return commentProblem(keptCommentText(typed, isWrite), isWrite);
+}
+
 std::string fileNameProblem(std::string_view name) {
     if (holdsControl(name)) return "A file name cannot hold line breaks or other control characters.";
     if (name.size() > kMaxFileNameLength)

@@ -35,6 +35,11 @@ std::string pointsProblem(const Vec3* points, int count);
 // or whose leading or trailing white space it would drop. Trailing white space of a WRITE
 // comment is dropped too: cut it first (trimmedEnd).
 std::string commentProblem(std::string_view text, bool isWrite);
+// What the reader keeps of a typed comment: a WRITE comment loses the white space at its end,
+// a plain one the white space around it.
+std::string_view keptCommentText(std::string_view typed, bool isWrite);
+// The problem of a typed comment as it will be kept (commentProblem of keptCommentText).
+std::string typedCommentProblem(std::string_view typed, bool isWrite);
 
 // The name of a part reference (cut white space around it first: the reader drops it): refused
 // when it holds a control character or is longer than kMaxFileNameLength.
