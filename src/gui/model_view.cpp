@@ -196,8 +196,13 @@ void CVornCADView::onUpdate(ViewHintSet hint) {
     if (!dragging_) mode_ = subMode;
     if (modeChanged && hint == HintSubMode) return;
     if (hint & HintSelection) {
+        // A click in a pane only marks the selection; a selection made in the element list or
+        // by the navigation commands asks for a new frame too, as the selected elements are
+        // drawn last and a selected optional line in full: without it a pane (the 3D one has no
+        // marks at all) would show the selection only at its next drawing.
         fullRedraw_ = true;
-        update();
+        if (hint & HintRedraw) redraw(true);
+        else update();
         return;
     }
     // New default 3D angles reach the 3D pane when the settings change.

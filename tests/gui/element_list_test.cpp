@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTableView>
@@ -279,6 +280,32 @@ TEST(ElementList, UndoAndRedoNameTheStepInTheMenuAndTheToolbar) {
 
 // The shared X-wing: a row selects the part in the panes, and a part picked in a pane selects
 // its row.
+// A row selected in the list is drawn as selected in every pane at once, the 3D pane too: the
+// optional line, whose control points hide it unselected, shows in full without waiting for
+// another drawing.
+TEST(ElementList, ARowSelectedIsDrawnSelectedInEveryPaneAtOnce) {
+    ListFixture f("0 Line\n1 1 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n5 24 0 0 0 0 -40 0 20 0 0 -20 0 0\n");
+    const PanePosition panes[] = {PanePosition::LeftTop, PanePosition::RightTop, PanePosition::LeftBottom,
+                                  PanePosition::RightBottom};
+    auto pictures = [&] {
+        std::vector<QImage> out;
+        for (PanePosition p : panes) out.push_back(f.frame().modelView(p)->grab().toImage());
+        return out;
+    };
+    const std::vector<QImage> unselected = pictures();
+    f.clickRow(2);
+    ASSERT_EQ(f.selected(), (std::vector<int>{2}));
+    test::settle();
+    const std::vector<QImage> selected = pictures();
+    f.doc().notifyViews(HintRedraw);
+    test::settle();
+    const std::vector<QImage> redrawn = pictures();
+    for (size_t k = 0; k < std::size(panes); ++k) {
+        EXPECT_FALSE(selected[k] == unselected[k]) << "pane " << k << " shows no selection";
+        EXPECT_TRUE(selected[k] == redrawn[k]) << "pane " << k << " waited for the next drawing";
+    }
+}
+
 TEST(ElementList, OnTheXWingRowsAndPanesSelectTogether) {
     const fs::path model = test::sharedModels() / "7140-1-X-wingFighter.mpd";
     if (!fs::exists(model) || !fs::exists(test::sharedLibrary())) GTEST_SKIP() << "../shared is absent";
@@ -294,8 +321,7 @@ TEST(ElementList, OnTheXWingRowsAndPanesSelectTogether) {
     f.clickRow(partRow);
     ASSERT_EQ(f.selected(), (std::vector<int>{f.list().rows().positionAt(partRow)}));
     test::settle();
-    // The flat panes frame it (the 3D pane has no marks: it draws the part over the rest at its
-    // next drawing).
+    // The flat panes frame it (the 3D pane has no marks: it draws the part over the rest).
     for (PanePosition p : {PanePosition::LeftTop, PanePosition::RightTop, PanePosition::LeftBottom}) {
         f.frame().modelView(p)->repaint();
         EXPECT_TRUE(f.frame().modelView(p)->frames().any()) << static_cast<int>(p);
