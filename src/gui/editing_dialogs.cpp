@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -21,30 +20,13 @@
 #include "common/context.h"
 #include "edit/document.h"
 #include "edit/position_entry.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QDialogButtonBox* okCancel(QDialog& dlg) {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    return box;
-}
-
-// OK runs `check`; an empty answer closes the dialog, any other is shown and keeps it open.
-void acceptWhen(QDialog& dlg, QDialogButtonBox* box, std::function<std::string()> check) {
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&dlg, check] {
-        const std::string problem = check();
-        if (problem.empty()) {
-            dlg.accept();
-            return;
-        }
-        QMessageBox::warning(&dlg, "TALVO", qs(problem));
-    });
-}
 
 QLineEdit* numberEdit(QWidget* parent, double v, const QString& name) {
     auto* e = new QLineEdit(QString::number(v, 'g', 10), parent);
@@ -104,9 +86,7 @@ bool askBfc(QWidget* parent, BfcChoice& choice) {
     form->addRow("Clipping:", clip);
     form->addRow("Winding:", winding);
     form->addRow(invert);
-    auto* box = okCancel(dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    form->addRow(box);
+    form->addRow(okCancel(dlg));
     if (dlg.exec() != QDialog::Accepted) return false;
     choice = BfcChoice{spec->currentIndex(), clip->currentIndex(), winding->currentIndex(), invert->isChecked()};
     return true;
@@ -123,9 +103,7 @@ bool askBufferExchange(QWidget* parent, int& letter, bool& retrieve) {
     auto* form = new QFormLayout(&dlg);
     form->addRow("Buffer:", buffer);
     form->addRow(get);
-    auto* box = okCancel(dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    form->addRow(box);
+    form->addRow(okCancel(dlg));
     if (dlg.exec() != QDialog::Accepted) return false;
     letter = std::max(0, buffer->currentIndex());
     retrieve = get->isChecked();
@@ -234,12 +212,10 @@ bool askPositionEntry(QWidget* parent, PositionEntry& entry) {
     auto* layout = new QVBoxLayout(&dlg);
     layout->addLayout(grid);
     layout->addLayout(convert);
-    auto* box = okCancel(dlg);
-    acceptWhen(dlg, box, [&] {
+    layout->addWidget(okCancelChecked(dlg, [&] {
         read();
         return work.accept();
-    });
-    layout->addWidget(box);
+    }));
     if (dlg.exec() != QDialog::Accepted) return false;
     entry = work;
     return true;
