@@ -35,10 +35,23 @@ void rowsBetween(double y0, double y1, int height, int& top, int& bottom) {
     bottom = y1 + kRowMargin >= height ? height : static_cast<int>(std::ceil(y1 + kRowMargin)) + 1;
 }
 
+// What setting up a primitive costs, in pixels filled: the measure of work bands are shared
+// out by (a definition counts its primitives and half the area of its box, a face half that of
+// its rectangle, a line its length).
+constexpr float kPrimitiveWork = 20;
+
+// The width times the height of the rectangle around pixel points; 0 when they are not numbers
+// or reach far outside any frame.
+float rectangleArea(double x0, double x1, double y0, double y1) {
+    const double area = (x1 - x0) * (y1 - y0);
+    return area > 0 && area < 1e8 ? static_cast<float>(area) : 0;
+}
+
 }  // namespace
 
-void FrameRecorder::begin(int bandRows) {
+void FrameRecorder::begin(int bandRows, int height) {
     bandRows_ = std::max(1, bandRows);
+    height_ = height;
     entries_.clear();
     points_.clear();
     definitions_.clear();
@@ -56,15 +69,20 @@ FrameRecorder::Entry& FrameRecorder::add(const Renderer& r, Kind kind, int32_t c
     e.table = &r.colourTable();
     e.index = static_cast<uint32_t>(points_.size());
     const Projection& p = r.projection();
-    double y0 = INFINITY, y1 = -INFINITY;
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (int k = 0; k < n; ++k) {
         points_.push_back(points[k]);
-        const double y = points[k].y * p.sy + p.oy;
+        const double x = points[k].x * p.sx + p.ox, y = points[k].y * p.sy + p.oy;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
         if (std::isnan(y)) y0 = y1 = NAN;
     }
     rowsBetween(y0, y1, r.height(), e.top, e.bottom);
+    e.work = kPrimitiveWork + (kind == Kind::Line || kind == Kind::OptionalLine
+                                   ? static_cast<float>(std::min(1e4, std::max(x1 - x0, y1 - y0)))
+                                   : 0.5f * rectangleArea(x0, x1, y0, y1));
     return e;
 }
 
@@ -132,8 +150,9 @@ bool FrameRecorder::definition(const Renderer& r, const ElementList& def, const 
     e.table = &r.colourTable();
     e.top = top;
     e.bottom = bottom;
+    e.work = 0.5f * rectangleArea(box.minX, box.maxX, box.minY, box.maxY);
     e.index = static_cast<uint32_t>(definitions_.size());
-    definitions_.push_back({&def, child, parent.enclosing, parent.cull, parent.inverted});
+    definitions_.push_back({&def, &model, child, parent.enclosing, parent.cull, parent.inverted});
     return true;
 }
 
@@ -154,6 +173,39 @@ void FrameRecorder::prepare(int threads) {
     BandScheduler::shared().run(threads, static_cast<int>(unprepared_.size()),
                                 [this](int k, int) { preparedDefinition(*unprepared_[static_cast<size_t>(k)]); });
     unprepared_.clear();
+}
+
+std::vector<int> FrameRecorder::bandEdges(int bands, int minRows) const {
+    // The work of each row: an entry's work shared evenly over its rows, with a definition's
+    // primitives counted in (rows are kept as steps first, then summed).
+    std::vector<double> rowWork(static_cast<size_t>(height_) + 1, 0.0);
+    for (const Entry& e : entries_) {
+        const int top = std::clamp(e.top, 0, height_), bottom = std::clamp(e.bottom, 0, height_);
+        if (bottom <= top) continue;
+        double work = e.work;
+        if (e.kind == Kind::Definition)
+            work += kPrimitiveWork * static_cast<double>(primitiveCount(*definitions_[e.index].model));
+        const double perRow = work / (bottom - top);
+        rowWork[static_cast<size_t>(top)] += perRow;
+        rowWork[static_cast<size_t>(bottom)] -= perRow;
+    }
+    double total = 0, running = 0;
+    for (double& w : rowWork) w = running += w;
+    for (int y = 0; y < height_; ++y) total += rowWork[static_cast<size_t>(y)];
+    // Each band ends where the work so far comes nearest its share.
+    std::vector<int> edges{0};
+    double done = 0;
+    int y = 0;
+    for (int b = 1; b < bands; ++b) {
+        const double goal = total * b / bands;
+        const int lowest = edges.back() + minRows;
+        const int highest = std::max(lowest, height_ - (bands - b) * minRows);
+        while (y < highest && (y < lowest || done + 0.5 * rowWork[static_cast<size_t>(y)] <= goal))
+            done += rowWork[static_cast<size_t>(y++)];
+        edges.push_back(std::min(y, height_));
+    }
+    edges.push_back(height_);
+    return edges;
 }
 
 void FrameRecorder::replay(Renderer& band) const {

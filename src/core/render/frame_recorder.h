@@ -22,9 +22,9 @@ class Renderer;
 
 class FrameRecorder {
 public:
-    // Starts a recording, forgetting the last one (its memory is kept): for bands of the rows
-    // given.
-    void begin(int bandRows);
+    // Starts a recording, forgetting the last one (its memory is kept): for bands of about the
+    // rows given, in a frame `height` rows high.
+    void begin(int bandRows, int height);
     size_t size() const { return entries_.size(); }
 
     // The primitives and frame operations as the renderer is asked for them, with its colour
@@ -52,6 +52,10 @@ public:
     // Makes the prepared forms of the definitions kept whole that have none yet, on up to
     // `threads` threads, so that the bands find them made; after the walk, before the bands.
     void prepare(int threads);
+    // The rows of `bands` bands of about equal drawing work by what is recorded: band b has the
+    // rows [edges[b], edges[b + 1]), edges[0] is 0 and edges[bands] the frame's height. Bands
+    // are at least `minRows` high where the frame has room for that.
+    std::vector<int> bandEdges(int bands, int minRows) const;
     // Draws, in order, what can touch the band's rows into the band.
     void replay(Renderer& band) const;
 
@@ -62,6 +66,7 @@ private:
         bool cull = false, expectedCw = false, translated = false;
         int32_t colour = 0, id = 0;
         int top = 0, bottom = 0;  // the rows [top, bottom) it can touch
+        float work = 0;           // a rough measure of its drawing work, for sharing rows out
         const ColorTable* table = nullptr;
         uint32_t index = 0;       // slot number, or the place of the first point in points_ or in definitions_
     };
@@ -69,6 +74,7 @@ private:
     // the chain of enclosing models and the culling and inversion.
     struct Definition {
         const ElementList* def;
+        const ElementList* model;  // def after stud replacement
         DrawContext child;
         const DrawLevel* enclosing;
         bool cull, inverted;
@@ -81,6 +87,7 @@ private:
     void prepareBelow(const ElementList& model);
 
     int bandRows_ = 1;
+    int height_ = 0;
     std::vector<Entry> entries_;
     std::vector<Vec3> points_;
     std::vector<Definition> definitions_;

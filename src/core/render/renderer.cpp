@@ -136,7 +136,17 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
 
 void Renderer::clearFrame() {
     if (recorder_) return recorder_->clearFrame(*this);
-    clearRows(band_.top, band_.bottom);
+    // A whole frame is cleared in pieces of rows, one for each of the drawing's threads.
+    const int pieces = isBand() ? 1 : std::min(threads_, height_ / kMinBandRows);
+    if (pieces > 1) {
+        const int top = band_.top, rows = band_.bottom - band_.top;
+        BandScheduler::shared().run(pieces, pieces, [&](int k, int) {
+            clearRows(top + static_cast<int>(int64_t{k} * rows / pieces),
+                      top + static_cast<int>(int64_t{k + 1} * rows / pieces));
+        });
+    } else {
+        clearRows(band_.top, band_.bottom);
+    }
     valid_ = true;
 }
 
@@ -699,6 +709,7 @@ void Renderer::drawProjectedTriangle(int32_t colour, const ProjectedPoint& a, co
                                      const ProjectedPoint& c, int32_t id, bool cull, bool expectedCw) {
     if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
     const PixelPoint p0 = triangleVertex(a), p1 = triangleVertex(b), p2 = triangleVertex(c);
+    if (outsideBandRows(p0.y, p1.y) && outsideBandRows(p0.y, p2.y)) return;
     const int64_t e = screenOrientation(p0, p1, p2);
     if (e == 0) return;
     if (cull && (expectedCw ? e < 0 : e > 0)) return;
@@ -718,12 +729,14 @@ void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const 
                                  bool expectedCw) {
     if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
     const PixelPoint p[4] = {quadVertex(a), quadVertex(b), quadVertex(c), quadVertex(d)};
+    // Of a split drawing's bands, most see only some of a part's faces: the others end here.
+    const int minY = least(p[0].y, p[1].y, p[2].y, p[3].y), maxY = greatest(p[0].y, p[1].y, p[2].y, p[3].y);
+    if (maxY < band_.top || minY >= band_.bottom) return;
     const int64_t e = screenOrientation(p[0], p[1], p[2]);
     if (cull && (e == 0 || (expectedCw ? e < 0 : e > 0))) return;
     // The box of the two triangles holds the box of each: a small quadrilateral is tested as a
     // whole, its triangles then not one by one.
     const int minX = least(p[0].x, p[1].x, p[2].x, p[3].x), maxX = greatest(p[0].x, p[1].x, p[2].x, p[3].x);
-    const int minY = least(p[0].y, p[1].y, p[2].y, p[3].y), maxY = greatest(p[0].y, p[1].y, p[2].y, p[3].y);
     const int firstRow = std::max(minY, band_.top), lastRow = std::min(maxY, band_.bottom - 1);
     const BoxTest box = testSmallBox(minX, maxX, firstRow, lastRow, least(p[0].z, p[1].z, p[2].z, p[3].z));
     if (box == BoxTest::kHidden || band_.bottom <= band_.top || !meetsBand(minX, maxX, minY, maxY)) return;
@@ -871,6 +884,7 @@ void Renderer::prefetchLineStart(const PixelPoint& p) const {
 void Renderer::drawProjectedLine(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, int32_t id) {
     if (width_ == 0 || height_ == 0) return;
     const PixelPoint from = lineVertex(a), to = lineVertex(b);
+    if (outsideBandRows(from.y, to.y)) return;
     prefetchLineStart(from);
     linePixels(from, to, linePaint(colour), id);
 }
@@ -902,7 +916,8 @@ void Renderer::drawProjectedOptionalLine(int32_t colour, const ProjectedPoint& p
         auto below = [&](double x, double y) { return y > Y0 + (x - X0) * (Y1 - Y0) / (X1 - X0); };
         if (below(c0.x, c0.y) != below(c1.x, c1.y)) return;
     }
-    linePixels(from, optionalLineVertex(p1), linePaint(colour), id);
+    const PixelPoint to = optionalLineVertex(p1);
+    if (!outsideBandRows(from.y, to.y)) linePixels(from, to, linePaint(colour), id);
 }
 
 // ---- frame operations ---------------------------------------------------------------------
@@ -1122,9 +1137,9 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
         draw(*this);
         return;
     }
-    // Two threads take a band each; from three on, twice as many bands as threads, so that a
-    // thread whose bands are quickly drawn takes another.
-    const int bands = std::min(threads <= 2 ? threads : 2 * threads, height_ / kMinBandRows);
+    // A band for each thread, its rows chosen after the walk so that the bands have about equal
+    // work: more bands would be set up again for every definition they share.
+    const int bands = threads;
     std::array<SlotState, kSlotCount> slots;
     makeSlotsReady(slotMask, slots);
 
@@ -1132,7 +1147,7 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     if (!walker_) walker_ = std::make_unique<Renderer>();
     if (!recording_) recording_ = std::make_unique<FrameRecorder>();
     prepareBand(*walker_, 0, height_, slots);
-    recording_->begin(height_ / bands);
+    recording_->begin(height_ / bands, height_);
     walker_->recorder_ = recording_.get();
     try {
         draw(*walker_);
@@ -1142,6 +1157,7 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     }
     walker_->recorder_ = nullptr;
     recording_->prepare(threads);
+    const std::vector<int> edges = recording_->bandEdges(bands, kMinBandRows);
 
     // The bands, each drawing what can touch it.
     std::vector<std::array<SlotState, kSlotCount>> after(static_cast<size_t>(bands), slots);
@@ -1150,8 +1166,7 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     std::exception_ptr error;
     BandScheduler::shared().run(threads, bands, [&](int b, int worker) {
         Renderer& band = *bands_[static_cast<size_t>(worker)];
-        prepareBand(band, static_cast<int>(int64_t{b} * height_ / bands), static_cast<int>(int64_t{b + 1} * height_ / bands),
-                    slots);
+        prepareBand(band, edges[static_cast<size_t>(b)], edges[static_cast<size_t>(b) + 1], slots);
         try {
             recording_->replay(band);
         } catch (...) {

@@ -40,7 +40,8 @@ public:
     // backup, everything cleared. Buffers are reallocated only when the size changes. False
     // (and no valid frame) for negative or oversized frames or when memory cannot be had.
     bool beginFrame(int width, int height, bool shading = true);
-    // Depth empty, identifiers -1, the image filled with the background colour.
+    // Depth empty, identifiers -1, the image filled with the background colour; on the
+    // drawing's threads when it has more than one.
     void clearFrame();
     bool frameValid() const { return valid_; }
     int width() const { return width_; }
@@ -91,14 +92,15 @@ public:
 
     // Drawing split over threads. With more than one thread, drawSplit runs `draw` once, on a
     // renderer that records what it is asked to draw (FrameRecorder), and then draws the frame
-    // in bands of rows on as many threads of the program's BandScheduler, each band with a
-    // renderer that draws only into its rows what can touch them: it shares this frame and its
-    // exchange slots (CLEAR and BUFEXCHG act on its rows) and keeps its own colour table. Every
-    // band sees the primitives that touch it in the order they are drawn, so the picture is the
-    // same to the last bit as drawing it at once. Slots that `draw` may store into are named by
-    // slotMask (bit n for slot n) so that their memory is had beforehand. With one thread (the
-    // default), `draw` runs on this renderer. An exception thrown by `draw` is passed on; one
-    // thrown while a band draws is passed on once every band is done.
+    // in bands of rows, one for each thread of the program's BandScheduler and of about equal
+    // work by the recording, each band with a renderer that draws only into its rows what can
+    // touch them: it shares this frame and its exchange slots (CLEAR and BUFEXCHG act on its
+    // rows) and keeps its own colour table. Every band sees the primitives that touch it in the
+    // order they are drawn, so the picture is the same to the last bit as drawing it at once.
+    // Slots that `draw` may store into are named by slotMask (bit n for slot n) so that their
+    // memory is had beforehand. With one thread (the default), `draw` runs on this renderer.
+    // An exception thrown by `draw` is passed on; one thrown while a band draws is passed on
+    // once every band is done.
     void setThreads(int n) { threads_ = n < 1 ? 1 : n; }
     int threads() const { return threads_; }
     void drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask = 0);
@@ -226,6 +228,11 @@ private:
     // Whether a face's box lies wholly behind what is drawn; boxes 16 columns wide or more are
     // not tested.
     enum class BoxTest { kHidden, kShows, kUntested };
+    // Whether rows y0 and y1 lie on the same side of the band's rows: a line between them, or a
+    // face with all its corners so, draws nothing in the band.
+    bool outsideBandRows(int y0, int y1) const {
+        return (y0 < band_.top && y1 < band_.top) || (y0 >= band_.bottom && y1 >= band_.bottom);
+    }
     // Whether a box of columns and rows meets the frame's columns and the band's rows, and
     // whether it reaches out of the columns sideways.
     bool meetsBand(int minX, int maxX, int minY, int maxY) const {

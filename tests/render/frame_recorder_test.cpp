@@ -1,0 +1,93 @@
+#include "render/frame_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/renderer.h"
+
+namespace talvo {
+namespace {
+
+constexpr int kHeight = 256;
+
+// Rows [top, bottom) of the frame holding `count` small faces, evenly spread.
+struct FaceRows {
+    int top, bottom, count;
+};
+
+// The rows of each band for faces laid out so: the faces are alike, so a band's work is the
+// number of faces that start in it.
+struct Sharing {
+    std::vector<int> edges;
+    std::vector<int> facesPerBand;
+};
+
+Sharing shareOut(const std::vector<FaceRows>& layout, int bands, int minRows) {
+    Renderer r;
+    EXPECT_TRUE(r.beginFrame(64, kHeight));
+    FrameRecorder rec;
+    rec.begin(kHeight / bands, kHeight);
+    std::vector<int> starts;
+    for (const FaceRows& rows : layout) {
+        for (int k = 0; k < rows.count; ++k) {
+            const double y = rows.top + static_cast<double>(rows.bottom - rows.top - 1) * k / rows.count;
+            rec.triangle(r, 4, Vec3(0, y, 0), Vec3(6, y, 0), Vec3(0, y + 1, 0), 0, false, false);
+            starts.push_back(static_cast<int>(y));
+        }
+    }
+    Sharing s{rec.bandEdges(bands, minRows), std::vector<int>(static_cast<size_t>(bands), 0)};
+    for (const int y : starts)
+        for (int b = 0; b < bands; ++b)
+            if (y >= s.edges[static_cast<size_t>(b)] && y < s.edges[static_cast<size_t>(b) + 1])
+                ++s.facesPerBand[static_cast<size_t>(b)];
+    return s;
+}
+
+// Bands cover the frame in order, each at least minRows high, and share the faces about
+// evenly however they lie: the busy rows get narrow bands, the empty ones a wide band.
+TEST(FrameRecorderBands, BandsShareTheWorkOutEvenlyWhereverItLies) {
+    struct Case {
+        const char* name;
+        std::vector<FaceRows> layout;
+        int bands;
+    };
+    const std::vector<Case> cases = {
+        {"over the whole frame", {{0, kHeight, 400}}, 4},
+        {"in the lowest rows", {{200, 250, 400}}, 4},
+        {"in two heaps", {{10, 40, 300}, {180, 230, 300}}, 6},
+        {"in one heap of the rows a band needs", {{100, 116, 400}}, 3},
+    };
+    for (const Case& c : cases) {
+        const Sharing s = shareOut(c.layout, c.bands, 8);
+        ASSERT_EQ(s.edges.size(), static_cast<size_t>(c.bands) + 1) << c.name;
+        EXPECT_EQ(s.edges.front(), 0) << c.name;
+        EXPECT_EQ(s.edges.back(), kHeight) << c.name;
+        int total = 0;
+        for (int b = 0; b < c.bands; ++b) {
+            EXPECT_GE(s.edges[static_cast<size_t>(b) + 1] - s.edges[static_cast<size_t>(b)], 8) << c.name << " band " << b;
+            total += s.facesPerBand[static_cast<size_t>(b)];
+        }
+        if (c.layout.front().bottom - c.layout.front().top <= 16) continue;  // too narrow to split evenly
+        for (int b = 0; b < c.bands; ++b)
+            EXPECT_NEAR(s.facesPerBand[static_cast<size_t>(b)], total / c.bands, total / c.bands / 4)
+                << c.name << " band " << b;
+    }
+}
+
+// With nothing recorded, or a frame with only the rows the bands need, the edges still cover
+// the frame in bands of at least the rows asked for.
+TEST(FrameRecorderBands, EmptyOrTightFramesStillGetWholeBands) {
+    for (const int bands : {1, 2, 5}) {
+        const Sharing empty = shareOut({}, bands, 16);
+        ASSERT_EQ(empty.edges.size(), static_cast<size_t>(bands) + 1);
+        for (int b = 0; b < bands; ++b)
+            EXPECT_GE(empty.edges[static_cast<size_t>(b) + 1] - empty.edges[static_cast<size_t>(b)], 16);
+        EXPECT_EQ(empty.edges.back(), kHeight);
+    }
+    const Sharing tight = shareOut({{0, 20, 50}}, 16, 16);  // 16 bands of 16 rows fill 256
+    for (int b = 0; b <= 16; ++b) EXPECT_EQ(tight.edges[static_cast<size_t>(b)], 16 * b);
+}
+
+}  // namespace
+}  // namespace talvo
