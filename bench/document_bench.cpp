@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "bench_context.h"
 #include "color/color_table.h"
 #include "common/context.h"
 #include "common/text_file.h"
@@ -20,18 +21,8 @@ namespace fs = std::filesystem;
 
 const fs::path kShared = fs::path(TALVO_SHARED_DIR);
 
-struct Run {
-    talvo::ScriptedUi ui{true};
-    talvo::AppSettings settings;
-    talvo::ColorTable colors;
-    talvo::PartIndex index;
-    talvo::PartCache cache;
-    talvo::ScopedContext scope{talvo::Context{&ui, &settings, &colors, &index, &cache}};
-    Run() {
-        settings.vornPath = (kShared / "ldraw").string();
-        settings.autoPartUpgrade = 0;
-    }
-    ~Run() { cache.clearAll(); }
+struct Run : talvo::bench::BenchContext {
+    Run() : BenchContext((kShared / "ldraw").string()) { settings.autoPartUpgrade = 0; }
 };
 
 // Reads the file with a part cache that is already warm, so the time is the document's own.

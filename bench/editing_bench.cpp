@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "bench_context.h"
 #include "color/color_table.h"
 #include "common/context.h"
 #include "common/text_file.h"
@@ -18,19 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
-    talvo::ScriptedUi ui{true};
-    talvo::AppSettings settings;
-    talvo::ColorTable colors;
-    talvo::PartIndex index;
-    talvo::PartCache cache;
-    talvo::ScopedContext scope{talvo::Context{&ui, &settings, &colors, &index, &cache}};
-    Run() {
-        settings.vornPath = "/nonexistent";
+struct Run : talvo::bench::BenchContext {
+    Run() : BenchContext("/nonexistent") {
         settings.editOnLoad = 1;
         ui.textAnswer = "Group";
     }
-    ~Run() { cache.clearAll(); }
 };
 
 // N bricks in a row; the file is not in any library, so each reference has an empty definition.

@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include "app/settings.h"
+#include "bench_context.h"
 #include "color/color_table.h"
 #include "common/context.h"
 #include "common/text_file.h"
@@ -142,13 +143,7 @@ void BM_PanDragMove(benchmark::State& state) {
 BENCHMARK(BM_PanDragMove)->Unit(benchmark::kMillisecond);
 
 // A document of its own with the element list shown beside nothing else.
-struct ListSession {
-    talvo::ScriptedUi ui{true};
-    talvo::AppSettings settings;
-    talvo::ColorTable colors;
-    talvo::PartIndex index;
-    talvo::PartCache cache;
-    talvo::ScopedContext scope{talvo::Context{&ui, &settings, &colors, &index, &cache}};
+struct ListSession : talvo::bench::BenchContext {
     std::unique_ptr<talvo::CVornCADDoc> doc;
     std::unique_ptr<talvo::CListFormView> list;
     ListSession() {
@@ -158,7 +153,6 @@ struct ListSession {
     ~ListSession() {
         list.reset();
         doc.reset();
-        cache.clearAll();
     }
     // Reads the text, makes the model with the most elements active and shows the list.
     bool open(const std::string& text, const std::string& path) {

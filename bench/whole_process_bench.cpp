@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "bench_context.h"
 #include "color/color_table.h"
 #include "common/context.h"
 #include "common/text_file.h"
@@ -181,18 +182,8 @@ WHOLE(BM_Render, fan_out40, kFanOut)->Arg(0);
 // ---- the phases
 
 // A run-long context as talvo-cli reads with: every question answered Yes, no upgrade.
-struct Session {
-    Session() {
-        settings.vornPath = (kShared / "ldraw").string();
-        settings.autoPartUpgrade = 0;
-    }
-    ~Session() { cache.clearAll(); }
-    ScriptedUi ui{true};
-    AppSettings settings;
-    ColorTable colors;
-    PartIndex index;
-    PartCache cache;
-    ScopedContext scope{Context{&ui, &settings, &colors, &index, &cache}};
+struct Session : bench::BenchContext {
+    Session() : BenchContext((kShared / "ldraw").string()) { settings.autoPartUpgrade = 0; }
 };
 
 // A model file read as talvo-cli reads it, with its session.
