@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render/renderer.h"
@@ -87,6 +88,48 @@ TEST(FrameRecorderBands, EmptyOrTightFramesStillGetWholeBands) {
     }
     const Sharing tight = shareOut({{0, 20, 50}}, 16, 16);  // 16 bands of 16 rows fill 256
     for (int b = 0; b <= 16; ++b) EXPECT_EQ(tight.edges[static_cast<size_t>(b)], 16 * b);
+}
+
+// Bands cut by what the last frames took: where the rows of the top quarter cost twice what
+// the estimate says (parts there are seldom passed over, say), the bands learn it within a few
+// frames and come to take about equal time; the edges are bands of the rows asked for
+// whatever was learnt.
+TEST(FrameRecorderBands, BandsLearnWhatTheirRowsTookFromFrameToFrame) {
+    Renderer r;
+    ASSERT_TRUE(r.beginFrame(64, kHeight));
+    FrameRecorder rec;
+    rec.begin(kHeight / 4, kHeight);
+    for (int y = 0; y < kHeight; ++y) rec.triangle(r, 4, Vec3(0, y, 0), Vec3(6, y, 0), Vec3(0, y + 1, 0), 0, false, false);
+    auto rowCost = [](int y) { return y < kHeight / 4 ? 2.0 : 1.0; };
+    BandBalance balance;
+    auto spread = [&](const std::vector<int>& edges, std::vector<double>& seconds) {
+        seconds.assign(edges.size() - 1, 0.0);
+        for (size_t b = 0; b + 1 < edges.size(); ++b)
+            for (int y = edges[b]; y < edges[b + 1]; ++y) seconds[b] += 1e-6 * rowCost(y);
+        const auto [lo, hi] = std::minmax_element(seconds.begin(), seconds.end());
+        return *hi / *lo;
+    };
+    std::vector<double> work, seconds;
+    std::vector<int> edges = rec.bandEdges(4, 8, &balance.factors(kHeight), &work);
+    const double first = spread(edges, seconds);
+    EXPECT_GT(first, 1.5) << "the estimate alone sees rows alike";
+    for (int frame = 0; frame < 8; ++frame) {
+        balance.learn(edges, work, seconds);
+        edges = rec.bandEdges(4, 8, &balance.factors(kHeight), &work);
+        spread(edges, seconds);
+    }
+    EXPECT_LT(spread(edges, seconds), 1.1);
+    EXPECT_LT(edges[1], kHeight / 4 - 8) << "the costly rows share the first band out";
+
+    // Whatever was learnt, the bands cover the frame with the rows asked for; a frame of
+    // another size starts from the estimate alone; a report that does not fit is ignored.
+    for (int frame = 0; frame < 40; ++frame) balance.learn({0, 8, kHeight}, {1, 1}, {1, 1e-9});
+    edges = rec.bandEdges(16, 16, &balance.factors(kHeight));
+    for (int b = 0; b <= 16; ++b) EXPECT_EQ(edges[static_cast<size_t>(b)], 16 * b);
+    for (const float f : balance.factors(kHeight / 2)) EXPECT_EQ(f, 1.0f);
+    balance.learn({0, 8}, {1, 1}, {1, 2});
+    balance.learn({0, 8, 40}, {1, 1}, {1, 2});
+    for (const float f : balance.factors(kHeight / 2)) EXPECT_EQ(f, 1.0f);
 }
 
 }  // namespace

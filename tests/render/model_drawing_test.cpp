@@ -249,6 +249,26 @@ TEST(ModelDrawing, FastViewBoxIsTheBoxOfTheWholeWalk) {
     }
 }
 
+// A redraw of the same view is fitted to the box found for the last one, until the model's
+// kept forms are dropped (as the document drops them when the model changes) or the view turns.
+TEST(ModelDrawing, RedrawsFitTheModelAsItIsNow) {
+    DrawingScene s;
+    ElementList& m = s.model(face(0) + frontQuad(2, -300, 0, 300, 10) + face(3));
+    ViewPane pane;
+    pane.draw(m, 1, plainSettings());
+    const Projection wide = pane.r.projection();
+    pane.draw(m, 1, plainSettings());
+    EXPECT_EQ(pane.r.projection().sx, wide.sx);
+    m.at(1)->hidden = 1;
+    m.dropCaches();
+    pane.draw(m, 1, plainSettings());
+    ViewPane fresh;
+    fresh.draw(m, 1, plainSettings());
+    EXPECT_NE(pane.r.projection().sx, wide.sx);
+    EXPECT_EQ(pane.r.image().block(), fresh.r.image().block());
+    EXPECT_EQ(drawnRegions(pane.r), "x..x");
+}
+
 // More primitives in the steps drawn than the budget: the parts are drawn as boxes, as the
 // outline mode draws them, and the pane is told how many there were; the renderer's own outline
 // setting stays as it was.

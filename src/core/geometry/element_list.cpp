@@ -29,7 +29,16 @@ bool matchesFilter(const ModelElement& e, int filter) {
     }
 }
 
-ElementList::ElementList() = default;
+namespace {
+
+uint64_t newStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+ElementList::ElementList() : stamp_(newStamp()) {}
 
 ElementList::~ElementList() {
     if (onDestroy) onDestroy(*this);
@@ -50,6 +59,7 @@ void ElementList::dropCaches() {
         if (box.load(std::memory_order_relaxed)) delete box.exchange(nullptr, std::memory_order_acq_rel);
     if (geometry_.load(std::memory_order_relaxed)) delete geometry_.exchange(nullptr, std::memory_order_acq_rel);
     primitives_.store(-1, std::memory_order_relaxed);
+    stamp_.store(newStamp(), std::memory_order_release);
 }
 
 ListBox::ListBox(const Box& b, bool walked) : box(b), exact(walked), size(b.hi - b.lo), centre(b.lo + size * 0.5) {

@@ -95,6 +95,9 @@ public:
     // Forgets what is kept of the elements (box, count, prepared drawing), for changes made to
     // the elements themselves; inserting or removing elements does it too. Not while drawing.
     void dropCaches();
+    // A number no other state of any list has had: new with the list and each time its kept
+    // forms are dropped, so that what was found of it can be known to hold still.
+    uint64_t cacheStamp() const { return stamp_.load(std::memory_order_acquire); }
 
     int stepCount() const;
 
@@ -155,6 +158,7 @@ private:
     mutable std::atomic<const ListBox*> boxes_[2] = {nullptr, nullptr};
     mutable std::atomic<const ListGeometry*> geometry_{nullptr};
     mutable std::atomic<int64_t> primitives_{-1};
+    std::atomic<uint64_t> stamp_;
     std::vector<ElementPtr> elements_;
     std::string name_;
 };

@@ -175,23 +175,63 @@ void FrameRecorder::prepare(int threads) {
     unprepared_.clear();
 }
 
-std::vector<int> FrameRecorder::bandEdges(int bands, int minRows) const {
+const std::vector<float>& BandBalance::factors(int height) {
+    if (factors_.size() != static_cast<size_t>(std::max(height, 0))) factors_.assign(static_cast<size_t>(std::max(height, 0)), 1.0f);
+    return factors_;
+}
+
+void BandBalance::learn(const std::vector<int>& edges, const std::vector<double>& work,
+                        const std::vector<double>& seconds) {
+    const size_t bands = std::min(work.size(), seconds.size());
+    if (edges.size() != bands + 1 || edges.back() != static_cast<int>(factors_.size())) return;
+    double allWork = 0, allSeconds = 0;
+    for (size_t b = 0; b < bands; ++b) {
+        allWork += work[b];
+        allSeconds += seconds[b];
+    }
+    if (!(allWork > 0 && allSeconds > 0)) return;
+    // Each band's time per unit of estimate against the frame's, taken half way (one slow
+    // frame, a thread set aside for a moment, moves the rows only a little), within limits.
+    constexpr double kLowest = 1.0 / 16, kHighest = 16;
+    double sum = 0;
+    for (size_t b = 0; b < bands; ++b) {
+        if (!(work[b] > 0)) continue;
+        const double ratio = std::clamp((seconds[b] / work[b]) / (allSeconds / allWork), 0.25, 4.0);
+        const double step = 1 + 0.5 * (ratio - 1);
+        for (int y = edges[b]; y < edges[b + 1]; ++y) {
+            float& f = factors_[static_cast<size_t>(y)];
+            f = static_cast<float>(std::clamp(f * step, kLowest, kHighest));
+        }
+    }
+    for (float f : factors_) sum += f;
+    // Only the factors against each other count; kept about 1 on the whole.
+    const double mean = sum / static_cast<double>(factors_.size());
+    if (mean > 0)
+        for (float& f : factors_) f = static_cast<float>(std::clamp(f / mean, kLowest, kHighest));
+}
+
+std::vector<int> FrameRecorder::bandEdges(int bands, int minRows, const std::vector<float>* factors,
+                                          std::vector<double>* work) const {
     // The work of each row: an entry's work shared evenly over its rows, with a definition's
     // primitives counted in (rows are kept as steps first, then summed).
     std::vector<double> rowWork(static_cast<size_t>(height_) + 1, 0.0);
     for (const Entry& e : entries_) {
         const int top = std::clamp(e.top, 0, height_), bottom = std::clamp(e.bottom, 0, height_);
         if (bottom <= top) continue;
-        double work = e.work;
+        double entryWork = e.work;
         if (e.kind == Kind::Definition)
-            work += kPrimitiveWork * static_cast<double>(primitiveCount(*definitions_[e.index].model));
-        const double perRow = work / (bottom - top);
+            entryWork += kPrimitiveWork * static_cast<double>(primitiveCount(*definitions_[e.index].model));
+        const double perRow = entryWork / (bottom - top);
         rowWork[static_cast<size_t>(top)] += perRow;
         rowWork[static_cast<size_t>(bottom)] -= perRow;
     }
     double total = 0, running = 0;
     for (double& w : rowWork) w = running += w;
-    for (int y = 0; y < height_; ++y) total += rowWork[static_cast<size_t>(y)];
+    const bool scaled = factors && factors->size() == static_cast<size_t>(height_);
+    for (int y = 0; y < height_; ++y) {
+        if (scaled) rowWork[static_cast<size_t>(y)] *= (*factors)[static_cast<size_t>(y)];
+        total += rowWork[static_cast<size_t>(y)];
+    }
     // Each band ends where the work so far comes nearest its share.
     std::vector<int> edges{0};
     double done = 0;
@@ -205,6 +245,12 @@ std::vector<int> FrameRecorder::bandEdges(int bands, int minRows) const {
         edges.push_back(std::min(y, height_));
     }
     edges.push_back(height_);
+    if (work) {
+        work->assign(static_cast<size_t>(bands), 0.0);
+        for (int b = 0; b < bands; ++b)
+            for (int r = edges[static_cast<size_t>(b)]; r < edges[static_cast<size_t>(b) + 1]; ++r)
+                (*work)[static_cast<size_t>(b)] += rowWork[static_cast<size_t>(r)];
+    }
     return edges;
 }
 

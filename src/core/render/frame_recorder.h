@@ -20,6 +20,24 @@ class ColorTable;
 class ElementList;
 class Renderer;
 
+// What the bands of the last split drawings of a frame size took against what their rows were
+// estimated to take. The estimate cannot see what depends on the picture (parts passed over
+// behind what is already drawn, faces cut short by the frame edge), while a view drawn again,
+// or turned a little, costs much what it cost the time before: each row's estimate is scaled
+// by a factor learnt from the time its band took. Only which rows go to which band follows
+// from it, never a pixel.
+class BandBalance {
+public:
+    // The factor of each row of a frame `height` rows high; all 1 for a size not drawn before.
+    const std::vector<float>& factors(int height);
+    // After a split drawing: the band of rows [edges[b], edges[b + 1]) was estimated at work[b]
+    // (with the factors) and took seconds[b].
+    void learn(const std::vector<int>& edges, const std::vector<double>& work, const std::vector<double>& seconds);
+
+private:
+    std::vector<float> factors_;
+};
+
 class FrameRecorder {
 public:
     // Starts a recording, forgetting the last one (its memory is kept): for bands of about the
@@ -54,8 +72,11 @@ public:
     void prepare(int threads);
     // The rows of `bands` bands of about equal drawing work by what is recorded: band b has the
     // rows [edges[b], edges[b + 1]), edges[0] is 0 and edges[bands] the frame's height. Bands
-    // are at least `minRows` high where the frame has room for that.
-    std::vector<int> bandEdges(int bands, int minRows) const;
+    // are at least `minRows` high where the frame has room for that. The estimate of row y is
+    // scaled by (*factors)[y] where factors are given; `work`, where given, receives the scaled
+    // estimate of each band.
+    std::vector<int> bandEdges(int bands, int minRows, const std::vector<float>* factors = nullptr,
+                               std::vector<double>* work = nullptr) const;
     // Draws, in order, what can touch the band's rows into the band.
     void replay(Renderer& band) const;
 

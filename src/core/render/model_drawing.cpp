@@ -291,8 +291,12 @@ bool drawActiveModel(Renderer& r, PaneDrawState& st, const ActiveModelView& doc,
         if (doc.editMode) {
             r.setProjection(editModeProjection(pane.zoom, pane.panX, pane.panY, width, height));
         } else {
-            const ViewBox box = modelViewBox(model, matrix);
-            r.setProjection(viewModeProjection(box.lo, box.hi, width, height));
+            if (st.boxStamp != model.cacheStamp() || !(st.boxMatrix == matrix)) {
+                st.box = modelViewBox(model, matrix);
+                st.boxStamp = model.cacheStamp();
+                st.boxMatrix = matrix;
+            }
+            r.setProjection(viewModeProjection(st.box.lo, st.box.hi, width, height));
         }
         st.drawnStep = 0;
         st.editFrame = doc.editMode;

@@ -94,6 +94,11 @@ struct PaneDrawState {
     // (its parts were then drawn as boxes).
     int64_t primitives = 0;
     bool asBoxes = false;
+    // View mode: the box the last full redraw was fitted to, of the model with the stamp
+    // (ElementList::cacheStamp) under the matrix, for redraws of the same view.
+    uint64_t boxStamp = 0;
+    Mat3 boxMatrix;
+    ViewBox box;
 };
 
 // While it lives, the renderer draws the parts as boxes (its outline mode) when asked to; then

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <cmath>
@@ -1157,7 +1158,10 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     }
     walker_->recorder_ = nullptr;
     recording_->prepare(threads);
-    const std::vector<int> edges = recording_->bandEdges(bands, kMinBandRows);
+    if (!balance_) balance_ = std::make_unique<BandBalance>();
+    std::vector<double> work;
+    const std::vector<int> edges = recording_->bandEdges(bands, kMinBandRows, &balance_->factors(height_), &work);
+    std::vector<double> seconds(static_cast<size_t>(bands), 0.0);
 
     // The bands, each drawing what can touch it.
     std::vector<std::array<SlotState, kSlotCount>> after(static_cast<size_t>(bands), slots);
@@ -1166,6 +1170,7 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     std::exception_ptr error;
     BandScheduler::shared().run(threads, bands, [&](int b, int worker) {
         Renderer& band = *bands_[static_cast<size_t>(worker)];
+        const auto start = std::chrono::steady_clock::now();
         prepareBand(band, edges[static_cast<size_t>(b)], edges[static_cast<size_t>(b) + 1], slots);
         try {
             recording_->replay(band);
@@ -1174,7 +1179,9 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
             if (!error) error = std::current_exception();
         }
         after[static_cast<size_t>(b)] = band.bandSlots_;
+        seconds[static_cast<size_t>(b)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
+    balance_->learn(edges, work, seconds);
 
     // Every band saw the same slot operations: the first band's view of the slots is theirs.
     for (int k = 0; k < kSlotCount; ++k) {

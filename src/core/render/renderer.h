@@ -19,6 +19,7 @@ namespace talvo {
 
 class ColorTable;
 class FrameRecorder;
+class BandBalance;
 
 // The threads a drawing is split over by default: the processor's cores.
 int defaultDrawingThreads();
@@ -93,7 +94,8 @@ public:
     // Drawing split over threads. With more than one thread, drawSplit runs `draw` once, on a
     // renderer that records what it is asked to draw (FrameRecorder), and then draws the frame
     // in bands of rows, one for each thread of the program's BandScheduler and of about equal
-    // work by the recording, each band with a renderer that draws only into its rows what can
+    // work by the recording (weighed by what the bands of the last frames of its size took,
+    // BandBalance), each band with a renderer that draws only into its rows what can
     // touch them: it shares this frame and its exchange slots (CLEAR and BUFEXCHG act on its
     // rows) and keeps its own colour table. Every band sees the primitives that touch it in the
     // order they are drawn, so the picture is the same to the last bit as drawing it at once.
@@ -302,6 +304,7 @@ private:
     std::vector<std::unique_ptr<Renderer>> bands_;  // one for each thread drawing bands
     std::unique_ptr<Renderer> walker_;              // the renderer the walk of a split drawing records on
     std::unique_ptr<FrameRecorder> recording_;
+    std::unique_ptr<BandBalance> balance_;          // what the bands of the last split drawings took
     FrameRecorder* recorder_ = nullptr;
     bool idsEnabled_ = false;
     const ColorTable* colours_;
