@@ -130,6 +130,9 @@ TEST(FrameRecorderBands, BandsLearnWhatTheirRowsTookFromFrameToFrame) {
     balance.learn({0, 8}, {1, 1}, {1, 2});
     balance.learn({0, 8, 40}, {1, 1}, {1, 2});
     for (const float f : balance.factors(kHeight / 2)) EXPECT_EQ(f, 1.0f);
+    // Edges beyond the frame reach only its rows.
+    balance.learn({0, 900, kHeight / 2}, {1, 1}, {1, 2});
+    for (const float f : balance.factors(kHeight / 2)) EXPECT_FLOAT_EQ(f, 1.0f);
 }
 
 }  // namespace

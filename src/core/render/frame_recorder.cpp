@@ -176,7 +176,8 @@ void FrameRecorder::prepare(int threads) {
 }
 
 const std::vector<float>& BandBalance::factors(int height) {
-    if (factors_.size() != static_cast<size_t>(std::max(height, 0))) factors_.assign(static_cast<size_t>(std::max(height, 0)), 1.0f);
+    const auto rows = static_cast<size_t>(std::max(height, 0));
+    if (factors_.size() != rows) factors_.assign(rows, 1.0f);
     return factors_;
 }
 
@@ -193,18 +194,19 @@ void BandBalance::learn(const std::vector<int>& edges, const std::vector<double>
     // Each band's time per unit of estimate against the frame's, taken half way (one slow
     // frame, a thread set aside for a moment, moves the rows only a little), within limits.
     constexpr double kLowest = 1.0 / 16, kHighest = 16;
-    double sum = 0;
+    const int height = edges.back();
     for (size_t b = 0; b < bands; ++b) {
         if (!(work[b] > 0)) continue;
         const double ratio = std::clamp((seconds[b] / work[b]) / (allSeconds / allWork), 0.25, 4.0);
         const double step = 1 + 0.5 * (ratio - 1);
-        for (int y = edges[b]; y < edges[b + 1]; ++y) {
+        for (int y = std::max(edges[b], 0); y < std::min(edges[b + 1], height); ++y) {
             float& f = factors_[static_cast<size_t>(y)];
             f = static_cast<float>(std::clamp(f * step, kLowest, kHighest));
         }
     }
-    for (float f : factors_) sum += f;
     // Only the factors against each other count; kept about 1 on the whole.
+    double sum = 0;
+    for (const float f : factors_) sum += f;
     const double mean = sum / static_cast<double>(factors_.size());
     if (mean > 0)
         for (float& f : factors_) f = static_cast<float>(std::clamp(f / mean, kLowest, kHighest));
