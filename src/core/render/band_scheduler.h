@@ -47,7 +47,7 @@ private:
     };
 
     // How long a thread waits for the next job, or the caller for its helpers, before it sleeps.
-    static constexpr std::chrono::microseconds kSpin{500};
+    static constexpr std::chrono::microseconds kSpin{250};
     template <class Ready>
     static bool spinUntil(Ready ready);
 
