@@ -70,13 +70,10 @@ void BandScheduler::work(Job& job, int worker) {
 // Waits, for at most kSpin, until `ready` holds, without giving up the core: the jobs of a frame
 // follow each other closely, and a thread woken from sleep is late and may find its caches cold.
 template <class Ready>
-bool BandScheduler::spinUntil(Ready ready) {
+void BandScheduler::spinUntil(Ready ready) {
     const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (!ready()) {
+    while (!ready() && std::chrono::steady_clock::now() < until)
         for (int k = 0; k < 64; ++k) pause();
-        if (std::chrono::steady_clock::now() >= until) return ready();
-    }
-    return true;
 }
 
 // A helper thread: waits for a job it takes part in, works on it, reports when it is done.

@@ -49,7 +49,7 @@ private:
     // How long a thread waits for the next job, or the caller for its helpers, before it sleeps.
     static constexpr std::chrono::microseconds kSpin{250};
     template <class Ready>
-    static bool spinUntil(Ready ready);
+    static void spinUntil(Ready ready);
 
     void startThreads(int helpers);
     void serve(int worker);
