@@ -89,6 +89,15 @@ private:
     void (*oldTerm_)(int);
 };
 
+// What failed goes to standard error too, one line each: the file that could not be written
+// and the log that could not be created, each with the reason.
+void reportFailures(const ExportSummary& summary) {
+    if (summary.failed && !summary.failedFile.empty())
+        printError(summary.failedFile + ": Failed to create the file: " + summary.failureReason);
+    else if (summary.failed) printError("The export could not begin: no folder for its buffer files");
+    if (summary.logMissing) printError(summary.logName + ": The log file could not be created: " + summary.logReason);
+}
+
 int runExport(ExportArgs& a) {
     const std::optional<LoadedFile> opened = openModelFile(a.library, a.file);
     if (!opened) return kExitFailed;
@@ -114,6 +123,7 @@ int runExport(ExportArgs& a) {
     InterruptProgress progress;
     const ExportSummary summary = runExportSession(a.settings, job, progress);
     std::cout << summary.message();
+    reportFailures(summary);
     if (summary.cancelled) return 130;
     return summary.failed || summary.postFailures > 0 || summary.logMissing ? kExitFailed : kExitOk;
 }

@@ -6,6 +6,7 @@
 #include "command.h"
 #include "common/atomic_file.h"
 #include "common/context.h"
+#include "common/text_file.h"
 #include "geometry/element_list.h"
 #include "json_output.h"
 #include "library/library_files.h"
@@ -90,8 +91,9 @@ int runPartList(const PartListArgs& a) {
         std::cout << text;
         return kExitOk;
     }
-    if (!replaceFileAtomically(*a.output, text)) {
-        printError(*a.output + ": the part list could not be written");
+    std::string error;
+    if (!replaceFileAtomically(*a.output, text, error)) {
+        printError(*a.output + ": the part list could not be written: " + errorReason(error, *a.output));
         return kExitFailed;
     }
     return kExitOk;

@@ -131,11 +131,7 @@ int runRender(const RenderRequest& q) {
     if (state.asBoxes)
         printError(f.path + ": parts drawn as boxes: " + std::to_string(state.primitives) +
                    " primitives are more than the budget of " + std::to_string(drawing.primitiveBudget));
-    if (!writePicture(r.image(), q.output)) {
-        printError(q.output + ": the picture could not be written");
-        return kExitFailed;
-    }
-    return kExitOk;
+    return writePictureOrSay(r.image(), q.output) ? kExitOk : kExitFailed;
 }
 
 Action defineRender(CommandArgs& args) {

@@ -33,10 +33,11 @@ int runThumbnail(const ThumbnailArgs& a) {
     PreviewLook look = PreviewLook::thumbnail(s);
     if (a.colour) look.colour = *a.colour;
     Renderer r;
-    if (!drawThumbnail(r, *part, s.orientation(6), a.size.value_or(48), look) || !writePicture(r.image(), a.output)) {
-        printError(a.output + ": the picture could not be written");
+    if (!drawThumbnail(r, *part, s.orientation(6), a.size.value_or(48), look)) {
+        printError(a.output + ": the picture could not be written: the part could not be drawn");
         return kExitFailed;
     }
+    if (!writePictureOrSay(r.image(), a.output)) return kExitFailed;
     return kExitOk;
 }
 

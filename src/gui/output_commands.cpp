@@ -116,7 +116,9 @@ void OutputCommands::savePictures() {
         r = savePictureSeries(pictured, options, *chosen, settings(), progress);
     }
     progress.close();
-    if (r.failed) ui().message(std::string(kCreateFailed) + "\n" + r.failedFile, MessageIcon::Error);
+    if (r.failed)
+        ui().message(std::string(kCreateFailed) + "\n" + r.failedFile + "\n" + errorReason(r.failure, r.failedFile),
+                     MessageIcon::Error);
 }
 
 void OutputCommands::savePartList() {

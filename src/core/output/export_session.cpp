@@ -1,7 +1,9 @@
 #include "output/export_session.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -227,6 +229,9 @@ void deleteBufferFiles(const ExportContext& ctx) {
     for (char letter = 'A'; letter <= 'H'; ++letter) fs::remove(ctx.bufferFilePath(letter), ec);
 }
 
+// The system's text for the last failure, "Input/output error" when nothing set errno.
+std::string lastSystemError() { return std::strerror(errno != 0 ? errno : EIO); }
+
 // Every element from the start to the end of step k; step statements write nothing.
 bool writeSteps(const ElementList& model, int k, ExportContext& ctx, const Mat3& turn) {
     int boundaries = 0;
@@ -243,10 +248,9 @@ bool writeSteps(const ElementList& model, int k, ExportContext& ctx, const Mat3&
 }  // namespace
 
 bool exportStep(const ElementList& model, int k, const std::string& path, int format, bool ignoreRotSteps,
-                const std::string& bufferFolder, bool& created) {
+                const std::string& bufferFolder, bool& created, std::string& error) {
     // The step is written into a temporary file that replaces an older export only when whole.
     FileReplacement out;
-    std::string error;
     created = out.start(path, error);
     if (!created) return false;
     ExportContext ctx;
@@ -256,8 +260,10 @@ bool exportStep(const ElementList& model, int k, const std::string& path, int fo
     ctx.colours = &model.colors.table();
     deleteBufferFiles(ctx);
     const Mat3 turn = ignoreRotSteps ? Mat3() : rotStepViewMatrix(model, Mat3(), k);
+    errno = 0;
     bool ok = ctx.openForWriting() && writeSteps(model, k, ctx, turn);
     ok = ctx.file && std::fclose(ctx.file) == 0 && ok;
+    if (!ok) error = path + ": cannot be written: " + lastSystemError();
     ctx.file = nullptr;
     deleteBufferFiles(ctx);
     return ok && out.commit(error);
@@ -316,8 +322,13 @@ public:
 private:
     void openLog() {
         if (!s_.enableLog) return;
-        if (log_.open(s_.logName)) log_.write("Start of export session.\n");
-        else sum_.logMissing = true;
+        std::string error;
+        if (log_.open(s_.logName, error)) {
+            log_.write("Start of export session.\n");
+            return;
+        }
+        sum_.logMissing = true;
+        sum_.logReason = errorReason(error, s_.logName);
     }
 
     void startProgress() {
@@ -364,11 +375,13 @@ private:
         log_.write("  Exporting data of step " + std::to_string(global) + " (sub-model step " + std::to_string(k) + ") ...\n");
         const std::string path = exportFileName(s_.exportPath, job_.baseName, global);
         bool created = false;
-        if (!exportStep(model, k, path, s_.format, s_.ignoreRotSteps, buffers_.path(), created)) {
+        std::string error;
+        if (!exportStep(model, k, path, s_.format, s_.ignoreRotSteps, buffers_.path(), created, error)) {
             log_.write(std::string(created ? "  Failed to write the file '" : "  Failed to create the file '") + path +
                        "' ==> abort export session!\n");
             sum_.failed = true;
             sum_.failedFile = path;
+            sum_.failureReason = errorReason(error, path);
             return;
         }
         ++sum_.filesWritten;
@@ -408,17 +421,25 @@ ExportSummary runExportSession(const ExportSettings& settings, const ExportJob& 
     return Session(settings, job, progress).run();
 }
 
+std::string ExportSummary::failureText() const {
+    if (failed && !failedFile.empty()) return "Failed to create the file!\n" + failedFile + "\n" + failureReason + "\n";
+    if (failed) return "The export could not begin: no folder for its buffer files.\n";
+    return "";
+}
+
+std::string ExportSummary::logText() const {
+    return logMissing ? "The log file could not be created:\n" + logName + "\n" + logReason + "\n" : "";
+}
+
 std::string ExportSummary::message() const {
-    std::string text;
-    if (failed && !failedFile.empty()) text = "Failed to create the file!\n" + failedFile + "\n\n";
-    else if (failed) text = "The export could not begin: no folder for its buffer files.\n\n";
+    std::string text = failureText();
+    if (!text.empty()) text += "\n";
     text += cancelled ? "Export session aborted!\n" : failed ? "Export session stopped.\n" : "Export session completed!\n";
     text += plural(filesWritten, "file", "files") + " written to " + folder + "\n";
     if (postRuns > 0)
         text += "Post processors: " + plural(postRuns, "run", "runs") + ", " + std::to_string(postFailures) +
                 " failed or returned non-zero\n";
-    if (logMissing) text += "The log file could not be created:\n" + logName + "\n";
-    return text;
+    return text + logText();
 }
 
 }  // namespace talvo

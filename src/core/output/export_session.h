@@ -87,12 +87,18 @@ struct ExportSummary {
     bool cancelled = false;
     bool failed = false;   // a file could not be written; the session ended there
     std::string failedFile;
+    std::string failureReason;  // why failedFile could not be written, the system's error text
     bool logMissing = false;  // the log was asked for and could not be created
+    std::string logReason;    // why the log could not be created
     std::string folder;
     std::string logName;
 
     // The one message that ends the session.
     std::string message() const;
+    // Of the message, what went wrong with a file (the file that failed and why), or "".
+    std::string failureText() const;
+    // Of the message, the log that could not be created and why, or "".
+    std::string logText() const;
 };
 
 // What a session needs besides the settings.
@@ -112,9 +118,10 @@ std::string exportFileName(const std::string& folder, const std::string& base, i
 // Writes the elements of the model from its start to the end of step k into the file, in the
 // format (0 primitives, 1 normal), turned by the rotation steps in force at the end of step k
 // unless ignoreRotSteps; bufferFolder holds the BUFEXCHG buffers. False when the file cannot be
-// created or written; a file that could not be written completely is removed.
+// created or written, with error naming the file and the system's reason; a file that could not
+// be written completely is removed.
 bool exportStep(const ElementList& model, int k, const std::string& path, int format, bool ignoreRotSteps,
-                const std::string& bufferFolder, bool& created);
+                const std::string& bufferFolder, bool& created, std::string& error);
 
 // Runs a session after the dialog: log, progress ("Exporting ...", one step per file, Cancel
 // before the next model or step and during a post processor), files and post processors. The
