@@ -1,5 +1,6 @@
 #include "edit_steps.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -30,6 +31,18 @@ std::vector<std::string> words(std::string_view s, bool commasToo = false) {
         if (i > start) out.emplace_back(s.substr(start, i - start));
     }
     return out;
+}
+
+// Whether a list separated by commas has an item that is empty or only blanks ("1,,2", "1,").
+bool hasEmptyItem(std::string_view list) {
+    if (list.find(',') == std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        if (words(list.substr(start, end - start)).empty()) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::string lower(std::string s) {
@@ -193,6 +206,10 @@ bool parsePosition(const std::vector<std::string>& w, DialogAnswers& out, std::s
                 error = "matrix: " + fileNumberRangeMessage();
                 return false;
             }
+            if (readMatrixText(text, m) && !placementMatrixProblem(m).empty()) {
+                error = "matrix: " + placementMatrixProblem(m);
+                return false;
+            }
             v.matrixText = text;
         } else if (k == "absolute" || k == "relative") {
             v.absolute = k == "absolute";
@@ -342,7 +359,7 @@ bool parseStep(std::string_view text, Step& step, std::string& error) {
     if (head == "select" || head == "select-add" || head == "model") {
         step.kind = head == "select" ? Step::Kind::Select : head == "model" ? Step::Kind::Model : Step::Kind::SelectAdd;
         const std::vector<std::string> list = words(rest, true);
-        if (list.empty() || (step.kind != Step::Kind::Select && list.size() != 1)) {
+        if (list.empty() || hasEmptyItem(rest) || (step.kind != Step::Kind::Select && list.size() != 1)) {
             error = head == "select" ? "select needs positions P[,P...]" : head + " needs one number";
             return false;
         }

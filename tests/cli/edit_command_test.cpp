@@ -142,6 +142,11 @@ TEST(CliEditTest, RefusedStepsWriteNothing) {
          "The selection cannot be moved or turned there"},
         {kTwoBricks, {"place-mode", "add-comment one\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat"},
          "A comment is one line"},
+        // Unicode's own line breaks (NEL, the line and paragraph separators) end a line for many readers.
+        {kTwoBricks, {"place-mode", "add-comment one\xC2\x85two"}, "A comment is one line"},
+        {kTwoBricks, {"place-mode", "add-comment one\xE2\x80\xA8two"}, "A comment is one line"},
+        {kTwoBricks, {"place-mode", "add-comment one\xE2\x80\xA9two"}, "A comment is one line"},
+        {kTwoBricks, {"place-mode", "select 0,1", "group a\nb"}, "A group name is one line"},
     };
     for (const auto& c : cases) {
         const EditRun r = edit(dir, c.text, c.steps);
@@ -157,7 +162,10 @@ TEST(CliEditTest, MalformedStepsAreUsageErrors) {
                              "color 0x8000000", "add-line 1 2 3", "add-line 1 2 3 4 5 x",
                              "add-rotation-step 0 0 0 sideways", "add-bfc cw ccw", "buffer-exchange i",
                              "enter vector 0 1 0 200", "enter pos 1 2", "add-part", "enter pos 1e308 0 0 absolute",
-                             "add-line 1e39 0 0 1 1 1", "enter matrix 1e39 0 0 0 1 0 0 0 1"}) {
+                             "add-line 1e39 0 0 1 1 1", "enter matrix 1e39 0 0 0 1 0 0 0 1",
+                             // A matrix that flattens the part or blows it up, empty positions.
+                             "enter matrix 0 0 0 0 0 0 0 0 0", "enter matrix 1e30 0 0 0 1e30 0 0 0 1e30",
+                             "enter matrix 1 0 0 0 1 0 0 0 0", "select 1,,2", "select 1,", "select ,1"}) {
         const EditRun r = edit(dir, kTwoBricks, {"place-mode", step});
         EXPECT_EQ(r.result.status, 2) << step;
         EXPECT_NE(r.result.err.find("step 2"), std::string::npos) << step << ": " << r.result.err;

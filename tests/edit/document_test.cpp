@@ -250,7 +250,7 @@ TEST_F(DocumentTest, AFailedOpenKeepsNoPath) {
     // A read answered No leaves one empty, unnamed model and no path: Save must ask.
     ctx.ui.yesNo = {false};
     EXPECT_FALSE(openText("broken.dat", "0 Broken\n7 bad\n"));
-    EXPECT_TRUE(ctx.ui.shownMessage(kReadFailed));
+    EXPECT_TRUE(ctx.ui.shownMessage(std::string(kReadFailed) + "\n" + (dir / "broken.dat").string())) << "the message names the file";
     EXPECT_EQ(doc.path(), "");
     EXPECT_EQ(doc.title(), "Untitled");
     ASSERT_EQ(doc.models().countModels(), 1u);

@@ -125,6 +125,24 @@ TEST(PositionEntry, AbsoluteOffShowsTheOriginAndOnlyChangedValuesApply) {
 
 // A matrix typed by hand that mirrors or scales gives a vector and an angle, never NaN, and is
 // said to be no rotation.
+// OK takes a matrix that mirrors or scales, and refuses one that flattens the part into nothing
+// or makes it enormous.
+TEST(PositionEntry, OkRefusesAMatrixThatCannotPlaceAPart) {
+    struct Case {
+        const char* text;
+        const char* problem;  // the start of the message, "" when accepted
+    };
+    for (const Case c : {Case{"-1 0 0 0 1 0 0 0 1", ""}, Case{"2 0 0 0 2 0 0 0 2", ""}, Case{"1e6 0 0 0 1 0 0 0 1", ""},
+                         Case{"0 0 0 0 0 0 0 0 0", "This matrix flattens the part"},
+                         Case{"5 5 5 5 5 5 5 5 5", "This matrix flattens the part"},
+                         Case{"1e30 0 0 0 1e30 0 0 0 1e30", "This matrix makes the part more than a million"}}) {
+        PositionEntry e = PositionEntry::start(nullptr);
+        e.setUseMatrix(true);
+        e.matrixText = c.text;
+        EXPECT_EQ(e.accept().substr(0, std::string(c.problem).size()), c.problem) << c.text;
+    }
+}
+
 TEST(PositionEntry, AMatrixThatIsNoRotationIsSaidSo) {
     PositionEntry e = PositionEntry::start(nullptr);
     struct Case {

@@ -101,6 +101,32 @@ TEST(CommandLine, ScreenshotOfAModelInAnotherFolderGoesToTheWorkingFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "models" / "out.png"));
 }
 
+// A screenshot reads a file on past its unreadable lines, as --print-pdf does, and says so
+// naming the file; --window options:N takes only the pages the sheet has.
+TEST(CommandLine, ScreenshotAnswersYesToContinueLoadingAndChecksTheOptionsPage) {
+    TempDir dir;
+    test::writeFile(dir.path() / "x.ldr", "0 x\n7 not a line\n2 24 0 0 0 1 1 1\n");
+    std::string out;
+    EXPECT_EQ(test::runCommand(program(dir, true) + " --screenshot out.png x.ldr 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find((dir.path() / "x.ldr").string()), std::string::npos) << out;
+    EXPECT_NE(out.find("Continue loading? [answered Yes]"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.png"));
+    struct Case {
+        const char* window;
+        int status;
+    };
+    for (const Case& c : {Case{"options:0", 1}, Case{"options:-1", 1}, Case{"options:6", 1}, Case{"options:two", 1},
+                          Case{"options:", 0}, Case{"options:5", 0}}) {
+        std::filesystem::remove(dir.path() / "o.png");
+        EXPECT_EQ(test::runCommand(program(dir, true) + " --screenshot o.png --window " + c.window + " 2>&1", &out), c.status)
+            << c.window << "\n" << out;
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "o.png"), c.status == 0) << c.window;
+        if (c.status != 0) {
+            EXPECT_NE(out.find("options:N (N from 1 to 5)"), std::string::npos) << out;
+        }
+    }
+}
+
 // A model that does not fit into the memory the program may use ends the start with exit code 1
 // and a message naming the file, not with an abort.
 TEST(CommandLine, AModelTooLargeForTheMemoryEndsTheStartWithAMessage) {

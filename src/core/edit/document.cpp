@@ -221,7 +221,7 @@ bool CVornCADDoc::readModels(std::string_view text, const std::string& path) {
     models_.addModel(std::nullopt, std::nullopt);
     if (!models_.readFile(text, path, &lastReport_)) {
         resetToEmptyAfterRead();
-        ui().message(kReadFailed, MessageIcon::None);
+        ui().message(std::string(kReadFailed) + "\n" + path, MessageIcon::None);
         return false;
     }
     std::vector<ElementList*> all;

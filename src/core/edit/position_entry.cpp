@@ -78,6 +78,14 @@ bool isRotation(const Mat3& m) {
     return std::fabs(determinant(m) - 1) <= 1e-3;
 }
 
+std::string placementMatrixProblem(const Mat3& m) {
+    double largest = 0;
+    for (double v : m.m) largest = std::max(largest, std::fabs(v));
+    if (largest > kMaxMatrixScale) return "This matrix makes the part more than a million times larger.";
+    if (std::fabs(determinant(m)) < 1e-9) return "This matrix flattens the part into nothing (its determinant is 0).";
+    return {};
+}
+
 Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees) {
     Mat3 r = fromAxisAngle(axis, degrees);
     for (double& v : r.m) v = round6(v);
@@ -174,6 +182,7 @@ std::string PositionEntry::accept() {
         vectorToMatrix();
     }
     if (usesRotation() && !fitsFile(matrix)) return fileNumberRangeMessage();
+    if (changesRotation()) return placementMatrixProblem(matrix);
     return {};
 }
 

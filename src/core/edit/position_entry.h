@@ -32,6 +32,11 @@ std::string formatMatrixText(const Mat3& m);
 bool readMatrixText(std::string_view text, Mat3& m);
 // Whether the matrix turns without mirroring, scaling or skewing (to a thousandth).
 bool isRotation(const Mat3& m);
+// The largest entry of a matrix that places a part: it makes the part at most this many times larger.
+inline constexpr double kMaxMatrixScale = 1e6;
+// Refuses a matrix that flattens a part into nothing (determinant 0, such as the all-zero
+// matrix) or makes it more than kMaxMatrixScale times larger; empty when it can place a part.
+std::string placementMatrixProblem(const Mat3& m);
 // The rotation about the axis by the angle, every entry rounded to six decimals.
 Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees);
 
