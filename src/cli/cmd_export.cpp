@@ -67,18 +67,20 @@ bool chooseModels(const LoadedFile& f, const std::optional<std::string>& names, 
 volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
 
-// Cancel is Ctrl+C (SIGINT) or SIGTERM: the session ends after the running step, a running
-// post processor stopped first.
+// Cancel is Ctrl+C (SIGINT), SIGTERM or SIGHUP (the terminal went): the session ends after the
+// running step, a running post processor stopped first, and its buffer folder is removed.
 class InterruptProgress : public Progress {
 public:
     InterruptProgress() {
         interrupted = 0;
         oldInt_ = std::signal(SIGINT, onInterrupt);
         oldTerm_ = std::signal(SIGTERM, onInterrupt);
+        oldHup_ = std::signal(SIGHUP, onInterrupt);
     }
     ~InterruptProgress() override {
         std::signal(SIGINT, oldInt_);
         std::signal(SIGTERM, oldTerm_);
+        std::signal(SIGHUP, oldHup_);
     }
     InterruptProgress(const InterruptProgress&) = delete;
     InterruptProgress& operator=(const InterruptProgress&) = delete;
@@ -87,6 +89,7 @@ public:
 private:
     void (*oldInt_)(int);
     void (*oldTerm_)(int);
+    void (*oldHup_)(int);
 };
 
 // What failed goes to standard error too, one line each: the file that could not be written

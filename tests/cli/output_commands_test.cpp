@@ -205,6 +205,29 @@ TEST_F(CliOutputTest, WriteFailuresSayWhyOnStandardError) {
     }
 }
 
+// A session ended by SIGINT, SIGTERM or SIGHUP stops its post processor, ends as cancelled and
+// removes its private folder of buffer files.
+TEST_F(CliOutputTest, ExportEndedBySignalsLeavesNoBufferFolder) {
+    const fs::path out = dir / "out", tmp = dir / "tmp", started = dir / "started";
+    fs::create_directories(out);
+    fs::create_directories(tmp);
+    const fs::path slow = dir / "slow.sh";
+    writeFile(slow, "#!/bin/sh\ntouch " + q(started) + "\nexec sleep 30\n");
+    fs::permissions(slow, fs::perms::owner_all);
+    for (const char* signal : {"INT", "TERM", "HUP"}) {
+        fs::remove(started);
+        std::string status;
+        runCommand("TMPDIR=" + q(tmp) + " XDG_CONFIG_HOME=" + q(dir / "config") + " " + shellQuote(cliPath().string()) +
+                       " export " + q(model) + " --dir " + q(out) + " --range 1 --post " + q(slow) + " " + starter() +
+                       " >/dev/null 2>&1 & pid=$!; n=0; while [ ! -e " + q(started) +
+                       " ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); done; kill -" + signal +
+                       " $pid; wait $pid; echo $?",
+                   &status);
+        EXPECT_EQ(status, "130\n") << signal;
+        EXPECT_TRUE(fs::is_empty(tmp)) << signal << ": the buffer folder is left behind";
+    }
+}
+
 std::string sharedLibraryOption() { return "--library " + shellQuote(sharedLibrary().string()); }
 
 // The X-wing's part list counts every reference the file holds, and its CSV has one line per
