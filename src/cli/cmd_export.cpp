@@ -1,10 +1,13 @@
 // talvo-cli export: the export session of File > Export: one LDraw file per chosen step of the
 // chosen models, handed to up to three post processors, with the processing log.
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <memory>
 
+#include "app/settings.h"
 #include "command.h"
+#include "common/context.h"
 #include "common/progress.h"
 #include "geometry/element_list.h"
 #include "library_option.h"
@@ -116,6 +119,7 @@ int runExport(ExportArgs& a) {
     job.selection.steps = parseStepRange(a.range.value_or(allStepsRangeText(total)), static_cast<size_t>(total));
     job.baseName = exportBaseName(std::filesystem::path(a.file).filename().string());
     job.timeLimitSeconds = a.timeout.value_or(0);
+    job.primitiveBudget = std::max(settings().primitiveBudget, 0);
     a.settings.exportPath = a.dir;
     a.settings.enableLog = a.log.has_value();
     a.settings.logName = a.log.value_or("");

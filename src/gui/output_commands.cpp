@@ -1,6 +1,7 @@
 #include "output_commands.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/settings.h"
@@ -88,7 +89,7 @@ void OutputCommands::exportSession() {
     ExportDialog dlg(parent_, storedExportSettings(), models);
     if (show(dlg) != QDialog::Accepted) return;
     if (Registry* r = settings().registry()) dlg.settings().save(*r);
-    ExportJob job{models, dlg.selection(), exportBaseName(doc_.title()), 0};
+    ExportJob job{models, dlg.selection(), exportBaseName(doc_.title()), 0, std::max(settings().primitiveBudget, 0)};
     ProgressDialog progress;
     progress.open(parent_);
     const ExportSummary summary = runExportSession(dlg.settings(), job, progress);

@@ -205,6 +205,51 @@ TEST_F(ExportSessionTest, PipesInPlaceOfTheFilesAreRefusedWithoutWaiting) {
     EXPECT_TRUE(fs::is_fifo(settings.logName));
 }
 
+// A file of sub-models that each place the next one twice: 2^depth lines in a few bytes.
+std::string fanOut(int depth) {
+    std::string text;
+    for (int n = 0; n < depth; ++n) {
+        const std::string next = "m" + std::to_string(n + 1) + ".ldr";
+        text += "0 FILE m" + std::to_string(n) + ".ldr\n" + partLine(next, 0, 0, 0, 16) + partLine(next, 20, 0, 0, 16);
+    }
+    return text + "0 FILE m" + std::to_string(depth) + ".ldr\n" + partLine("3001.dat", 0, 0, 0, 4);
+}
+
+// The lines of a step's file: sub-models are taken apart in both formats, library parts only
+// for primitives; each definition is counted once, so a count of 2^40 lines comes at once.
+TEST_F(ExportSessionTest, TheLinesOfAStepFileAreCountedBeforeWriting) {
+    load(fanOut(40));
+    const ElementList& top = *doc.models().models().front();
+    EXPECT_EQ(exportLineCount(top, 1, 1), int64_t{1} << 40);
+    EXPECT_GE(exportLineCount(top, 1, 0), int64_t{1} << 40);
+    loadTwoModels();
+    const ElementList& main = *doc.models().models().front();
+    EXPECT_EQ(exportLineCount(main, 1, 1), 2) << "the comment and the brick";
+    EXPECT_EQ(exportLineCount(main, 3, 1), 6) << "the sub-model taken apart into its comment and two plates";
+}
+
+// A session whose step would write more lines than the primitive budget is refused before any
+// file is written, saying why.
+TEST_F(ExportSessionTest, AStepBeyondTheBudgetIsRefusedBeforeWriting) {
+    load(fanOut(40));
+    ExportJob j = job(std::vector<bool>(41, false));
+    j.selection.models[0] = true;
+    j.selection.steps = {true};
+    const ExportSummary s = run(j);
+    EXPECT_TRUE(s.failed);
+    EXPECT_EQ(s.filesWritten, 0);
+    EXPECT_EQ(s.failureReason, "it would hold 1099511627776 lines, more than the budget of 200000000 primitives");
+    EXPECT_FALSE(fs::exists(out / "castle_00001.dat"));
+    loadTwoModels();
+    ExportJob small = job({true, true});
+    small.primitiveBudget = 6;
+    EXPECT_FALSE(run(small).failed) << "six lines fit a budget of six";
+    small.primitiveBudget = 5;
+    const ExportSummary refused = run(small);
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.failedFile, (out / "castle_00003.dat").string()) << "the largest step of the first model";
+}
+
 // A RETRIEVE of a buffer that nothing was stored in retrieves nothing, as the drawing does: the
 // file keeps what was written before it.
 TEST_F(ExportSessionTest, RetrievingAnEmptyBufferKeepsTheFile) {

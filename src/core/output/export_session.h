@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,7 +108,13 @@ struct ExportJob {
     ExportSelection selection;
     std::string baseName;     // the document's title up to its first '.'
     int timeLimitSeconds = 0;  // for each post-processor run; 0 for none
+    int64_t primitiveBudget = 200000000;  // a step file of more lines than this is refused
 };
+
+// The lines the file of step k of the model holds in the format (0 primitives, 1 normal):
+// every element up to the end of the step, with the definitions taken apart as the format takes
+// them apart (each definition counted once and its count reused). Saturates at kManyPrimitives.
+int64_t exportLineCount(const ElementList& model, int k, int format);
 
 // The base name of the exported files for a document title: the title up to its first '.'.
 std::string exportBaseName(const std::string& title);
