@@ -102,13 +102,20 @@ TEST_F(PartCountTest, SubModelsTakenApartCountWhatTheyHold) {
 }
 
 TEST_F(PartCountTest, PartListFileOfOneModel) {
-    load(brick(0, 0, 0, 4) + brick(40, 0, 0, 4) + brick(80, 0, 0, 1) + "0 STEP\n" +
-         partLine("a-very-long-file-name-indeed.dat", 0, 0, 0, 0));
-    const std::string rule(79, '-');
+    load(brick(0, 0, 0, 4) + brick(40, 0, 0, 4) + brick(80, 0, 0, 1));
     EXPECT_EQ(partListText({&model()}, lib.index),
-              " Step Numb. Color            Part                 Description\n" + rule + "\n" +
+              " Step Numb. Color            Part                 Description\n" + std::string(79, '-') + "\n" +
                   "    1     1 Blue             3001.dat             Brick 2 x 4\n"
-                  "    1     2 Red              3001.dat             Brick 2 x 4\n"
+                  "    1     2 Red              3001.dat             Brick 2 x 4\n");
+}
+
+TEST_F(PartCountTest, PartListColumnsWidenToTheLongestPartName) {
+    // A name of 32 characters widens the part column, the header and the rule by 12.
+    load(brick(0, 0, 0, 1) + "0 STEP\n" + partLine("a-very-long-file-name-indeed.dat", 0, 0, 0, 0));
+    EXPECT_EQ(partListText({&model()}, lib.index),
+              " Step Numb. Color            Part                             Description\n" + std::string(91, '-') +
+                  "\n"
+                  "    1     1 Blue             3001.dat                         Brick 2 x 4\n"
                   "    2     1 Black            a-very-long-file-name-indeed.dat Unknown part\n");
 }
 
@@ -129,9 +136,13 @@ TEST(PartListPathTest, AddsTxtOnlyWhenTheFileNameHasNoDot) {
     EXPECT_EQ(partListPath("/home/ann.b/list"), "/home/ann.b/list.txt");
 }
 
-TEST(PartListLineTest, CutsColourNamesAndPadsShortPartNames) {
+TEST(PartListLineTest, ColumnsAsWideAsGiven) {
     const PartCount c{0, "3001.dat", "Brick", 4, 12345};
     EXPECT_EQ(partListLine(10, c, "Trans Light Bluish Green"), "   10 12345 Trans Light Blui 3001.dat             Brick\n");
+    EXPECT_EQ(partListLine(10, c, "Trans Light Bluish Green", {24, 8}),
+              "   10 12345 Trans Light Bluish Green 3001.dat Brick\n");
+    EXPECT_EQ(partListHeader(), kPartListHeader);
+    EXPECT_EQ(partListHeader({24, 8}), " Step Numb. Color                    Part     Description\n");
 }
 
 TEST_F(PartCountTest, PiecesRowsSortNumericallyByTheirFirstColumn) {
