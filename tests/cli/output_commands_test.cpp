@@ -86,7 +86,7 @@ TEST_F(CliOutputTest, TheReports) {
     CliResult r = cli("report pieces " + q(model));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Num\tColor\tPart-Nr\tDescription\n1\tBlue\t3001.dat\tBrick  2 x  4\n1\tYellow\ttower.ldr\tTower\n"
-                     "2\tRed\t3001.dat\tBrick  2 x  4\nTotal number of pieces: 4\n");
+                     "2\tRed\t3001.dat\tBrick  2 x  4\nTotal number of pieces: 4\nParts with sub-models expanded: 6\n");
     r = cli("report pieces " + q(model) + " --per-step --json");
     EXPECT_EQ(r.out.rfind("{\"model\": \"castle.ldr\", \"total\": 4, \"rows\": [{\"step\": 1, \"count\": 2, \"color\": 4, "
                           "\"color_name\": \"Red\", \"part\": \"3001.dat\"",
