@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 std::string q(const fs::path& p) { return shellQuote(p.string()); }
 
-std::vector<std::string> csvRows(const std::string& csv) {
-    std::vector<std::string> rows;
-    std::istringstream in(csv);
-    for (std::string row; std::getline(in, row);) rows.push_back(row);
-    return rows;
-}
-
 // The twin of a packed file whose part sections are the ones named ".dat": those written as
 // files of a library of their own (primitives into p/, the others into parts/, a folder before
 // the name dropped), the model sections kept as they were in a file of the same name (a main
@@ -94,7 +87,7 @@ TEST(PackedPartListTest, PackedFilesListWhatTheirTwinsList) {
         const CliResult csv = runCli(twin.dir, "partlist --format csv --library " + q(sharedLibrary()) + " " +
                                                    q(sharedModels() / c.file));
         ASSERT_EQ(csv.status, 0) << csv.err;
-        const std::vector<std::string> rows = csvRows(csv.out);
+        const std::vector<std::string> rows = outputLines(csv.out);
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.front(), "Part,Color,Quantity,Color Name");
         size_t pieces = 0;
@@ -120,7 +113,7 @@ TEST(PackedPartListTest, TheTieInterceptorsParts) {
     const CliResult csv = runCli(dir, "partlist --format csv --library " + q(sharedLibrary()) + " " +
                                           q(sharedModels() / "6965-1-TIEInterceptor-packed.mpd"));
     ASSERT_EQ(csv.status, 0) << csv.err;
-    std::vector<std::string> rows = csvRows(csv.out);
+    std::vector<std::string> rows = outputLines(csv.out);
     const std::set<std::string> listed(rows.begin() + 1, rows.end());
     const std::set<std::string> expected = {
         "4733,0,1,Black",  "3070bps3,379,1,Sand_Blue", "4740,379,1,Sand_Blue", "4740,47,1,Trans-White",
