@@ -1,10 +1,13 @@
 #include "output/mesh_scene.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <unordered_set>
 
 #include "color/color_table.h"
+#include "common/text.h"
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "geometry/state_statements.h"
@@ -40,11 +43,35 @@ namespace {
 // Definitions nested deeper than this are left out, as the drawing leaves them.
 constexpr int kMaxDepth = kMaxDrawDepth;
 
-// Sub-models of the file and models of the library become nodes of their own; every other
-// definition is a part, flattened into one mesh.
+// The header lines looked at for a file's kind.
+constexpr size_t kHeaderElements = 32;
+
+// Whether a "!LDRAW_ORG" line among the first comments names a kind of part (Part, Subpart,
+// Primitive, 8_Primitive, 48_Primitive, Shortcut, also as Unofficial_...): a part that a file
+// carries inside itself as one of its sections.
+bool headerNamesPart(const ElementList& def) {
+    const auto& elements = def.elements();
+    for (size_t k = 0; k < std::min(elements.size(), kHeaderElements); ++k) {
+        const ModelElement* e = elements[k].get();
+        if (!e || e->type != TYPE_COMMENT) continue;
+        const std::vector<std::string_view> words = splitWords(e->text);
+        for (size_t w = 0; w + 1 < words.size(); ++w) {
+            if (words[w] != "!LDRAW_ORG") continue;
+            std::string kind = upperAscii(words[w + 1]);
+            if (kind.rfind("UNOFFICIAL_", 0) == 0) kind.erase(0, 11);
+            return kind == "PART" || kind == "SUBPART" || kind == "PRIMITIVE" || kind == "8_PRIMITIVE" ||
+                   kind == "48_PRIMITIVE" || kind == "SHORTCUT";
+        }
+    }
+    return false;
+}
+
+// Sub-models of the file and models of the library become nodes of their own, except sections
+// that say they are parts; every other definition is a part, flattened into one mesh.
 bool isSubModel(const ElementList& def) {
     const int category = handleCategory(def.handle);
-    return isValidHandle(def.handle) && (category == kCategoryDocument || category == kCategoryModels);
+    return isValidHandle(def.handle) && (category == kCategoryDocument || category == kCategoryModels) &&
+           !headerNamesPart(def);
 }
 
 const ColorTable& tableOf(const DrawContext& ctx) {
