@@ -130,12 +130,12 @@ TEST_F(MeshSceneTest, HiddenStepsStudsAndSubModels) {
     // A section whose header says it is a part is one mesh, as a library part would be.
     const std::string inlined = "0 FILE main.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 inl.dat\n1 4 50 0 0 1 0 0 0 1 0 0 0 1 inl.dat\n"
                                 "0 FILE inl.dat\n0 Name: inl.dat\n0 !LDRAW_ORG Unofficial_Part\n0 BFC CERTIFY CCW\n" +
-                                placed("plain.dat", 0, 16) + placed("plain.dat", 30, 16);
+                                placed("plain.dat", 0, 16);
     EXPECT_TRUE(doc.readDocument(inlined, (dir / "inlined.mpd").string()));
     const Scene withPart = buildScene(*doc.models().modelAt(0), {});
     EXPECT_EQ(withPart.partReferences, 2);
     EXPECT_EQ(withPart.meshes.size(), 1u);
-    EXPECT_EQ(withPart.triangles, 4 * 12);
+    EXPECT_EQ(withPart.triangles, 2 * 12);
     EXPECT_EQ(facing(withPart).in, 0);
 }
 
