@@ -10,7 +10,7 @@ TALVO_BUILD="${TALVO_BUILD:-$TALVO_ROOT/build}"
 TALVO_BUILD_TYPE=RelWithDebInfo
 TALVO_PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev
-                libpng-dev poppler-utils fonts-dejavu-core)
+                libpng-dev poppler-utils fonts-dejavu-core libassimp-dev)
 
 talvo_install_missing() {
     local missing=()

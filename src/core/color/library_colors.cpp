@@ -58,7 +58,8 @@ bool parseAlpha(std::string_view t, int& out) {
 }
 
 // The fields after the name: CODE, VALUE and EDGE are needed, ALPHA may follow; LUMINANCE's
-// value is passed over and the finish words (CHROME, RUBBER, ...) are ignored.
+// value is passed over; of the finish words CHROME, METAL and PEARLESCENT are kept, the others
+// (RUBBER, ...) are ignored.
 struct Fields {
     bool code = false, value = false, edge = false;
     int alpha = 255;
@@ -75,6 +76,9 @@ bool readFields(const std::vector<std::string_view>& t, LibraryColor& c, Fields&
         else if (key == "ALPHA") {
             if (!hasValue || !parseAlpha(t[++k], f.alpha)) return false;
         } else if (key == "LUMINANCE") ++k;
+        else if (key == "CHROME") c.finish = ColorFinish::Chrome;
+        else if (key == "METAL") c.finish = ColorFinish::Metal;
+        else if (key == "PEARLESCENT") c.finish = ColorFinish::Pearlescent;
         if ((key == "CODE" && !f.code) || (key == "VALUE" && !f.value) || (key == "EDGE" && !f.edge)) return false;
     }
     return f.code && f.value && f.edge;

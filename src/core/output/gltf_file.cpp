@@ -1,0 +1,232 @@
+// The glTF 2.0 files of a scene, the JSON made with nlohmann-json.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "color/color_table.h"
+#include "output/mesh_files.h"
+#include "output/mesh_materials.h"
+
+namespace talvo {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kArrayBuffer = 34962;  // bufferView target of vertex attributes
+constexpr int kFloat = 5126;         // accessor componentType
+constexpr int kTriangles = 4;        // primitive mode
+constexpr uint32_t kGlbMagic = 0x46546C67, kJsonChunk = 0x4E4F534A, kBinChunk = 0x004E4942;
+
+// A number with seven significant digits, so that the JSON holds 0.008 and not 0.0080000000000000002.
+double tidy(double v) {
+    if (v == 0 || !std::isfinite(v)) return 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return std::strtod(text, nullptr);
+}
+
+Json vec(const Vec3& v) { return Json::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
+
+void appendFloat(std::string& out, double v) {
+    const float f = static_cast<float>(v);
+    char bytes[4];
+    std::memcpy(bytes, &f, 4);
+    out.append(bytes, 4);
+}
+
+void appendVec(std::string& out, const Vec3& v) {
+    appendFloat(out, v.x);
+    appendFloat(out, v.y);
+    appendFloat(out, v.z);
+}
+
+// The unit normal of a face; straight up for a face without area.
+Vec3 unitNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 n = faceNormal(a, b, c);
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0 ? n * (1 / length) : Vec3(0, 1, 0);
+}
+
+// The matrix of a placement in glTF's axes: the axis flip on both sides, the columns in order.
+Json nodeMatrix(const Mat3& m, const Vec3& t) {
+    static constexpr double kFlip[3] = {1, -1, -1};
+    Json out = Json::array();
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) out.push_back(tidy(kFlip[row] * kFlip[col] * m.m[3 * row + col]));
+        out.push_back(0);
+    }
+    const Vec3 p = toMetresYUp(t);
+    out.push_back(tidy(p.x));
+    out.push_back(tidy(p.y));
+    out.push_back(tidy(p.z));
+    out.push_back(1);
+    return out;
+}
+
+class GltfBuilder {
+public:
+    GltfBuilder(const Scene& scene, std::string& binary) : scene_(scene), bin_(binary) {}
+
+    Json build(bool embedBuffer);
+
+private:
+    int material(int32_t colour, bool twoSided);
+    int accessor(size_t offset, size_t count, const Box* bounds);
+    Json primitive(const MeshGroup& g);
+    Json node(const SceneNode& n) const;
+
+    const Scene& scene_;
+    std::string& bin_;
+    Json accessors_ = Json::array(), views_ = Json::array(), materials_ = Json::array();
+    std::map<std::pair<int32_t, bool>, int> materialIndex_;
+};
+
+int GltfBuilder::material(int32_t colour, bool twoSided) {
+    const auto key = std::make_pair(colour, twoSided);
+    const auto it = materialIndex_.find(key);
+    if (it != materialIndex_.end()) return it->second;
+    const MeshMaterial m = meshMaterial(*scene_.colours, colour, twoSided);
+    Json pbr = {{"baseColorFactor", Json::array({tidy(linearChannel(m.rgb[0])), tidy(linearChannel(m.rgb[1])),
+                                                 tidy(linearChannel(m.rgb[2])), m.alpha})},
+                {"metallicFactor", m.metallic},
+                {"roughnessFactor", m.roughness}};
+    Json j = {{"name", m.name}, {"pbrMetallicRoughness", pbr}};
+    if (m.transparent) j["alphaMode"] = "BLEND";
+    if (m.twoSided) j["doubleSided"] = true;
+    const int index = static_cast<int>(materials_.size());
+    materials_.push_back(std::move(j));
+    materialIndex_.emplace(key, index);
+    return index;
+}
+
+// An accessor of count VEC3 floats at the buffer offset, with its own buffer view.
+int GltfBuilder::accessor(size_t offset, size_t count, const Box* bounds) {
+    views_.push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", count * 12}, {"target", kArrayBuffer}});
+    Json a = {{"bufferView", views_.size() - 1}, {"componentType", kFloat}, {"count", count}, {"type", "VEC3"}};
+    if (bounds) {
+        // The bounds of the floats as stored.
+        a["min"] = Json::array();
+        a["max"] = Json::array();
+        for (int k = 0; k < 3; ++k) {
+            a["min"].push_back(static_cast<float>(bounds->lo[k]));
+            a["max"].push_back(static_cast<float>(bounds->hi[k]));
+        }
+    }
+    accessors_.push_back(std::move(a));
+    return static_cast<int>(accessors_.size() - 1);
+}
+
+Json GltfBuilder::primitive(const MeshGroup& g) {
+    const size_t count = g.corners.size();
+    Box bounds;
+    const size_t positions = bin_.size();
+    for (const Vec3& p : g.corners) {
+        const Vec3 q = toMetresYUp(p);
+        bounds.add(q);
+        appendVec(bin_, q);
+    }
+    const size_t normals = bin_.size();
+    for (size_t k = 0; k + 2 < count; k += 3) {
+        const Vec3 n = unitNormal(toMetresYUp(g.corners[k]), toMetresYUp(g.corners[k + 1]), toMetresYUp(g.corners[k + 2]));
+        for (int corner = 0; corner < 3; ++corner) appendVec(bin_, n);
+    }
+    Json attributes = {{"POSITION", accessor(positions, count, &bounds)}, {"NORMAL", accessor(normals, count, nullptr)}};
+    return {{"attributes", attributes}, {"mode", kTriangles}, {"material", material(g.colour, g.twoSided)}};
+}
+
+Json GltfBuilder::node(const SceneNode& n) const {
+    Json j = {{"name", n.name}};
+    if (n.matrix.isIdentity()) {
+        if (!(n.position == Vec3())) j["translation"] = vec(toMetresYUp(n.position));
+    } else {
+        j["matrix"] = nodeMatrix(n.matrix, n.position);
+    }
+    if (n.mesh >= 0) j["mesh"] = n.mesh;
+    if (!n.children.empty()) j["children"] = n.children;
+    return j;
+}
+
+Json GltfBuilder::build(bool embedBuffer) {
+    Json meshes = Json::array();
+    for (const PartMesh& mesh : scene_.meshes) {
+        Json primitives = Json::array();
+        for (const MeshGroup& g : mesh.groups) primitives.push_back(primitive(g));
+        meshes.push_back({{"name", mesh.name}, {"primitives", primitives}});
+    }
+    Json nodes = Json::array();
+    for (const SceneNode& n : scene_.nodes) nodes.push_back(node(n));
+    Json doc = {{"asset", {{"version", "2.0"}, {"generator", "TALVO"}}},
+                {"scene", 0},
+                {"scenes", Json::array({{{"name", scene_.root().name}, {"nodes", Json::array({0})}}})},
+                {"nodes", nodes}};
+    if (!meshes.empty()) {
+        doc["meshes"] = meshes;
+        doc["materials"] = materials_;
+        doc["accessors"] = accessors_;
+        doc["bufferViews"] = views_;
+        Json buffer = {{"byteLength", bin_.size()}};
+        if (embedBuffer) buffer["uri"] = "data:application/octet-stream;base64," + base64(bin_);
+        doc["buffers"] = Json::array({buffer});
+    }
+    return doc;
+}
+
+void appendWord(std::string& out, uint32_t v) {
+    char bytes[4];
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+    out.append(bytes, 4);
+}
+
+// A GLB chunk: length, type, the data padded to four bytes.
+void appendChunk(std::string& out, uint32_t type, std::string data, char pad) {
+    data.append((4 - data.size() % 4) % 4, pad);
+    appendWord(out, static_cast<uint32_t>(data.size()));
+    appendWord(out, type);
+    out += data;
+}
+
+}  // namespace
+
+std::string gltfJson(const Scene& scene, std::string& binary, bool embedBuffer) {
+    binary.clear();
+    GltfBuilder builder(scene, binary);
+    return builder.build(embedBuffer).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string glbFile(const Scene& scene) {
+    std::string binary;
+    const std::string json = gltfJson(scene, binary, false);
+    std::string chunks;
+    appendChunk(chunks, kJsonChunk, json, ' ');
+    if (!binary.empty()) appendChunk(chunks, kBinChunk, std::move(binary), '\0');
+    std::string out;
+    appendWord(out, kGlbMagic);
+    appendWord(out, 2);
+    appendWord(out, static_cast<uint32_t>(12 + chunks.size()));
+    return out + chunks;
+}
+
+std::string gltfFile(const Scene& scene) {
+    std::string binary;
+    return gltfJson(scene, binary, true);
+}
+
+std::string base64(const std::string& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t k = 0; k < bytes.size(); k += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - k);
+        uint32_t v = 0;
+        for (size_t j = 0; j < 3; ++j) v = (v << 8) | (j < n ? static_cast<uint8_t>(bytes[k + j]) : 0u);
+        for (size_t j = 0; j < 4; ++j) out += j <= n ? kDigits[(v >> (18 - 6 * j)) & 63] : '=';
+    }
+    return out;
+}
+
+}  // namespace talvo

@@ -1,0 +1,163 @@
+// The binary STL and the OBJ / MTL files of a scene: every placed triangle in the file's own
+// axes and unit, a mirroring placement turning certified faces back round.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "color/color_table.h"
+#include "output/mesh_files.h"
+#include "output/mesh_materials.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr size_t kStlHeaderBytes = 80;
+constexpr size_t kStlTriangleBytes = 50;
+
+// A placed triangle: the corners of the group placed, turned round under a mirroring placement
+// unless the group is two-sided.
+struct PlacedTriangle {
+    Vec3 a, b, c;
+};
+
+template <class Fn>
+void forEachPlacedTriangle(const Scene& scene, Fn&& fn) {
+    forEachPlacedMesh(scene, [&](const SceneNode& node, const Mat3& m, const Vec3& t, int det) {
+        for (const MeshGroup& g : scene.meshes[static_cast<size_t>(node.mesh)].groups) {
+            const bool turn = det < 0 && !g.twoSided;
+            for (size_t k = 0; k + 2 < g.corners.size(); k += 3) {
+                const Vec3 a = m * g.corners[k] + t, b = m * g.corners[k + 1] + t, c = m * g.corners[k + 2] + t;
+                fn(node, g, turn ? PlacedTriangle{a, c, b} : PlacedTriangle{a, b, c});
+            }
+        }
+    });
+}
+
+Vec3 unitOrZero(const Vec3& n) {
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0 ? n * (1 / length) : Vec3();
+}
+
+void appendFloat(std::string& out, double v) {
+    const float f = static_cast<float>(v);
+    char bytes[4];
+    std::memcpy(bytes, &f, 4);
+    out.append(bytes, 4);
+}
+
+void appendVec(std::string& out, const Vec3& v) {
+    appendFloat(out, v.x);
+    appendFloat(out, v.y);
+    appendFloat(out, v.z);
+}
+
+// A number as the text files hold it: seven significant digits at most.
+void appendNumber(std::string& out, double v) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v == 0 ? 0.0 : v, std::chars_format::general, 7);
+    out.append(text, r.ptr);
+}
+
+void appendLine(std::string& out, const char* key, const Vec3& v) {
+    out += key;
+    for (int k = 0; k < 3; ++k) {
+        out += ' ';
+        appendNumber(out, v[k]);
+    }
+    out += '\n';
+}
+
+// Blanks (and anything below them) as '_': OBJ names are single words.
+std::string oneWord(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }, '_');
+    return text.empty() ? "_" : text;
+}
+
+}  // namespace
+
+std::string stlFile(const Scene& scene) {
+    std::string out = "TALVO binary STL, millimetres, Z up";
+    out.resize(kStlHeaderBytes, ' ');
+    const size_t countAt = out.size();
+    out.append(4, '\0');
+    uint32_t count = 0;
+    out.reserve(out.size() + static_cast<size_t>(scene.triangles) * kStlTriangleBytes);
+    forEachPlacedTriangle(scene, [&](const SceneNode&, const MeshGroup&, const PlacedTriangle& f) {
+        const Vec3 a = toMillimetresZUp(f.a), b = toMillimetresZUp(f.b), c = toMillimetresZUp(f.c);
+        appendVec(out, unitOrZero(faceNormal(a, b, c)));
+        appendVec(out, a);
+        appendVec(out, b);
+        appendVec(out, c);
+        out.append(2, '\0');
+        ++count;
+    });
+    for (int k = 0; k < 4; ++k) out[countAt + static_cast<size_t>(k)] = static_cast<char>((count >> (8 * k)) & 0xFF);
+    return out;
+}
+
+std::map<int32_t, std::string> objMaterialNames(const Scene& scene) {
+    std::set<int32_t> colours;
+    for (const PartMesh& mesh : scene.meshes)
+        for (const MeshGroup& g : mesh.groups) colours.insert(g.colour);
+    std::map<std::string, int> uses;
+    for (int32_t c : colours) ++uses[oneWord(colorName(*scene.colours, c))];
+    std::map<int32_t, std::string> names;
+    for (int32_t c : colours) {
+        const std::string name = oneWord(colorName(*scene.colours, c));
+        names[c] = uses[name] > 1 ? name + "_" + std::to_string(c) : name;
+    }
+    return names;
+}
+
+std::string mtlFile(const Scene& scene) {
+    std::string out = "# TALVO materials, one for each colour\n";
+    for (const auto& [colour, name] : objMaterialNames(scene)) {
+        const MeshMaterial m = meshMaterial(*scene.colours, colour, false);
+        out += "\nnewmtl " + name + "\n";
+        appendLine(out, "Kd", Vec3(m.rgb[0], m.rgb[1], m.rgb[2]));
+        appendLine(out, "Ka", Vec3());
+        appendLine(out, "Ks", m.metallic > 0 ? Vec3(m.rgb[0], m.rgb[1], m.rgb[2]) : Vec3(0.1, 0.1, 0.1));
+        out += "d ";
+        appendNumber(out, m.alpha);
+        out += "\nPm ";
+        appendNumber(out, m.metallic);
+        out += "\nPr ";
+        appendNumber(out, m.roughness);
+        out += "\nillum 2\n";
+    }
+    return out;
+}
+
+std::string objFile(const Scene& scene, const std::string& mtlName) {
+    const std::map<int32_t, std::string> materials = objMaterialNames(scene);
+    std::string out = "# TALVO model " + oneWord(scene.root().name) + ": metres, Y up\nmtllib " + mtlName + "\n";
+    const SceneNode* group = nullptr;
+    const MeshGroup* material = nullptr;
+    size_t vertices = 0, groups = 0;
+    forEachPlacedTriangle(scene, [&](const SceneNode& node, const MeshGroup& g, const PlacedTriangle& f) {
+        if (&node != group) {
+            group = &node;
+            material = nullptr;
+            out += "g " + oneWord(node.name) + "_" + std::to_string(++groups) + "\n";
+        }
+        if (&g != material) {
+            material = &g;
+            out += "usemtl " + materials.at(g.colour) + "\n";
+        }
+        const Vec3 a = toMetresYUp(f.a), b = toMetresYUp(f.b), c = toMetresYUp(f.c);
+        appendLine(out, "v", a);
+        appendLine(out, "v", b);
+        appendLine(out, "v", c);
+        appendLine(out, "vn", unitOrZero(faceNormal(a, b, c)));
+        const size_t n = vertices / 3 + 1;
+        out += "f " + std::to_string(vertices + 1) + "//" + std::to_string(n) + " " + std::to_string(vertices + 2) +
+               "//" + std::to_string(n) + " " + std::to_string(vertices + 3) + "//" + std::to_string(n) + "\n";
+        vertices += 3;
+    });
+    return out;
+}
+
+}  // namespace talvo
