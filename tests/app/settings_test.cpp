@@ -92,7 +92,7 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsAbsentValueAndTheColorFile) 
         {"PrintPL", V(1)}, {"PrintPLPP", V(1)}, {"PrintHQ", V(1)}, {"PrintSubModel", V(1)},
         {"PrintSubList", V(1)}, {"PrintHeader", V(1)}, {"PrintFooter", V(1)}, {"Shading", V(1)},
         {"EnableBFC", V(0)}, {"BackgroundColor", V(15)}, {"LibraryColors", V(1)}, {"UndoMemory", V(256)},
-        {"PrimitiveBudget", V(200000000)},
+        {"PrimitiveBudget", V(200000000)}, {"PlaceOnStuds", V(1)},
     };
     ASSERT_EQ(reg.data().count("Settings"), 1u);
     EXPECT_EQ(reg.data().at("Settings").size(), expected.size());
@@ -119,7 +119,7 @@ TEST_F(SettingsTest, SaveWritesTheKeysInItsOrder) {
         "MidRotAngle", "OffRotAngle", "DefaultColor", "PreviewColor", "UsePrevColor", "UseDefMatrix",
         "UsePrevPos", "APVT", "AutoPartUpgrade", "DrawToSelection", "PrintSubModel", "PrintSubList",
         "PrintModel", "PrintSteps", "MultiSteps", "PrintPL", "PrintPLPP", "PrintHQ", "PrintHeader",
-        "PrintFooter", "LibraryColors", "UndoMemory", "PrimitiveBudget"};
+        "PrintFooter", "LibraryColors", "UndoMemory", "PrimitiveBudget", "PlaceOnStuds"};
     EXPECT_EQ(reg.written, order);
 }
 

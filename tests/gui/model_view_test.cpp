@@ -151,9 +151,14 @@ TEST(ModelView, SelectionFramesMarkPartsAndTheVerticesOfASinglePrimitive) {
     EXPECT_EQ(top->frames().hitTest(second.x, second.y), 2);
     EXPECT_EQ(top->frames().hitTest(top->frames().frames[0].x, top->frames().frames[0].y), 1);
 
-    // The 3D pane and view mode draw no frames.
+    // The 3D pane marks the selection while parts are placed on studs; without it, and in view
+    // mode, there are no frames.
+    f.threeD()->repaint();
+    EXPECT_TRUE(f.threeD()->frames().any());
+    settings().placeOnStuds = 0;
     f.threeD()->repaint();
     EXPECT_FALSE(f.threeD()->frames().any());
+    settings().placeOnStuds = 1;
     f.doc().setViewMode();
     top->repaint();
     EXPECT_FALSE(top->frames().any());

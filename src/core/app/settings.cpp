@@ -247,6 +247,7 @@ void AppSettings::readKeys() {
     libraryColors = flag("LibraryColors", d.libraryColors);
     undoMemory = integer("UndoMemory", d.undoMemory);
     primitiveBudget = integer("PrimitiveBudget", d.primitiveBudget);
+    placeOnStuds = flag("PlaceOnStuds", d.placeOnStuds);
 }
 
 bool AppSettings::writeKeys() {
@@ -304,6 +305,7 @@ bool AppSettings::writeKeys() {
     integer("LibraryColors", libraryColors);
     integer("UndoMemory", undoMemory);
     integer("PrimitiveBudget", primitiveBudget);
+    integer("PlaceOnStuds", placeOnStuds);
     return reg->commit() && ok;
 }
 

@@ -120,6 +120,7 @@ inline constexpr int Zoom300 = 32885;  // 32885 .. 32893: 300 % down to 6 %
 inline constexpr int Zoom6 = 32893;
 inline constexpr int ZoomAllFit = 32894;
 inline constexpr int RotateViaOrigin = 32963;
+inline constexpr int PlaceOnStuds = 33033;
 // Help
 inline constexpr int About = 57664;
 inline constexpr int HelpTopics = 57667;
