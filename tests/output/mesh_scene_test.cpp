@@ -18,8 +18,6 @@
 namespace talvo::test {
 namespace {
 
-double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 class MeshSceneTest : public ::testing::Test {
 protected:
     MeshSceneTest() { writeMeshLibrary(dir.path()); }
