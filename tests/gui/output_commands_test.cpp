@@ -224,6 +224,29 @@ TEST(OutputCommands, PiecesAlsoTotalThePartsWithSubModelsExpanded) {
     EXPECT_EQ(shown, 1);
 }
 
+// The export sheet of the packed TIE lists its three models, none of the parts it carries.
+TEST(OutputCommands, TheExportSheetOfAPackedFileListsItsModelsAlone) {
+    TALVO_REQUIRE_SHARED();
+    test::LibraryOverlay library(test::sharedLibrary());
+    EditorFixture f(library.path());
+    f.ui.yesNo = {false};  // no Parts.lst to be made
+    f.options.file =
+        QString::fromStdString((test::sharedModels() / "6965-1-TIEInterceptor-packed.mpd").string());
+    ASSERT_TRUE(f.start());
+    ASSERT_GT(f.doc().models().countModels(), 60u) << "every section stays open to edit";
+    QStringList listed;
+    f.editor->outputCommands()->setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<ExportDialog&>(d);
+        for (int i = 0; i < dlg.models()->count(); ++i) listed << dlg.models()->item(i)->text();
+        grabIfAsked(dlg, "export-packed");
+        return int(QDialog::Rejected);
+    });
+    f.editor->outputCommands()->execute(cmd::Export);
+    ASSERT_EQ(listed.size(), 3) << listed.join(", ").toStdString();
+    EXPECT_TRUE(listed[1].contains("6965 - 1.ldr")) << listed[1].toStdString();
+    EXPECT_TRUE(listed[2].contains("6965 - 2.ldr")) << listed[2].toStdString();
+}
+
 // Without a Parts.lst the editor scans the library when asked to; the CLI scans it in memory:
 // both then name and order the rows of the FLL model's part list alike.
 TEST(OutputCommands, ThePartListOfTheFllModelIsTheOneTalvoCliWrites) {

@@ -31,7 +31,10 @@ bool isPartType(const std::string& type) {
     return false;
 }
 
-bool isHeaderKeyword(std::string_view word) { return upperAscii(word) == "!LDRAW_ORG" || upperAscii(word) == "LDRAW_ORG"; }
+bool isHeaderKeyword(std::string_view word) {
+    const std::string upper = upperAscii(word);
+    return upper == "!LDRAW_ORG" || upper == "LDRAW_ORG";
+}
 
 constexpr std::array<std::string_view, 4> kPartFolders = {"BFC/P", "BFC/Parts", "P", "Parts"};
 
@@ -61,6 +64,13 @@ bool drawsItsOwnGeometry(const ElementList& section, const LibraryFiles* library
         if (e->isPrimitive()) geometry = true;
     }
     return geometry;
+}
+
+// A comment that can be a section's title: no meta statement, no "Name:" or "Author:" line.
+bool isTitle(std::string_view text) {
+    if (text.empty() || text.front() == '!') return false;
+    const std::string lower = lowerAscii(text.substr(0, 7));
+    return !lower.starts_with("name:") && !lower.starts_with("author:");
 }
 
 }  // namespace
@@ -108,16 +118,6 @@ std::string partName(std::string_view name) {
     }
     return std::string(name);
 }
-
-namespace {
-
-bool isTitle(std::string_view text) {
-    if (text.empty() || text.front() == '!') return false;
-    const std::string lower = lowerAscii(text.substr(0, 7));
-    return !lower.starts_with("name:") && !lower.starts_with("author:");
-}
-
-}  // namespace
 
 std::string partDescription(const ElementList& section) {
     for (const ElementPtr& e : section.elements()) {

@@ -14,8 +14,9 @@
 //     (Parts, P and their BFC twins, sub-folders such as s/ and 48/ included) is a part.
 //  3. The content: a section that draws lines, triangles or quads itself and refers to nothing
 //     but the library's primitives (files of P) is a part.
-//  Anything else is a model. The first section of a file (its main model) is what the user
-//  opened: it is always shown as a model, whatever the rule says of it.
+//  Anything else is a model; a ".dat" name alone makes no part (older files name their
+//  sub-models so). The first section of a file (its main model) is what the user opened: it is
+//  always shown as a model, whatever the rule says of it.
 #pragma once
 
 #include <memory>

@@ -79,9 +79,10 @@ private:
         const int category = h == 0 ? -1 : handleCategory(h);
         if (category == kCategoryDocument && reference.definition && isPartSection(*reference.definition, library_))
             return sectionSlot(reference);
-        if (h == 0 || category == kCategoryOther)
+        const bool found = h != 0 && !(category == kCategoryOther && fileMissing(reference));
+        if (!found) return unknownSlot(reference.text);
+        if (category == kCategoryOther)
             if (const PartHandle listed = libraryPart(reference.text)) return handleSlot(listed, reference);
-        if (h == 0 || (category == kCategoryOther && fileMissing(reference))) return unknownSlot(reference.text);
         return handleSlot(h, reference);
     }
 
