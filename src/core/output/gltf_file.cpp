@@ -32,19 +32,6 @@ double tidy(double v) {
 
 Json vec(const Vec3& v) { return Json::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
 
-void appendFloat(std::string& out, double v) {
-    const float f = static_cast<float>(v);
-    char bytes[4];
-    std::memcpy(bytes, &f, 4);
-    out.append(bytes, 4);
-}
-
-void appendVec(std::string& out, const Vec3& v) {
-    appendFloat(out, v.x);
-    appendFloat(out, v.y);
-    appendFloat(out, v.z);
-}
-
 // The unit normal of a face; straight up for a face without area.
 Vec3 unitNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
     const Vec3 n = faceNormal(a, b, c);
@@ -128,12 +115,12 @@ Json GltfBuilder::primitive(const MeshGroup& g) {
     for (const Vec3& p : g.corners) {
         const Vec3 q = toMetresYUp(p);
         bounds.add(q);
-        appendVec(bin_, q);
+        appendFloats(bin_, q);
     }
     const size_t normals = bin_.size();
     for (size_t k = 0; k + 2 < count; k += 3) {
         const Vec3 n = unitNormal(toMetresYUp(g.corners[k]), toMetresYUp(g.corners[k + 1]), toMetresYUp(g.corners[k + 2]));
-        for (int corner = 0; corner < 3; ++corner) appendVec(bin_, n);
+        for (int corner = 0; corner < 3; ++corner) appendFloats(bin_, n);
     }
     Json attributes = {{"POSITION", accessor(positions, count, &bounds)}, {"NORMAL", accessor(normals, count, nullptr)}};
     return {{"attributes", attributes}, {"mode", kTriangles}, {"material", material(g.colour, g.twoSided)}};
@@ -214,6 +201,15 @@ std::string glbFile(const Scene& scene) {
 std::string gltfFile(const Scene& scene) {
     std::string binary;
     return gltfJson(scene, binary, true);
+}
+
+void appendFloats(std::string& out, const Vec3& v) {
+    for (int k = 0; k < 3; ++k) {
+        const float f = static_cast<float>(v[k]);
+        char bytes[4];
+        std::memcpy(bytes, &f, 4);
+        out.append(bytes, 4);
+    }
 }
 
 std::string base64(const std::string& bytes) {

@@ -45,19 +45,6 @@ Vec3 unitOrZero(const Vec3& n) {
     return length > 0 ? n * (1 / length) : Vec3();
 }
 
-void appendFloat(std::string& out, double v) {
-    const float f = static_cast<float>(v);
-    char bytes[4];
-    std::memcpy(bytes, &f, 4);
-    out.append(bytes, 4);
-}
-
-void appendVec(std::string& out, const Vec3& v) {
-    appendFloat(out, v.x);
-    appendFloat(out, v.y);
-    appendFloat(out, v.z);
-}
-
 // A number as the text files hold it: seven significant digits at most.
 void appendNumber(std::string& out, double v) {
     char text[32];
@@ -139,10 +126,10 @@ std::string stlFile(const Scene& scene) {
     out.reserve(out.size() + static_cast<size_t>(scene.triangles) * kStlTriangleBytes);
     forEachPlacedTriangle(scene, [&](const SceneNode&, const MeshGroup&, const PlacedTriangle& f) {
         const Vec3 a = toMillimetresZUp(f.a), b = toMillimetresZUp(f.b), c = toMillimetresZUp(f.c);
-        appendVec(out, unitOrZero(faceNormal(a, b, c)));
-        appendVec(out, a);
-        appendVec(out, b);
-        appendVec(out, c);
+        appendFloats(out, unitOrZero(faceNormal(a, b, c)));
+        appendFloats(out, a);
+        appendFloats(out, b);
+        appendFloats(out, c);
         out.append(2, '\0');
         ++count;
     });
