@@ -134,7 +134,10 @@ void MeshExportDialog::accept() {
     const std::filesystem::path folder = c.file.parent_path().empty() ? "." : c.file.parent_path();
     if (c.file.empty()) problem_->setText("Name the file to write.");
     else if (!std::filesystem::is_directory(folder, error)) problem_->setText("The folder of the file does not exist.");
-    else return QDialog::accept();
+    else {
+        problem_->clear();
+        return QDialog::accept();
+    }
     file_->setFocus();
 }
 
