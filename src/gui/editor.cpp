@@ -10,6 +10,7 @@
 #include "main_frame.h"
 #include "library/scan.h"
 #include "output_commands.h"
+#include "mesh_export_dialog.h"
 #include "print_commands.h"
 #include "profile_store.h"
 #include "qt_ui.h"
@@ -36,6 +37,7 @@ Editor::~Editor() {
     if (auto* qtUi = dynamic_cast<QtUi*>(&talvo::ui())) qtUi->setRecentFileHandler({});
     host_->setChangeHandler({});
     if (output_) shell_->chain().remove(output_.get());
+    if (mesh_) shell_->chain().remove(mesh_.get());
     if (print_) shell_->chain().remove(print_.get());
     if (settingsCommands_) shell_->chain().remove(settingsCommands_.get());
     if (help_) shell_->chain().remove(help_.get());
@@ -43,6 +45,7 @@ Editor::~Editor() {
     help_.reset();
     shell_.reset();
     output_.reset();
+    mesh_.reset();
     print_.reset();
     settingsCommands_.reset();
     generators_.reset();
@@ -92,6 +95,8 @@ void Editor::attach(CMainFrame& frame) {
     shell_->chain().prepend(doc_.get());
     output_ = std::make_unique<OutputCommands>(*doc_, &frame);
     shell_->chain().append(output_.get());
+    mesh_ = std::make_unique<MeshCommands>(*doc_, &frame);
+    shell_->chain().append(mesh_.get());
     print_ = std::make_unique<PrintCommands>(*doc_, &frame);
     shell_->chain().append(print_.get());
     generators_ = std::make_unique<GeneratorCommands>(*doc_, &frame);

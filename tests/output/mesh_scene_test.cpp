@@ -18,6 +18,8 @@
 namespace talvo::test {
 namespace {
 
+Vec3 unitOf(const Vec3& v) { return normalized(v); }
+
 class MeshSceneTest : public ::testing::Test {
 protected:
     MeshSceneTest() { writeMeshLibrary(dir.path()); }
@@ -184,6 +186,38 @@ TEST_F(MeshSceneTest, FormatsByEndingAndFailedWritesKeepTheOldFile) {
     EXPECT_EQ(readFile(dir / "old.obj"), "old");
 }
 
+TEST_F(MeshSceneTest, NormalsAreSmoothAcrossOptionalLinesOnly) {
+    // Two faces bent 30 degrees along x = 0, joined there by an optional line or not; a third
+    // face bent 90 degrees beyond the second, joined by an optional line too.
+    const std::string faces = "4 16 -10 0 0 0 0 0 0 0 10 -10 0 10\n4 16 0 0 0 8.66 -5 0 8.66 -5 10 0 0 10\n"
+                              "4 16 8.66 -5 0 8.66 5 -5 8.66 5 5 8.66 -5 10\n";
+    const std::string smooth = "5 24 0 0 0 0 0 10 -10 0 0 8.66 -5 0\n5 24 8.66 -5 0 8.66 -5 10 0 0 0 8.66 5 -5\n";
+    struct Case {
+        const char* what;  // also the part's name
+        std::string part;
+        bool joined;
+    };
+    const Case cases[] = {{"joined", faces + smooth, true}, {"apart", faces, false}};
+    for (const Case& c : cases) writeFile(dir / "parts" / (std::string(c.what) + ".dat"), "0 BFC CERTIFY CCW\n" + c.part);
+    for (const Case& c : cases) {
+        const Scene s = scene(placed((std::string(c.what) + ".dat").c_str(), 0, 4));
+        ASSERT_EQ(s.meshes.size(), 1u);
+        const PartMesh& mesh = s.meshes[0];
+        const std::vector<Vec3> n = cornerNormals(mesh, mesh.groups.at(0));
+        ASSERT_EQ(n.size(), 18u);
+        const Vec3 flat = unitOf(faceNormal(mesh.groups[0].corners[0], mesh.groups[0].corners[1], mesh.groups[0].corners[2]));
+        // Corner 1 of the first face lies on the joint; corner 0 away from it.
+        EXPECT_NEAR(dot(n[0], flat), 1, 1e-9) << c.what;
+        const double atJoint = dot(n[1], flat);
+        if (c.joined) EXPECT_NEAR(atJoint, std::cos(15 * M_PI / 180), 1e-3) << c.what << ": halfway";
+        else EXPECT_NEAR(atJoint, 1, 1e-9) << c.what;
+        for (const Vec3& v : n) EXPECT_NEAR(std::sqrt(dot(v, v)), 1, 1e-9) << c.what;
+        // The second face's normal at x = 8.66 keeps away from the third face, 90 degrees off.
+        const Vec3 second = unitOf(faceNormal(mesh.groups[0].corners[6], mesh.groups[0].corners[7], mesh.groups[0].corners[8]));
+        EXPECT_NEAR(dot(n[7], second), 1, 1e-9) << c.what;
+    }
+}
+
 TEST(MeshFilesTest, Base64AndStlLayout) {
     EXPECT_EQ(base64(""), "");
     EXPECT_EQ(base64("f"), "Zg==");
@@ -194,7 +228,7 @@ TEST(MeshFilesTest, Base64AndStlLayout) {
     Scene s;
     s.colours = &ColorTable::builtIn();
     s.nodes.push_back(SceneNode{"m", Mat3(), Vec3(), 0, {}});
-    s.meshes.push_back(PartMesh{"p", {MeshGroup{4, false, {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(0, -10, 0)}}}});
+    s.meshes.push_back(PartMesh{"p", {MeshGroup{4, false, {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(0, -10, 0)}}}, {}});
     s.triangles = 1;
     const std::string stl = stlFile(s);
     ASSERT_EQ(stl.size(), 80u + 4 + 50);

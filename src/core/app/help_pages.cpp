@@ -43,6 +43,7 @@ std::vector<HelpPageRow> buildTable() {
                                       one(57600), one(57601), one(57603), one(57604), {57606, 57611}, {57616, 57631},
                                       one(57665)});
     t.commands("Menus.htm#MenuHelp", {one(57664), {57666, 57671}});
+    t.commands("Export.htm#Export3D", {one(32990)});
     t.commands("Main.htm#Views", {one(32773), {32775, 32779}, one(32788), one(32828), one(32921), {32896, 32899}});
     t.commands("Main.htm#PartTree", {{32846, 32850}});
     t.dialogs("Pic.htm#Pic", {one(148)});

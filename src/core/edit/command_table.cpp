@@ -32,6 +32,8 @@ std::vector<CommandInfo> fileCommands() {
         command(FilePrintPreview, "Print Pre&view", {}, "Show the printed pages on screen\nPrint Preview"),
         command(FilePrintSetup, "P&rint Setup...", {}, "Choose the printer and its options\nPrint Setup"),
         command(ExportPdf, "Export P&DF...", {}, "Write the building instructions as a PDF file\nExport PDF"),
+        command(ExportMesh, "Export 3D Model...", {},
+                "Write the model as a glTF, STL or OBJ file for renderers, web viewers and 3D printers\nExport 3D Model"),
         command(AppExit, "E&xit", {}, "Quit the program\nExit"),
     };
     for (int k = 0; k < RecentFileCount; ++k)
@@ -202,7 +204,7 @@ MenuItem recentFiles() { return MenuItem{MenuItem::Kind::RecentFiles, cmd::Recen
 MenuItem fileMenu() {
     using namespace cmd;
     return popup("&File", {item(FileNew), item(FileOpen), item(FileSave), item(FileSaveAs), separator(),
-                           item(Export), item(SavePictures), item(SavePartList), separator(),
+                           item(Export), item(ExportMesh), item(SavePictures), item(SavePartList), separator(),
                            item(ScanParts), item(ScanModels), separator(), item(FilePrint),
                            item(FilePrintPreview), item(FilePrintSetup), item(ExportPdf), separator(), recentFiles(),
                            separator(), item(AppExit)});

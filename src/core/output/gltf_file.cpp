@@ -32,26 +32,6 @@ double tidy(double v) {
 
 Json vec(const Vec3& v) { return Json::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
 
-void appendFloat(std::string& out, double v) {
-    const float f = static_cast<float>(v);
-    char bytes[4];
-    std::memcpy(bytes, &f, 4);
-    out.append(bytes, 4);
-}
-
-void appendVec(std::string& out, const Vec3& v) {
-    appendFloat(out, v.x);
-    appendFloat(out, v.y);
-    appendFloat(out, v.z);
-}
-
-// The unit normal of a face; straight up for a face without area.
-Vec3 unitNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
-    const Vec3 n = faceNormal(a, b, c);
-    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    return length > 0 ? n * (1 / length) : Vec3(0, 1, 0);
-}
-
 // The matrix of a placement in glTF's axes: the axis flip on both sides, the columns in order.
 Json nodeMatrix(const Mat3& m, const Vec3& t) {
     static constexpr double kFlip[3] = {1, -1, -1};
@@ -77,7 +57,7 @@ public:
 private:
     int material(int32_t colour, bool twoSided);
     int accessor(size_t offset, size_t count, const Box* bounds);
-    Json primitive(const MeshGroup& g);
+    Json primitive(const PartMesh& mesh, const MeshGroup& g);
     Json node(const SceneNode& n) const;
 
     const Scene& scene_;
@@ -121,20 +101,18 @@ int GltfBuilder::accessor(size_t offset, size_t count, const Box* bounds) {
     return static_cast<int>(accessors_.size() - 1);
 }
 
-Json GltfBuilder::primitive(const MeshGroup& g) {
+Json GltfBuilder::primitive(const PartMesh& mesh, const MeshGroup& g) {
     const size_t count = g.corners.size();
     Box bounds;
     const size_t positions = bin_.size();
     for (const Vec3& p : g.corners) {
         const Vec3 q = toMetresYUp(p);
         bounds.add(q);
-        appendVec(bin_, q);
+        appendFloats(bin_, q);
     }
     const size_t normals = bin_.size();
-    for (size_t k = 0; k + 2 < count; k += 3) {
-        const Vec3 n = unitNormal(toMetresYUp(g.corners[k]), toMetresYUp(g.corners[k + 1]), toMetresYUp(g.corners[k + 2]));
-        for (int corner = 0; corner < 3; ++corner) appendVec(bin_, n);
-    }
+    // Normals turn with the points; the flip of two axes keeps their length.
+    for (const Vec3& n : cornerNormals(mesh, g)) appendFloats(bin_, Vec3(n.x, -n.y, -n.z));
     Json attributes = {{"POSITION", accessor(positions, count, &bounds)}, {"NORMAL", accessor(normals, count, nullptr)}};
     return {{"attributes", attributes}, {"mode", kTriangles}, {"material", material(g.colour, g.twoSided)}};
 }
@@ -155,7 +133,7 @@ Json GltfBuilder::build(bool embedBuffer) {
     Json meshes = Json::array();
     for (const PartMesh& mesh : scene_.meshes) {
         Json primitives = Json::array();
-        for (const MeshGroup& g : mesh.groups) primitives.push_back(primitive(g));
+        for (const MeshGroup& g : mesh.groups) primitives.push_back(primitive(mesh, g));
         meshes.push_back({{"name", mesh.name}, {"primitives", primitives}});
     }
     Json nodes = Json::array();
@@ -214,6 +192,15 @@ std::string glbFile(const Scene& scene) {
 std::string gltfFile(const Scene& scene) {
     std::string binary;
     return gltfJson(scene, binary, true);
+}
+
+void appendFloats(std::string& out, const Vec3& v) {
+    for (int k = 0; k < 3; ++k) {
+        const float f = static_cast<float>(v[k]);
+        char bytes[4];
+        std::memcpy(bytes, &f, 4);
+        out.append(bytes, 4);
+    }
 }
 
 std::string base64(const std::string& bytes) {

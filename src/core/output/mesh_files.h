@@ -52,4 +52,7 @@ std::map<int32_t, std::string> objMaterialNames(const Scene& scene);
 // Base64 of the bytes, with padding.
 std::string base64(const std::string& bytes);
 
+// Appends the three coordinates as little-endian 32-bit floats, as glTF buffers and STL hold them.
+void appendFloats(std::string& out, const Vec3& v);
+
 }  // namespace talvo

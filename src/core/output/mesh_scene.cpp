@@ -90,7 +90,13 @@ public:
         MeshGroup& g = group(resolveColor(e.colour, ctx.colour, tableOf(ctx)), !f.cull);
         const Vec3* p = e.points;
         triangle(g, ctx.place(p[0]), ctx.place(p[1]), ctx.place(p[2]), f.cull && f.expectedCw);
-        if (e.type == TYPE_QUAD) triangle(g, ctx.place(p[0]), ctx.place(p[2]), ctx.place(p[3]), f.cull && f.expectedCw);
+        if (e.type != TYPE_QUAD) return;
+        triangle(g, ctx.place(p[0]), ctx.place(p[2]), ctx.place(p[3]), f.cull && f.expectedCw);
+        smoothEdge(ctx.place(p[0]), ctx.place(p[2]));
+    }
+    // An optional line's two ends placed by the context.
+    void addOptionalLine(const ModelElement& e, const DrawContext& ctx) {
+        if (!e.hidden) smoothEdge(ctx.place(e.points[0]), ctx.place(e.points[1]));
     }
 
 private:
@@ -102,6 +108,7 @@ private:
         mesh_.groups.push_back(MeshGroup{colour, twoSided, {}});
         return mesh_.groups.back();
     }
+    void smoothEdge(const Vec3& a, const Vec3& b) { mesh_.smoothEdges.push_back({a, b}); }
     static void triangle(MeshGroup& g, const Vec3& a, const Vec3& b, const Vec3& c, bool turn) {
         g.corners.push_back(a);
         g.corners.push_back(turn ? c : b);
@@ -146,7 +153,7 @@ void SceneBuilder::walkModel(const ElementList& model, int node, int32_t colour,
     DrawContext ctx = DrawContext::top(Mat3(), colour, &model.colors.table());
     ModelDrawOptions steps;
     steps.lastStep = lastStep;
-    PartMesh own{model.name(), {}};
+    PartMesh own{model.name(), {}, {}};
     MeshFaces faces(own);
     forEachInSteps(model, steps, [&](int32_t, const ModelElement& e, bool) {
         prepareTopElement(ctx, e, true);
@@ -154,6 +161,7 @@ void SceneBuilder::walkModel(const ElementList& model, int node, int32_t colour,
         if (e.type == TYPE_BFC) applyBfc(static_cast<const BfcElement&>(e), ctx);
         else if (e.type == TYPE_PART) placeReference(e, node, ctx);
         else if (e.type == TYPE_TRIANGLE || e.type == TYPE_QUAD) faces.add(e, ctx);
+        else if (e.type == TYPE_OPTLINE) faces.addOptionalLine(e, ctx);
         finishTopElement(ctx, e);
     });
     open_.erase(&model);
@@ -196,7 +204,7 @@ int SceneBuilder::meshFor(const ElementList& def, const DrawContext& ctx) {
     const auto key = std::make_tuple(&def, ctx.colour, ctx.inverted, ctx.cull);
     const auto found = meshes_.find(key);
     if (found != meshes_.end()) return found->second;
-    PartMesh mesh{def.name(), {}};
+    PartMesh mesh{def.name(), {}, {}};
     MeshFaces faces(mesh);
     DrawContext child = ctx;
     child.matrix = Mat3();
@@ -231,6 +239,8 @@ void SceneBuilder::flatten(const ElementList& def, const DrawContext& parent, Dr
             flatten(*e->definition, child, grandchild, faces, depth + 1);
         } else if (e->type == TYPE_TRIANGLE || e->type == TYPE_QUAD) {
             faces.add(*e, child);
+        } else if (e->type == TYPE_OPTLINE) {
+            faces.addOptionalLine(*e, child);
         }
         child.invertNext = false;
     }

@@ -5,6 +5,7 @@
 // each face looks. Lines and optional lines are left out, and so are hidden elements.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,9 +33,18 @@ struct MeshGroup {
 struct PartMesh {
     std::string name;  // the definition's file name
     std::vector<MeshGroup> groups;
+    // Edges across which the surface is smooth: those of the optional lines, and the diagonal a
+    // quadrilateral is split along.
+    std::vector<std::array<Vec3, 2>> smoothEdges;
 
     size_t triangleCount() const;
 };
+
+// A unit normal for each corner of the group: the face's own normal averaged, weighed by the
+// faces' angles at the corner, with
+// those of the faces around the corner that are reached across smooth edges of the mesh and
+// bend by less than 60 degrees at each; a face without area has (0, 1, 0).
+std::vector<Vec3> cornerNormals(const PartMesh& mesh, const MeshGroup& group);
 
 // One node of the tree: a placement relative to its parent (p goes to matrix·p + position, in
 // LDraw units), a mesh or none, and the nodes below it.

@@ -1,10 +1,14 @@
 // The binary STL and the OBJ / MTL files of a scene: every placed triangle in the file's own
 // axes and unit, a mirroring placement turning certified faces back round.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "color/color_table.h"
 #include "output/mesh_files.h"
@@ -41,19 +45,6 @@ Vec3 unitOrZero(const Vec3& n) {
     return length > 0 ? n * (1 / length) : Vec3();
 }
 
-void appendFloat(std::string& out, double v) {
-    const float f = static_cast<float>(v);
-    char bytes[4];
-    std::memcpy(bytes, &f, 4);
-    out.append(bytes, 4);
-}
-
-void appendVec(std::string& out, const Vec3& v) {
-    appendFloat(out, v.x);
-    appendFloat(out, v.y);
-    appendFloat(out, v.z);
-}
-
 // A number as the text files hold it: seven significant digits at most.
 void appendNumber(std::string& out, double v) {
     char text[32];
@@ -76,6 +67,54 @@ std::string oneWord(std::string text) {
     return text.empty() ? "_" : text;
 }
 
+// A mesh with each distinct corner once: the points, and for each group its triangles' corners
+// as positions among them.
+struct IndexedMesh {
+    std::vector<Vec3> points;
+    std::vector<std::vector<uint32_t>> corners;
+};
+
+struct PointHash {
+    size_t operator()(const Vec3& p) const {
+        const std::hash<double> h;
+        return h(p.x) ^ (h(p.y) * 31) ^ (h(p.z) * 1009);
+    }
+};
+
+IndexedMesh indexedMesh(const PartMesh& mesh) {
+    IndexedMesh out;
+    std::unordered_map<Vec3, uint32_t, PointHash> index;
+    for (const MeshGroup& g : mesh.groups) {
+        std::vector<uint32_t>& corners = out.corners.emplace_back();
+        corners.reserve(g.corners.size());
+        for (const Vec3& p : g.corners) {
+            const auto [it, added] = index.emplace(p, static_cast<uint32_t>(out.points.size()));
+            if (added) out.points.push_back(p);
+            corners.push_back(it->second);
+        }
+    }
+    return out;
+}
+
+void appendIndex(std::string& out, size_t v) {
+    char text[24];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    out.append(text, r.ptr);
+}
+
+// "f a//n b//n c//n": the corners' positions after the vertices written before this mesh, the
+// face's normal the last one written.
+void appendFace(std::string& out, size_t verticesBefore, size_t normal, std::array<uint32_t, 3> corners) {
+    out += 'f';
+    for (uint32_t c : corners) {
+        out += ' ';
+        appendIndex(out, verticesBefore + c + 1);
+        out += "//";
+        appendIndex(out, normal);
+    }
+    out += '\n';
+}
+
 }  // namespace
 
 std::string stlFile(const Scene& scene) {
@@ -87,10 +126,10 @@ std::string stlFile(const Scene& scene) {
     out.reserve(out.size() + static_cast<size_t>(scene.triangles) * kStlTriangleBytes);
     forEachPlacedTriangle(scene, [&](const SceneNode&, const MeshGroup&, const PlacedTriangle& f) {
         const Vec3 a = toMillimetresZUp(f.a), b = toMillimetresZUp(f.b), c = toMillimetresZUp(f.c);
-        appendVec(out, unitOrZero(faceNormal(a, b, c)));
-        appendVec(out, a);
-        appendVec(out, b);
-        appendVec(out, c);
+        appendFloats(out, unitOrZero(faceNormal(a, b, c)));
+        appendFloats(out, a);
+        appendFloats(out, b);
+        appendFloats(out, c);
         out.append(2, '\0');
         ++count;
     });
@@ -134,28 +173,31 @@ std::string mtlFile(const Scene& scene) {
 std::string objFile(const Scene& scene, const std::string& mtlName) {
     const std::map<int32_t, std::string> materials = objMaterialNames(scene);
     std::string out = "# TALVO model " + oneWord(scene.root().name) + ": metres, Y up\nmtllib " + mtlName + "\n";
-    const SceneNode* group = nullptr;
-    const MeshGroup* material = nullptr;
-    size_t vertices = 0, groups = 0;
-    forEachPlacedTriangle(scene, [&](const SceneNode& node, const MeshGroup& g, const PlacedTriangle& f) {
-        if (&node != group) {
-            group = &node;
-            material = nullptr;
-            out += "g " + oneWord(node.name) + "_" + std::to_string(++groups) + "\n";
+    std::vector<std::optional<IndexedMesh>> indexed(scene.meshes.size());
+    size_t vertices = 0, normals = 0, groups = 0;
+    forEachPlacedMesh(scene, [&](const SceneNode& node, const Mat3& m, const Vec3& t, int det) {
+        std::optional<IndexedMesh>& mesh = indexed[static_cast<size_t>(node.mesh)];
+        if (!mesh) mesh = indexedMesh(scene.meshes[static_cast<size_t>(node.mesh)]);
+        out += "g " + oneWord(node.name) + "_" + std::to_string(++groups) + "\n";
+        std::vector<Vec3> placed;
+        placed.reserve(mesh->points.size());
+        for (const Vec3& p : mesh->points) {
+            placed.push_back(toMetresYUp(m * p + t));
+            appendLine(out, "v", placed.back());
         }
-        if (&g != material) {
-            material = &g;
-            out += "usemtl " + materials.at(g.colour) + "\n";
+        const std::vector<MeshGroup>& meshGroups = scene.meshes[static_cast<size_t>(node.mesh)].groups;
+        for (size_t g = 0; g < meshGroups.size(); ++g) {
+            out += "usemtl " + materials.at(meshGroups[g].colour) + "\n";
+            const bool turn = det < 0 && !meshGroups[g].twoSided;
+            const std::vector<uint32_t>& k = mesh->corners[g];
+            for (size_t c = 0; c + 2 < k.size(); c += 3) {
+                const uint32_t a = k[c], b = turn ? k[c + 2] : k[c + 1], d = turn ? k[c + 1] : k[c + 2];
+                appendLine(out, "vn", unitOrZero(faceNormal(placed[a], placed[b], placed[d])));
+                ++normals;
+                appendFace(out, vertices, normals, {a, b, d});
+            }
         }
-        const Vec3 a = toMetresYUp(f.a), b = toMetresYUp(f.b), c = toMetresYUp(f.c);
-        appendLine(out, "v", a);
-        appendLine(out, "v", b);
-        appendLine(out, "v", c);
-        appendLine(out, "vn", unitOrZero(faceNormal(a, b, c)));
-        const size_t n = vertices / 3 + 1;
-        out += "f " + std::to_string(vertices + 1) + "//" + std::to_string(n) + " " + std::to_string(vertices + 2) +
-               "//" + std::to_string(n) + " " + std::to_string(vertices + 3) + "//" + std::to_string(n) + "\n";
-        vertices += 3;
+        vertices += placed.size();
     });
     return out;
 }
