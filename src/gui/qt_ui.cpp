@@ -1,6 +1,7 @@
 #include "qt_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -66,6 +67,16 @@ bool QtUi::askYesNo(const std::string& text) {
 
 bool QtUi::askQuestion(const std::string& text) {
     return ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtUi::askQuestionOnce(const std::string& text, bool& dontAsk) {
+    QMessageBox box(QMessageBox::Question, kMessageCaption, qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
+    auto* once = new QCheckBox(QStringLiteral("Don't ask again"), &box);
+    once->setObjectName("dontAskAgain");
+    box.setCheckBox(once);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    dontAsk = once->isChecked();
+    return yes;
 }
 
 Answer QtUi::askYesNoCancel(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -98,6 +99,23 @@ TEST(QtUiDialogs, SaveAddsTheExtensionOfTheChosenTypeAndStartsOutsideTheLibrary)
         EXPECT_EQ(shownFolder.toStdString(), (home / "Documents").string());
     }
     settings().vornPath = savedBase;
+}
+
+TEST(QtUiDialogs, AQuestionAskedOnceTellsWhetherDontAskAgainWasTicked) {
+    QtUi qtUi;
+    for (const bool tick : {true, false}) {
+        whenShown([tick](QDialog& d) {
+            auto& box = dynamic_cast<QMessageBox&>(d);
+            auto* once = box.findChild<QCheckBox*>("dontAskAgain");
+            ASSERT_NE(once, nullptr);
+            EXPECT_EQ(once->text(), "Don't ask again");
+            once->setChecked(tick);
+            box.button(QMessageBox::No)->click();
+        });
+        bool dontAsk = !tick;
+        EXPECT_FALSE(qtUi.askQuestionOnce("Upgrade?", dontAsk));
+        EXPECT_EQ(dontAsk, tick);
+    }
 }
 
 TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
