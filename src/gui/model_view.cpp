@@ -226,7 +226,8 @@ void CVornCADView::onUpdate(ViewHintSet hint) {
         return;
     }
     // New default 3D angles reach the 3D pane when the settings change.
-    if (hint & (HintMode | HintSettings)) camera_.reloadMatrix(angles());
+    // So does a new file: a turn of the 3D pane is not carried over into it.
+    if (hint & (HintMode | HintSettings | HintNewFile)) camera_.reloadMatrix(angles());
     const bool edit = doc_->editMode();
     if (edit && (hint & (HintMode | HintNewContent))) fit();
     else if (hint & HintNewContent) camera_.resetZoomAndCentre();

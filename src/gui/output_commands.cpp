@@ -102,7 +102,7 @@ void OutputCommands::savePictures() {
     const PictureOptions options = dlg.options();
     FileDialogRequest request{true, "Save Pictures",
                               "Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|All Files (*.*)|*.*||", "bmp",
-                              titleWithoutExtension(doc_), settings().savePath};
+                              titleWithoutExtension(doc_), doc_.dialogFolder()};
     const auto chosen = ui().chooseFile(request);
     if (!chosen) return;
     const auto pictured =
@@ -123,7 +123,7 @@ void OutputCommands::savePictures() {
 void OutputCommands::savePartList() {
     if (doc_.models().countModels() == 0) return;
     FileDialogRequest request{true, "Save Partlist", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt",
-                              titleWithoutExtension(doc_), settings().savePath};
+                              titleWithoutExtension(doc_), doc_.dialogFolder()};
     const auto chosen = ui().chooseFile(request);
     if (!chosen) return;
     WaitCursor wait(ui());

@@ -87,7 +87,7 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsAbsentValueAndTheColorFile) 
         {"MidStepX", V("5")}, {"MidStepY", V("4")}, {"MidStepZ", V("5")},
         {"OffStepX", V("1")}, {"OffStepY", V("1")}, {"OffStepZ", V("1")},
         {"DefRotAngle", V("90")}, {"MidRotAngle", V("45")}, {"OffRotAngle", V("15")},
-        {"DefaultColor", V(0)}, {"PreviewColor", V(0)}, {"UsePrevColor", V(1)}, {"UsePrevPos", V(0)},
+        {"DefaultColor", V(0)}, {"PreviewColor", V(7)}, {"UsePrevColor", V(1)}, {"UsePrevPos", V(0)},
         {"UseDefMatrix", V(0)}, {"PrintModel", V(1)}, {"PrintSteps", V(1)}, {"MultiSteps", V(1)},
         {"PrintPL", V(1)}, {"PrintPLPP", V(1)}, {"PrintHQ", V(1)}, {"PrintSubModel", V(1)},
         {"PrintSubList", V(1)}, {"PrintHeader", V(1)}, {"PrintFooter", V(1)}, {"Shading", V(1)},

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "drag_record.h"
 #include "geometry/element.h"
@@ -310,6 +311,30 @@ TEST(ModelView, TheThreeDPaneTurnsHalfRoundForADragOverItsWholeHeight) {
     f.frame().setActiveView(v);
     f.editor->shell().chain().execute(cmd::View3D);
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(v->camera().matrix[k], start[k], 1e-9) << k;
+}
+
+TEST(ModelView, ATurnOfTheThreeDPaneIsNotCarriedIntoTheNextFile) {
+    PaneFixture f;
+    CVornCADView* v = f.threeD();
+    const Mat3 start = v->camera().matrix;
+    const std::string file = (fs::path(TALVO_FIXTURES_DIR) / "editor" / "frames.ldr").string();
+    struct Case {
+        const char* name;
+        std::function<bool()> next;
+    };
+    for (const Case& c : {Case{"open", [&] { return f.doc().openFile(file); }},
+                          Case{"new", [&] { return f.doc().newDocument(); }}}) {
+        f.doc().setEditMode(kPlaceMode);
+        test::settle();
+        const int x = v->width() / 2;
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(x, 0));
+        QTest::mouseMove(v, QPoint(x, v->height() / 3));
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(x, v->height() / 3));
+        ASSERT_GT(std::fabs(v->camera().matrix[4] - start[4]), 0.1) << c.name;
+        ASSERT_TRUE(c.next()) << c.name;
+        test::settle();
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(v->camera().matrix[k], start[k], 1e-9) << c.name << " " << k;
+    }
 }
 
 TEST(ModelView, PanningDrawsBoxesUntilTheButtonIsReleased) {

@@ -93,6 +93,9 @@ public:
     ElementList& activeModel() const { return models_.activeModel(); }
     const std::string& title() const { return title_; }
     const std::string& path() const { return path_; }
+    // Where the document's file dialogs start: beside its file, else in the folder last chosen,
+    // else in the documents folder; never inside the library base folder.
+    std::string dialogFolder() const;
     // Whether the document differs from its file: false after New, a read without upgrade and a
     // save, and again when Undo or Redo lead back to that state.
     bool isModified() const { return !history_.atSavedState(); }

@@ -179,11 +179,20 @@ void installModelScan(PartIndex& index) {
     index.setModelScan([](PartIndex& ix) { scanFolder(ix, ix.baseFolder(), kCategoryModels); });
 }
 
-UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int setting) {
+// Asks whether to upgrade; a remembered answer becomes the setting.
+bool upgradeWanted(int& setting) {
+    if (setting != 1) return true;
+    bool dontAsk = false;
+    const bool yes = ui().askQuestionOnce(kUpgradeQuestion, dontAsk);
+    if (dontAsk) setting = yes ? 2 : 0;
+    return yes;
+}
+
+UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int& setting) {
     if (setting == 0) return UpgradeOutcome::Off;
     const bool moved = std::any_of(models.begin(), models.end(), [](const ElementList* m) { return m && m->hasMovedParts(); });
     if (!moved) return UpgradeOutcome::NothingMoved;
-    if (setting == 1 && !ui().askQuestion(kUpgradeQuestion)) return UpgradeOutcome::Declined;
+    if (!upgradeWanted(setting)) return UpgradeOutcome::Declined;
     bool ok = true;
     for (ElementList* m : models)
         if (m && !m->upgradeMovedParts()) ok = false;
