@@ -111,6 +111,32 @@ TEST_F(StudLanding, ACoveredStudPassesTheLandingToTheCoverAndATileStopsIt) {
     EXPECT_EQ(lastMessage(), "the element at position 2 has no studs");
 }
 
+TEST_F(StudLanding, TheIndexOfReceptorsFindsTheSameCoversAsLookingAtEveryPart) {
+    load(brick(0, 0, 0) + brick(20, -24, 0) + brick(40, -48, 0) + partLine("3070b.dat", 30, -56, 10) +
+         brick(200, 0, 0, 4, kTurnedY) + brick(200, -24, 0, 4, kTurnedY));
+    const ElementList& model = doc.activeModel();
+    const ReceptorIndex index(model);
+    LandingAsk ask;
+    ask.definition = model.at(0)->definition;
+    for (int target : {0, 4})
+        for (int stud = 0; stud < 8; ++stud) {
+            const LandingResult plain = landOnStud(model, target, stud, ask);
+            const LandingResult indexed = landOnStud(model, target, stud, ask, &index);
+            ASSERT_EQ(plain.landing.has_value(), indexed.landing.has_value()) << target << " " << stud;
+            EXPECT_EQ(plain.refusal, indexed.refusal);
+            if (!plain.landing) continue;
+            EXPECT_EQ(plain.landing->target, indexed.landing->target) << target << " " << stud;
+            EXPECT_EQ(plain.landing->position, indexed.landing->position) << target << " " << stud;
+        }
+    // Stud 8 of the bottom brick passes through the two bricks above to the tile, which stops it.
+    const LandingResult stopped = landOnStud(model, 0, 7, ask, &index);
+    EXPECT_FALSE(stopped.landing);
+    EXPECT_EQ(stopped.refusal, LandingRefusal::Covered);
+    EXPECT_EQ(landOnStud(model, 0, 6, ask, &index).landing->target, 2) << "stud 7 passes up to the third brick";
+    EXPECT_EQ(landOnStud(model, 0, 0, ask, &index).landing->target, 0) << "stud 1 is free";
+    EXPECT_EQ(landOnStud(model, 4, 0, ask, &index).landing->target, 5);
+}
+
 TEST_F(StudLanding, WhatCannotLandIsRefusedAndALandingIsOneUndoStep) {
     load("0 a comment\n" + brick(0, 0, 0));
     EXPECT_FALSE(doc.attachPart("3001.dat", 4, 0, 0, 0));
