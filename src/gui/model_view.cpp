@@ -791,6 +791,7 @@ void CVornCADView::dragEnterEvent(QDragEnterEvent* e) {
     if (!placesOnStuds()) return;
     if (part) holdDraggedPart(static_cast<PartHandle>(record->value));
     movingSelection_ = session;
+    receptors_ = std::make_unique<ReceptorIndex>(doc_->activeModel());
     listenForTurnKey(true);
 }
 
@@ -825,6 +826,7 @@ void CVornCADView::dragLeaveEvent(QDragLeaveEvent* e) {
     clearLanding();
     dropDraggedPart();
     movingSelection_ = nullptr;
+    receptors_.reset();
     listenForTurnKey(false);
     update();
 }
@@ -837,6 +839,7 @@ void CVornCADView::dropEvent(QDropEvent* e) {
         else e->ignore();
         clearLanding();
         dropDraggedPart();
+        receptors_.reset();
         return;
     }
     frameOffset_ = QPoint();
@@ -848,6 +851,7 @@ void CVornCADView::dropEvent(QDropEvent* e) {
         session && session == movingSelection_ ? landingForDrop(e->position().toPoint()) : std::nullopt;
     clearLanding();
     movingSelection_ = nullptr;
+    receptors_.reset();
     if (!session) {
         e->ignore();
         return;
@@ -931,7 +935,7 @@ std::optional<Landing> CVornCADView::landingAt(QPoint pixel, LandingAsk ask) con
     const int stud = nearestStud(doc_->activeModel(), target, *aim);
     if (stud < 0) return std::nullopt;
     ask.aim = aim;
-    return landOnStud(doc_->activeModel(), target, stud, ask).landing;
+    return landOnStud(doc_->activeModel(), target, stud, ask, receptors_.get()).landing;
 }
 
 std::optional<Landing> CVornCADView::landingForDrop(QPoint pixel) const {

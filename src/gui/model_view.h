@@ -235,6 +235,7 @@ private:
     int quarterTurns_ = 0;
     QPoint lastDragPos_;
     std::unique_ptr<QObject> turnKeys_;
+    std::unique_ptr<ReceptorIndex> receptors_;  // the model's, while something is dragged over the pane
     std::optional<int> pressedElement_;  // the element under a press in the 3D pane (-1: none)
 };
 

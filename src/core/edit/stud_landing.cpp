@@ -65,16 +65,26 @@ bool within(const ModelElement& part, const Vec3& point) {
     return length(point - centre) <= length(box.size) * 0.5 * stretch + kSamePoint;
 }
 
-// The part of the model (neither the target nor the moving one) with a receptor on the stud; -1: none.
-int coverOf(const ElementList& model, int target, const ConnectionPoint& stud, const ModelElement* moving) {
-    const auto& elements = model.elements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const ModelElement* e = elements[i].get();
-        if (static_cast<int>(i) == target || e == moving) continue;
-        const Connections* c = connectionsOfPart(e);
-        if (c && !c->receptors.empty() && within(*e, stud.position) && receptorOn(*e, *c, stud))
-            return static_cast<int>(i);
+// Whether the element at the position (neither the target nor the moving one) has a receptor on the stud.
+bool covers(const ElementList& model, size_t i, int target, const ConnectionPoint& stud, const ModelElement* moving) {
+    const ModelElement* e = model.elements()[i].get();
+    if (static_cast<int>(i) == target || e == moving) return false;
+    const Connections* c = connectionsOfPart(e);
+    return c && !c->receptors.empty() && within(*e, stud.position) && receptorOn(*e, *c, stud);
+}
+
+// The part of the model with a receptor on the stud; -1: none.
+int coverOf(const ElementList& model, int target, const ConnectionPoint& stud, const ModelElement* moving,
+            const ReceptorIndex* index) {
+    if (index) {
+        if (const std::vector<int>* parts = index->partsAt(stud.position))
+            for (int i : *parts)
+                if (static_cast<size_t>(i) < model.count() && covers(model, static_cast<size_t>(i), target, stud, moving))
+                    return i;
+        return -1;
     }
+    for (size_t i = 0; i < model.count(); ++i)
+        if (covers(model, i, target, stud, moving)) return static_cast<int>(i);
     return -1;
 }
 
@@ -176,7 +186,34 @@ Mat3 standingMatrix(const Mat3& rotation, const Vec3& up, const Vec3& studUp, in
     return m;
 }
 
-LandingResult landOnStud(const ElementList& model, int target, int stud, const LandingAsk& ask) {
+ReceptorIndex::ReceptorIndex(const ElementList& model) {
+    for (size_t i = 0; i < model.count(); ++i) {
+        const ModelElement* e = model.elements()[i].get();
+        const Connections* c = connectionsOfPart(e);
+        if (!c) continue;
+        for (const ConnectionPoint& r : c->receptors) {
+            std::vector<int>& here = parts_[key(e->matrix * r.position + e->position)];
+            if (here.empty() || here.back() != static_cast<int>(i)) here.push_back(static_cast<int>(i));
+        }
+    }
+}
+
+uint64_t ReceptorIndex::key(const Vec3& p) {
+    // 21 bits an axis: whole units from about -1,000,000 to 1,000,000, wrapping beyond.
+    const auto bits = [](double v) {
+        const double r = std::round(std::isfinite(v) ? v : 0);
+        return static_cast<uint64_t>(static_cast<int64_t>(std::fmod(r, 1048576.0)) + 1048576) & 0x1FFFFF;
+    };
+    return bits(p.x) << 42 | bits(p.y) << 21 | bits(p.z);
+}
+
+const std::vector<int>* ReceptorIndex::partsAt(const Vec3& point) const {
+    const auto it = parts_.find(key(point));
+    return it == parts_.end() ? nullptr : &it->second;
+}
+
+LandingResult landOnStud(const ElementList& model, int target, int stud, const LandingAsk& ask,
+                         const ReceptorIndex* index) {
     LandingResult out;
     const ModelElement* part = model.at(target);
     const Connections* c = connectionsOfPart(part);
@@ -192,7 +229,7 @@ LandingResult landOnStud(const ElementList& model, int target, int stud, const L
     out.refusal = LandingRefusal::Covered;
     ConnectionPoint on = placedStud(*part, stud);
     for (size_t climbed = 0; climbed <= model.count(); ++climbed) {
-        const int cover = coverOf(model, target, on, ask.moving);
+        const int cover = coverOf(model, target, on, ask.moving, index);
         if (cover < 0) {
             Landing l = landingWith(ask, on, chosenReceptor(ask, on));
             l.target = target;

@@ -5,8 +5,11 @@
 // the stud of that part right above it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "geometry/connections.h"
 #include "geometry/math.h"
@@ -43,7 +46,22 @@ enum class LandingRefusal { NoPart, NoStuds, NoSuchStud, NoReceptors, Covered };
 
 struct LandingResult {
     std::optional<Landing> landing;
-    LandingRefusal refusal = LandingRefusal::NoPart;
+    LandingRefusal refusal = LandingRefusal::NoPart;  // why, when there is no landing
+};
+
+// The receptors of every part of a model by where they are (to the nearest unit), so that the
+// part covering a stud is found at once however large the model is. It stands for the model as it
+// was when made: made again after the model changes (a drag makes one when it enters a pane).
+class ReceptorIndex {
+public:
+    explicit ReceptorIndex(const ElementList& model);
+    // The positions of the parts with a receptor at the point (to the nearest unit), in model order.
+    const std::vector<int>* partsAt(const Vec3& point) const;
+    size_t size() const { return parts_.size(); }
+
+private:
+    static uint64_t key(const Vec3& p);
+    std::unordered_map<uint64_t, std::vector<int>> parts_;
 };
 
 // A stud of a placed part in model coordinates.
@@ -53,7 +71,10 @@ ConnectionPoint placedStud(const ModelElement& part, int stud);
 int nearestStud(const ElementList& model, int position, const Vec3& point);
 
 // Lands the asked part on the stud (from 0) of the part at the position `target` of the model.
-LandingResult landOnStud(const ElementList& model, int target, int stud, const LandingAsk& ask);
+// With an index of the model's receptors the covering parts are looked up there, else every part
+// of the model is looked at.
+LandingResult landOnStud(const ElementList& model, int target, int stud, const LandingAsk& ask,
+                         const ReceptorIndex* receptors = nullptr);
 
 // The orientation that stands a part turned by `rotation` with its receptor direction `up` (in
 // the part's frame) along `studUp`, then turned by quarter turns about it; entries within
