@@ -70,6 +70,53 @@ TEST_F(ModelSetTest, PlainFileIsOneUnnamedModelWrittenWithoutFraming) {
     EXPECT_EQ(ctx.index.count(kCategoryDocument), 0u);  // a single model is never registered
 }
 
+TEST(FileLineTest, WhatBeginsLinesOfNoModel) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0 NOFILE", true},      {"0 NOFILE trailing words", true}, {"0\tNOFILE", true},
+        {"0 !DATA tex.png", true}, {"0 !DATA", false},              {"0 NOFILEX", false},
+        {"0 nofile", false},     {"0NOFILE", false},                {"0 !DATAX y", false},
+        {"1 NOFILE", false},
+    };
+    for (const auto& [line, starts] : cases) EXPECT_EQ(startsKeptBlock(line), starts) << line;
+}
+
+TEST_F(ModelSetTest, LinesOfNoModelAreKeptInTheirPlaceAndNotRead) {
+    // What follows 0 NOFILE up to the next FILE or !DATA line belongs to no model; a !DATA block
+    // runs to the next FILE, NOFILE or !DATA line. Both come back as they were read.
+    const std::string text = "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\n0 NOFILE\n"
+                             "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n  7 not read  \n\n"
+                             "0 FILE b.ldr\n2 24 0 0 0 1 1 1\n0 !DATA tex.png\n0 !: iVBORw0KGgo=\n"
+                             "0 FILE 3001.dat\n0 NOFILE\n";
+    ASSERT_TRUE(read(text));
+    EXPECT_TRUE(report.unreadableLines.empty());
+    EXPECT_TRUE(ctx.ui.questions.empty());
+    ASSERT_EQ(set.countModels(), 3u);
+    EXPECT_EQ(model(0).count(), 1u);  // the brick after NOFILE is not a part of a.ldr
+    EXPECT_EQ(model(1).count(), 1u);
+    EXPECT_EQ(model(2).count(), 0u);
+    EXPECT_EQ(written(), "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\n0\n0 NOFILE\n"
+                         "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n  7 not read  \n\n"
+                         "0 FILE b.ldr\n2 24 0 0 0 1 1 1\n0\n0 !DATA tex.png\n0 !: iVBORw0KGgo=\n"
+                         "0 FILE 3001.dat\n0\n0 NOFILE\n");
+    // Written again, the same bytes.
+    const std::string once = written();
+    ASSERT_TRUE(read(once));
+    EXPECT_EQ(written(), once);
+}
+
+TEST_F(ModelSetTest, LinesOfNoModelBeforeTheFirstSectionStayFirst) {
+    const std::string text = "0 !DATA a.png\n0 !: AAAA\n0 FILE a.ldr\n2 24 0 0 0 1 1 1\n";
+    ASSERT_TRUE(read(text));
+    ASSERT_EQ(set.countModels(), 1u);
+    EXPECT_EQ(model(0).name(), "a.ldr");
+    EXPECT_EQ(written(), "0 !DATA a.png\n0 !: AAAA\n2 24 0 0 0 1 1 1\n0\n");
+    // After a plain model's lines they follow it.
+    ASSERT_TRUE(read("2 24 0 0 0 1 1 1\n0 NOFILE\n2 24 0 0 0 1 1 1\n", "plain.ldr"));
+    ASSERT_EQ(set.countModels(), 1u);
+    EXPECT_EQ(model(0).count(), 1u);
+    EXPECT_EQ(written(), "2 24 0 0 0 1 1 1\n0\n0 NOFILE\n2 24 0 0 0 1 1 1\n");
+}
+
 TEST_F(ModelSetTest, SectionsBecomeModelsAndReferencesReachLaterSections) {
     // Lines before the first FILE line belong to the first model, which takes that line's name.
     // The sub-model 3001.dat hides the library part of that name, even before its section.
@@ -164,7 +211,12 @@ TEST_F(ModelSetTest, UnreadableLinesAskOnceWithTheLineOfTheWholeFile) {
     ASSERT_EQ(ctx.ui.questions.size(), 1u);
     EXPECT_EQ(ctx.ui.questions[0], "Error in " + (dir / "model.mpd").string() + " at line 5!\nContinue loading?");
     EXPECT_EQ(report.unreadableLines, (std::vector<unsigned long>{5, 7}));
-    EXPECT_EQ(model(1).count(), 1u);  // rejected lines are dropped
+    // Rejected lines are kept in their places and written back as read.
+    ASSERT_EQ(model(1).count(), 3u);
+    EXPECT_EQ(model(1).at(0)->type, TYPE_UNREADABLE);
+    std::string out;
+    ASSERT_TRUE(set.writeFile(out));
+    EXPECT_EQ(out, "0 FILE a.ldr\n0 ok\n0\n0 FILE b.ldr\n7 bad\n2 24 0 0 0 1 1 1\n7 worse\n0\n");
 
     ctx.ui.questions.clear();
     ctx.ui.yesNo = {false};

@@ -107,15 +107,46 @@ struct FileSections {
 
 FileSections scanSections(std::string_view text) {
     FileSections s;
+    bool kept = false;  // in lines that belong to no model
     forEachLine(text, [&](std::string_view line, unsigned long) {
-        if (const auto name = fileLineName(line))
+        if (const auto name = fileLineName(line)) {
             s.names.emplace_back(*name);
-        else if (s.names.empty())
+            kept = false;
+        } else if (startsKeptBlock(line)) {
+            kept = true;
+        } else if (s.names.empty() && !kept) {
             s.leadingLines = true;
+        }
         return true;
     });
     return s;
 }
+
+// Whether the text after a "0" and white space begins with the word, then white space or the end.
+bool metaWordIs(std::string_view line, std::string_view word, bool endAllowed) {
+    if (line.empty() || line[0] != '0') return false;
+    const std::string_view rest = skipWhite(line.substr(1));
+    if (rest.size() == line.size() - 1 && !rest.empty()) return false;  // no white space after the 0
+    if (rest.substr(0, word.size()) != word) return false;
+    return rest.size() == word.size() ? endAllowed : isWhite(rest[word.size()]);
+}
+
+// Where the lines that belong to no model go while a file is read: to the lines before every
+// model while nothing has been read into the first one, else after the model being read.
+struct KeptLines {
+    std::string& before;
+    bool active = false;
+    std::string* target = nullptr;
+
+    void start(ElementList& current, bool anyFileLine) {
+        active = true;
+        target = !anyFileLine && current.count() == 0 && current.keptAfter.empty() ? &before : &current.keptAfter;
+    }
+    void add(std::string_view raw) {
+        target->append(raw);
+        target->push_back('\n');
+    }
+};
 
 // wanted, or wanted with "-2", "-3" ... before its extension, whichever first differs from
 // every taken name in any case; "main.ldr" for an empty wanted name.
@@ -142,6 +173,10 @@ std::optional<std::string_view> fileLineName(std::string_view line) {
     const std::string_view rest = skipWhite(line.substr(1));
     if (rest.substr(0, 4) != "FILE") return std::nullopt;
     return skipWhite(rest.substr(4));
+}
+
+bool startsKeptBlock(std::string_view line) {
+    return metaWordIs(line, "NOFILE", true) || metaWordIs(line, "!DATA", false);
 }
 
 bool hasFileLine(std::string_view text) {
@@ -175,7 +210,10 @@ void ModelSet::deleteAll() {
     active_ = 0;
 }
 
-void ModelSet::clear() { deleteAll(); }
+void ModelSet::clear() {
+    deleteAll();
+    keptBefore_.clear();
+}
 
 bool ModelSet::addModel(const std::optional<std::string>& name, const std::optional<std::string>& description) {
     try {
@@ -284,11 +322,16 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
     registerModels();
 
     size_t current = 0;
-    bool firstFileLine = true, errorAccepted = false, refused = false;
+    bool firstFileLine = true;
+    UnreadableLines unreadable(path, report);
+    KeptLines kept{keptBefore_};
     {
         ParseScope scope(*models_[current]);
-        forEachLine(text, [&](std::string_view line, unsigned long number) {
+        forEachRawLine(text, [&](std::string_view raw, unsigned long number) {
+            const std::string_view line = trimmedView(raw);
+            if (startsKeptBlock(line)) kept.start(*models_[current], !firstFileLine);
             if (fileLineName(line)) {
+                kept.active = false;
                 if (firstFileLine) {
                     firstFileLine = false;
                     // Leading comments alone are the start of the first section.
@@ -298,21 +341,15 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
                 }
                 return true;
             }
-            if (parseLine(*models_[current], line, 0)) return true;
-            if (report) report->unreadableLines.push_back(number);
-            if (errorAccepted) return true;
-            if (!ui().askYesNo(readErrorQuestion(path, number))) {
-                refused = true;
-                return false;
+            if (kept.active) {
+                kept.add(raw);
+                return true;
             }
-            errorAccepted = true;
-            return true;
+            ElementList& model = *models_[current];
+            return line.empty() || parseLine(model, line, 0) || unreadable.keep(model, raw, number);
         });
     }
-    if (refused) {
-        if (report) report->refused = true;
-        return false;
-    }
+    if (unreadable.refused()) return false;
     reportRecursion();
     active_ = 0;
     registerModels();
@@ -331,12 +368,16 @@ bool ModelSet::foldLeadingComments() {
 }
 
 bool ModelSet::writeFile(std::string& out) const {
-    if (models_.size() == 1) return writeModel(*models_.front(), out);
+    out += keptBefore_;
+    const bool framed = models_.size() > 1;
     for (const auto& m : models_) {
-        out += "0 FILE ";
-        out += m->name();
-        out += '\n';
+        if (framed) {
+            out += "0 FILE ";
+            out += m->name();
+            out += '\n';
+        }
         if (!writeModel(*m, out)) return false;
+        out += m->keptAfter;
     }
     return true;
 }

@@ -34,6 +34,10 @@ inline constexpr const char* kExportWriteFailed = "General file input/output err
 std::optional<std::string_view> fileLineName(std::string_view line);
 // Whether any line of the text is a "0 FILE" line.
 bool hasFileLine(std::string_view text);
+// Whether a trimmed line begins lines that belong to no model: "0 NOFILE" (then white space or
+// the end) or "0 !DATA" and white space. Such lines run up to the next FILE line or the next of
+// these lines.
+bool startsKeptBlock(std::string_view line);
 
 class ModelSet {
 public:
@@ -61,7 +65,9 @@ public:
     std::vector<ModelRow> rows() const;
 
     // Splits the text at its FILE lines into models and reads each section, asking once
-    // "Error in <path> at line <n>!..." for unreadable lines (No fails the read). Lines before
+    // "Error in <path> at line <n>!..." for unreadable lines (No fails the read; after Yes they
+    // are kept as UnreadableElements). Lines that belong to no model (startsKeptBlock) are kept
+    // as read, blank ones included, with the model before them. Lines before
     // the first FILE line that hold an element other than comments form the main model of
     // their own, named after the file (made unique among the section names); comments alone
     // there begin the first section. Recursive sub-models are unlinked with a message. Called
@@ -127,6 +133,9 @@ private:
 
     std::vector<std::unique_ptr<ElementList>> models_;
     size_t active_ = 0;
+    // Lines that belong to no model and come before every model's lines in the file (see
+    // ElementList::keptAfter); written first.
+    std::string keptBefore_;
 };
 
 // Unlinks every reference of the model's elements and of its copy buffer to `definition`.
