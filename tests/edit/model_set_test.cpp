@@ -252,13 +252,37 @@ TEST_F(ModelSetTest, RecursiveSubModelsAreUnlinkedWithAMessage) {
     EXPECT_EQ(part(0, 0).definition, &model(1));
 }
 
-TEST_F(ModelSetTest, NestingTooDeepForTheWalksCountsAsRecursion) {
+// A chain of sub-models "m0.ldr" ... "m<depth>.ldr", each placing the next, the last a line.
+std::string chainOfSubModels(int depth) {
     std::string text;
-    const int depth = PartCache::kMaxNesting + 5;
     for (int i = 0; i < depth; ++i)
         text += "0 FILE m" + std::to_string(i) + ".ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 m" + std::to_string(i + 1) + ".ldr\n";
-    text += "0 FILE m" + std::to_string(depth) + ".ldr\n2 24 0 0 0 1 1 1\n";
-    ASSERT_TRUE(read(text));
+    return text + "0 FILE m" + std::to_string(depth) + ".ldr\n2 24 0 0 0 1 1 1\n";
+}
+
+TEST_F(ModelSetTest, OnlyALoopIsRecursionAndNestingTooDeepIsCutWhereItGoesDeeper) {
+    // Long chains without a loop are no recursion.
+    for (int depth : {98, 2000}) {
+        ctx.ui.messages.clear();
+        ASSERT_TRUE(read(chainOfSubModels(depth)));
+        EXPECT_TRUE(ctx.ui.messages.empty()) << depth;
+        EXPECT_EQ(part(0, 0).definition, &model(1)) << depth;
+        EXPECT_EQ(model(0).size().x, 1) << depth;  // the line at the bottom is reached
+    }
+    // Deeper than the bound: the reference where it goes deeper is cut, with its own message.
+    const int deep = kMaxDocumentNesting + 10;
+    ctx.ui.messages.clear();
+    ASSERT_TRUE(read(chainOfSubModels(deep)));
+    ASSERT_EQ(ctx.ui.messages.size(), 1u);
+    EXPECT_EQ(ctx.ui.messages[0].text, nestingTooDeepMessage((dir / "model.mpd").string()));
+    EXPECT_FALSE(ctx.ui.shownMessage(kRecursionMessage));
+    EXPECT_EQ(part(0, 0).definition, &model(1));  // what is within the bound still draws
+    EXPECT_EQ(part(kMaxDocumentNesting, 0).definition, nullptr);
+    EXPECT_NE(part(kMaxDocumentNesting + 1, 0).definition, nullptr);
+    EXPECT_FALSE(set.hasRecursion());
+    // A loop at the end of a chain too long to walk is still a loop.
+    ctx.ui.messages.clear();
+    ASSERT_TRUE(read(chainOfSubModels(deep) + "1 4 0 0 0 1 0 0 0 1 0 0 0 1 m" + std::to_string(deep - 1) + ".ldr\n"));
     EXPECT_TRUE(ctx.ui.shownMessage(kRecursionMessage));
 }
 

@@ -11,6 +11,7 @@
 #include "common/context.h"
 #include "common/text.h"
 #include "edit/document_edit.h"
+#include "geometry/bounds.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "ldraw/number_parser.h"
@@ -68,35 +69,56 @@ std::string lastNamePart(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Depth-first search for a loop through the definitions of part references. Each definition
-// is explored once and remembers the height of the tree below it. Nesting deeper than the
-// part cache follows counts as a loop too, so that no walk down the definitions (bounds,
-// drawing) can run out of stack on a crafted file.
-class LoopSearch {
+// Depth-first search through the definitions of part references. Only a definition met again
+// while its own definitions are being walked makes a loop. Nesting deeper than
+// kMaxDocumentNesting is not followed: the references of the document's models through which
+// a walk would go deeper are collected to be cut, so that no walk down the definitions (bounds,
+// drawing) can run out of stack. Each definition is walked once and remembers the height of the
+// tree below it; the search itself goes no deeper than the bound.
+static_assert(kMaxDocumentNesting + PartCache::kMaxNesting < kMaxBoxDepth, "the walks reach every level read");
+
+class NestingSearch {
 public:
-    bool startsLoop(const ElementList& m) { return height(m, 0) < 0; }
+    explicit NestingSearch(std::unordered_set<const ElementList*> own) : own_(std::move(own)) {}
+    // Walks the tree below the model; false when it holds a loop.
+    bool walk(const ElementList& m) { return height(m, 0) != kLoop; }
+    // The references to cut, each once.
+    const std::vector<ModelElement*>& tooDeep() const { return tooDeep_; }
 
 private:
-    static constexpr int kOpen = -2;
+    static constexpr int kOpen = -3;
+    static constexpr int kTooDeep = -2;
     static constexpr int kLoop = -1;
 
     int height(const ElementList& m, int depth) {
-        if (depth > PartCache::kMaxNesting) return kLoop;
+        if (depth > kMaxDocumentNesting) return kTooDeep;
         auto [it, fresh] = heights_.try_emplace(&m, kOpen);
         if (!fresh) return it->second == kOpen ? kLoop : it->second;
         int h = 0;
         for (const ElementPtr& e : m.elements()) {
             if (!e || e->type != TYPE_PART || !e->definition) continue;
             const int below = height(*e->definition, depth + 1);
-            if (below < 0) return kLoop;
-            h = std::max(h, below + 1);
+            if (below == kLoop) return kLoop;
+            if (below != kTooDeep && depth + 1 + below <= kMaxDocumentNesting) {
+                h = std::max(h, below + 1);
+            } else if (own_.count(&m)) {
+                cut(e.get());
+            } else {
+                heights_.erase(&m);  // a library definition is cut above it, in the document
+                return kTooDeep;
+            }
         }
-        if (h > PartCache::kMaxNesting) return kLoop;
         heights_[&m] = h;
         return h;
     }
+    void cut(ModelElement* reference) {
+        if (cutSet_.insert(reference).second) tooDeep_.push_back(reference);
+    }
 
+    std::unordered_set<const ElementList*> own_;
     std::unordered_map<const ElementList*, int> heights_;
+    std::unordered_set<const ModelElement*> cutSet_;
+    std::vector<ModelElement*> tooDeep_;
 };
 
 // The names of a file's FILE lines in order, and whether any line comes before the first.
@@ -195,8 +217,7 @@ ModelSet::~ModelSet() { deleteAll(); }
 // References between the models are unlinked first, also those of the copies in the copy
 // buffers, so that no model goes away while another one still points to it.
 void ModelSet::deleteAll() {
-    std::unordered_set<const ElementList*> own;
-    for (const auto& m : models_) own.insert(m.get());
+    const std::unordered_set<const ElementList*> own = ownModels();
     for (const auto& m : models_)
         for (const std::vector<ElementPtr>* list : {&m->elements(), &std::as_const(m->copyBuffer)})
             for (const ElementPtr& e : *list)
@@ -350,7 +371,7 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
         });
     }
     if (unreadable.refused()) return false;
-    reportRecursion();
+    reportRecursion(path);
     active_ = 0;
     registerModels();
     return true;
@@ -394,26 +415,46 @@ bool saveModelSet(const ModelSet& set, const fs::path& path, std::string& error,
 
 // ---- recursion
 
+std::string nestingTooDeepMessage(const std::string& path) {
+    return path + ": the sub-models nest deeper than " + std::to_string(kMaxDocumentNesting) +
+           " levels.\nThe deeper ones are disabled and will not be viewed.";
+}
+
+std::unordered_set<const ElementList*> ModelSet::ownModels() const {
+    std::unordered_set<const ElementList*> own;
+    for (const auto& m : models_) own.insert(m.get());
+    return own;
+}
+
 bool ModelSet::hasRecursion() {
     if (models_.size() < 2) return false;
-    LoopSearch search;
+    NestingSearch search(ownModels());
     for (const auto& m : models_)
-        if (search.startsLoop(*m)) return true;
+        if (!search.walk(*m)) return true;
     return false;
 }
 
-void ModelSet::reportRecursion(DocumentEdit* edit) {
+void ModelSet::reportRecursion(const std::string& path, DocumentEdit* edit) {
     const bool cut = partCache().takeNestingCut();
-    if (hasRecursion())
+    NestingSearch search(ownModels());
+    bool loop = false;
+    for (const auto& m : models_) loop = loop || !search.walk(*m);
+    if (loop) {
         breakRecursion(edit);
-    else if (cut)
-        ui().message(kRecursionMessage, MessageIcon::Error);
+        return;
+    }
+    if (cut) ui().message(kRecursionMessage, MessageIcon::Error);
+    if (search.tooDeep().empty()) return;
+    for (ModelElement* reference : search.tooDeep()) {
+        if (edit) edit->touch(*reference);
+        static_cast<PartElement&>(*reference).releaseDefinition(reference->definition);
+    }
+    ui().message(nestingTooDeepMessage(path), MessageIcon::Error);
 }
 
 void ModelSet::touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit) {
     if (!edit) return;
-    std::unordered_set<const ElementList*> own;
-    for (const auto& m : models_) own.insert(m.get());
+    const std::unordered_set<const ElementList*> own = ownModels();
     for (const auto& m : models_) {
         if (m.get() == except) continue;
         for (const ElementPtr& e : m->elements()) {
@@ -514,7 +555,7 @@ bool ModelSet::importModelFile(const std::string& path, DocumentEdit* edit) {
         if (!readModel(*m, text, path)) return false;
     }
     models_.push_back(std::move(m));
-    reportRecursion(edit);
+    reportRecursion(path, edit);
     active_ = models_.size() - 1;
     registerModels();
     return true;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "common/text_file.h"
@@ -28,6 +29,13 @@ inline constexpr const char* kReferencedModelQuestion =
     "Other sub-models are referencing the model\nyou are going to delete!\nDelete anyway?";
 inline constexpr const char* kExportCreateFailed = "Failed to create the file!";
 inline constexpr const char* kExportWriteFailed = "General file input/output error!";
+
+// Document models nesting deeper than this are cut where they go deeper (stack safety of the
+// walks down the definitions).
+inline constexpr int kMaxDocumentNesting = 3000;
+// "<path>: the sub-models nest deeper than 3000 levels.\nThe deeper ones are disabled and will
+// not be viewed."
+std::string nestingTooDeepMessage(const std::string& path);
 
 // A "0 FILE" line: "0", optional white space, "FILE" (case counts, nothing checked after it),
 // then after further white space the name, which is returned. The line is trimmed already.
@@ -123,9 +131,13 @@ private:
     bool foldLeadingComments();
     // Unlinks every reference to a sub-model of the document when there is a loop, and tells so.
     void breakRecursion(DocumentEdit* edit = nullptr);
-    // After a read: breakRecursion when the models hold a loop; else the same message when the
-    // part cache cut references to files beside the model that nest too deep or loop.
-    void reportRecursion(DocumentEdit* edit = nullptr);
+    // After a read of the file at path: breakRecursion when the models hold a loop; else the
+    // same message when the part cache cut references to files beside the model that nest too
+    // deep or loop, and nestingTooDeepMessage when references of the models were cut where they
+    // nest deeper than kMaxDocumentNesting.
+    void reportRecursion(const std::string& path, DocumentEdit* edit = nullptr);
+    // The file's models, for lookups.
+    std::unordered_set<const ElementList*> ownModels() const;
     // Touches, in the edit, every part reference of the models other than `except` whose
     // definition is `definition` (with none: any sub-model of the document).
     void touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit);
