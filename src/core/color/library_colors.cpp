@@ -84,11 +84,13 @@ bool readFields(const std::vector<std::string_view>& t, LibraryColor& c, Fields&
     return f.code && f.value && f.edge;
 }
 
-// Calls f with every line of a text, each cut at its first NUL byte.
+// Calls f with every line of a text (ended by LF, CR LF or a CR alone; a byte-order mark at
+// the start skipped), each cut at its first NUL byte.
 template <class F>
 void forEachLine(std::string_view text, F&& f) {
+    text = withoutByteOrderMark(text);
     while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
         std::string_view line = text.substr(0, end);
         line = line.substr(0, std::min(line.find('\0'), line.size()));
         f(line);

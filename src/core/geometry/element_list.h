@@ -142,6 +142,9 @@ public:
     bool nestingCut = false;
     ElementList* studLine = nullptr;
     ElementList* studSimple = nullptr;
+    // The lines that follow this model in its file and belong to no model (a "0 NOFILE" and
+    // what follows it, "0 !DATA" blocks), as read, each ended by '\n'; written after the model.
+    std::string keptAfter;
     std::shared_ptr<DibImage> backgroundPicture;
     std::string backgroundName;
     int listCursor = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "geometry/bounds.h"
 #include "render/draw_context.h"
 
 namespace talvo {
@@ -14,8 +15,8 @@ class ElementList;
 class Renderer;
 
 // Definitions nested deeper than this are not drawn (a backstop; models that refer to
-// themselves are caught before).
-constexpr int kMaxDrawDepth = 128;
+// themselves or nest too deep are caught while reading).
+constexpr int kMaxDrawDepth = kMaxBoxDepth;
 
 // Draws the elements of a referenced model. `parent` is the context of the reference (its
 // cull and inverted flags decide the culling inside); `child` starts as the reference's new
