@@ -32,6 +32,8 @@ std::vector<CommandInfo> fileCommands() {
         command(FilePrintPreview, "Print Pre&view", {}, "Show the printed pages on screen\nPrint Preview"),
         command(FilePrintSetup, "P&rint Setup...", {}, "Choose the printer and its options\nPrint Setup"),
         command(ExportPdf, "Export P&DF...", {}, "Write the building instructions as a PDF file\nExport PDF"),
+        command(ExportInstructions, "Export &Instructions...", {},
+                "Write building instructions with the parts of every step as a PDF file\nExport Instructions"),
         command(AppExit, "E&xit", {}, "Quit the program\nExit"),
     };
     for (int k = 0; k < RecentFileCount; ++k)
@@ -202,7 +204,8 @@ MenuItem fileMenu() {
     return popup("&File", {item(FileNew), item(FileOpen), item(FileSave), item(FileSaveAs), separator(),
                            item(Export), item(SavePictures), item(SavePartList), separator(),
                            item(ScanParts), item(ScanModels), separator(), item(FilePrint),
-                           item(FilePrintPreview), item(FilePrintSetup), item(ExportPdf), separator(), recentFiles(),
+                           item(FilePrintPreview), item(FilePrintSetup), item(ExportPdf),
+                           item(ExportInstructions), separator(), recentFiles(),
                            separator(), item(AppExit)});
 }
 

@@ -65,9 +65,15 @@ private:
         int32_t colour;
     };
 
+    // The description, unless the header says the section is something else than a model (the
+    // lines before a packed file's first section are often the colour configuration): then the
+    // name without its ending.
     static std::string headingOf(const ElementList& model) {
         std::string d = model.description();
-        return d.empty() ? model.name() : d;
+        if (!d.empty() && headerKind(model) != HeaderKind::Other) return d;
+        const std::string& name = model.name();
+        const size_t dot = name.rfind('.');
+        return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     }
 
     bool isSubModel(const ModelElement& reference, int depth) const {

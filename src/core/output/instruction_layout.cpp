@@ -118,7 +118,7 @@ private:
         p.run = run;
         p.model = model;
         p.step = step;
-        p.heading = heading;
+        p.heading = heading || out_.pages.back().steps.empty() || out_.pages.back().steps.back().run != run;
         p.panel = slotRect(shape.span);
         fillPanel(p, shape, book_.models[model].steps[step].parts.size());
         out_.pages.back().steps.push_back(std::move(p));

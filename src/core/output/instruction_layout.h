@@ -45,7 +45,7 @@ struct PlacedStep {
     size_t run = 0;    // into InstructionBook::runs
     size_t model = 0;  // into InstructionBook::models
     size_t step = 0;   // into that model's steps
-    bool heading = false;  // the first panel of its run: the model's heading is shown above it
+    bool heading = false;  // the first panel of its run or of its run on the page: the model's heading above it
     BookRect panel, headingText, number, box, picture;
     std::vector<BookRect> partPictures, partCounts;  // one each for every part of the step
     // The pictures of the step and of its parts (planBookPictures).
