@@ -39,7 +39,7 @@ std::vector<HelpPageRow> buildTable() {
     t.commands("Menus.htm#MenuNavigate", {{32856, 32859}});
     t.commands("Menus.htm#MenuMultipart", {{32872, 32877}});
     t.commands("Menus.htm#MenuReport", {{32829, 32831}, one(32911), one(32913)});
-    t.commands("Menus.htm#MenuFile", {one(32864), one(32865), one(32869), one(32910), one(32919), one(32971),
+    t.commands("Menus.htm#MenuFile", {one(32864), one(32865), one(32869), one(32910), one(32919), {32971, 32972},
                                       one(57600), one(57601), one(57603), one(57604), {57606, 57611}, {57616, 57631},
                                       one(57665)});
     t.commands("Menus.htm#MenuHelp", {one(57664), {57666, 57671}});

@@ -245,6 +245,7 @@ void AppSettings::readKeys() {
     enableBFC = flag("EnableBFC", d.enableBFC);
     backgroundColor = integer("BackgroundColor", d.backgroundColor);
     libraryColors = flag("LibraryColors", d.libraryColors);
+    instructionsFade = flag("InstructionsFade", d.instructionsFade);
     undoMemory = integer("UndoMemory", d.undoMemory);
     primitiveBudget = integer("PrimitiveBudget", d.primitiveBudget);
     placeOnStuds = flag("PlaceOnStuds", d.placeOnStuds);
@@ -303,6 +304,7 @@ bool AppSettings::writeKeys() {
     integer("PrintHeader", printHeader);
     integer("PrintFooter", printFooter);
     integer("LibraryColors", libraryColors);
+    integer("InstructionsFade", instructionsFade);
     integer("UndoMemory", undoMemory);
     integer("PrimitiveBudget", primitiveBudget);
     integer("PlaceOnStuds", placeOnStuds);

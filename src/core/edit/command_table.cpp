@@ -34,6 +34,8 @@ std::vector<CommandInfo> fileCommands() {
         command(ExportPdf, "Export P&DF...", {}, "Write the building instructions as a PDF file\nExport PDF"),
         command(ExportMesh, "Export 3D Model...", {},
                 "Write the model as a glTF, STL or OBJ file for renderers, web viewers and 3D printers\nExport 3D Model"),
+        command(ExportInstructions, "Export &Instructions...", {},
+                "Write building instructions with the parts of every step as a PDF file\nExport Instructions"),
         command(AppExit, "E&xit", {}, "Quit the program\nExit"),
     };
     for (int k = 0; k < RecentFileCount; ++k)
@@ -206,7 +208,8 @@ MenuItem fileMenu() {
     return popup("&File", {item(FileNew), item(FileOpen), item(FileSave), item(FileSaveAs), separator(),
                            item(Export), item(ExportMesh), item(SavePictures), item(SavePartList), separator(),
                            item(ScanParts), item(ScanModels), separator(), item(FilePrint),
-                           item(FilePrintPreview), item(FilePrintSetup), item(ExportPdf), separator(), recentFiles(),
+                           item(FilePrintPreview), item(FilePrintSetup), item(ExportPdf),
+                           item(ExportInstructions), separator(), recentFiles(),
                            separator(), item(AppExit)});
 }
 

@@ -31,6 +31,7 @@ inline constexpr int ScanModels = 32910;
 inline constexpr int Export = 32919;
 inline constexpr int ExportPdf = 32971;
 inline constexpr int ExportMesh = 32990;
+inline constexpr int ExportInstructions = 32972;
 // Edit
 inline constexpr int Erase = 57632;
 inline constexpr int Copy = 57634;

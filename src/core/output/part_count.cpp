@@ -15,19 +15,6 @@ namespace talvo {
 
 namespace {
 
-// Calls fn(reference, step) for every counted part reference of the model, with its step from 1.
-template <class Fn>
-void forEachCountedPart(const ElementList& model, Fn fn) {
-    int step = 1;
-    bool contentSeen = false;
-    for (const ElementPtr& e : model.elements()) {
-        if (!e) continue;
-        if (e->content) contentSeen = true;
-        else if (e->stepBreak && contentSeen) ++step;
-        if (e->type == TYPE_PART && !e->ghost) fn(*e, step);
-    }
-}
-
 // Where a kind of part stands in a list: library parts, unknown parts, then the other categories.
 int listRank(PartHandle h) {
     if (h == 0) return 1;

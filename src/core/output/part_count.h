@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/element_list.h"
 #include "library/part_handle.h"
 
 namespace talvo {
 
-class ElementList;
 class PartIndex;
 
 inline constexpr const char* kUnknownPartDescription = "Unknown part";
@@ -45,6 +45,19 @@ struct PartCount {
 // document and other files, each in index order; the colours of one part ascend by number
 // (taken as written in files, unsigned).
 using PartCounts = std::vector<PartCount>;
+
+// Calls fn(reference, step) for every counted part reference of the model, with its step from 1.
+template <class Fn>
+void forEachCountedPart(const ElementList& model, Fn fn) {
+    int step = 1;
+    bool contentSeen = false;
+    for (const ElementPtr& e : model.elements()) {
+        if (!e) continue;
+        if (e->content) contentSeen = true;
+        else if (e->stepBreak && contentSeen) ++step;
+        if (e->type == TYPE_PART && !e->ghost) fn(*e, step);
+    }
+}
 
 // The counts of the steps first .. last of the model (from 1; last -1 means to the end).
 PartCounts countParts(const ElementList& model, const PartIndex& index, int firstStep = 1, int lastStep = -1);
