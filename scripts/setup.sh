@@ -10,7 +10,8 @@ TALVO_BUILD="${TALVO_BUILD:-$TALVO_ROOT/build}"
 TALVO_BUILD_TYPE=RelWithDebInfo
 TALVO_PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev
-                libpng-dev poppler-utils fonts-dejavu-core libassimp-dev)
+                libpng-dev poppler-utils fonts-dejavu-core libassimp-dev
+                desktop-file-utils appstream man-db dpkg-dev fakeroot)
 
 talvo_install_missing() {
     local missing=()
@@ -33,4 +34,9 @@ talvo_build() {
     local dir="$1"; shift
     cmake -S "$TALVO_ROOT" -B "$dir" -G Ninja -DTALVO_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j "$(talvo_jobs)"
+}
+
+# talvo_package DIR: the Debian package of the build in DIR; prints the path of the .deb.
+talvo_package() {
+    (cd "$1" && cpack -G DEB >/dev/null) && ls "$1"/talvo_*.deb
 }

@@ -1,6 +1,7 @@
 #include "editor.h"
 
 #include <QFileInfo>
+#include <cstdio>
 
 #include "base_path_dialog.h"
 #include "editor_document.h"
@@ -21,7 +22,7 @@ namespace talvo {
 Editor::Editor(ProfileStore& store, Ui& ui)
     : store_(store), registry_(store), scope_(Context{&ui, &settings_, &colors_, &index_, &cache_, &libraryColors_}) {
     settings_.setRegistry(&registry_);
-    prompt_ = [](const std::string& stored) { return BasePathDialog::ask(stored); };
+    prompt_ = [this](const std::string& stored) { return BasePathDialog::ask(stored, nullptr, libraryNote_); };
     doc_ = std::make_unique<CVornCADDoc>();
     host_ = std::make_unique<EditorDocument>(*doc_);
     shell_ = std::make_unique<Shell>(store_);
@@ -82,7 +83,8 @@ bool Editor::openWithoutWindow(const QString& file) {
 }
 
 bool Editor::loadSettings() {
-    presetLibraryFolder(registry_);
+    libraryNote_ = presetLibraryFolder(registry_);
+    if (!libraryNote_.empty()) std::fprintf(stderr, "talvo: %s\n", libraryNote_.c_str());
     // TALVO.cfg lives beside the settings file; a run that keeps the stored settings does not
     // write it either.
     settings_.setColorFolder(QFileInfo(store_.fileName()).absolutePath().toStdString(), !store_.readOnly());

@@ -79,6 +79,7 @@ private:
     PartCache cache_;
     ScopedContext scope_;
     BasePathPrompt prompt_;
+    std::string libraryNote_;  // where the start looked for a library in vain, for the prompt
     std::unique_ptr<CVornCADDoc> doc_;
     std::unique_ptr<EditorDocument> host_;
     std::unique_ptr<OutputCommands> output_;
