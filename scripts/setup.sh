@@ -26,6 +26,11 @@ talvo_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# ccache keys the compilations by paths relative to the checkout, so that another clone of the
+# same sources (a CI run, a second work tree) finds what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TALVO_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
 # TALVO_JOBS caps the parallel jobs of builds and tests (default: every core).
 talvo_jobs() { echo "${TALVO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 

@@ -28,10 +28,6 @@ PointKey keyOf(const Vec3& p) {
 
 EdgeKey edgeOf(const PointKey& a, const PointKey& b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
 
-double length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // The group's faces: their corners' keys, unit normals and angles, and for each point the faces
 // that have a corner there.
 struct Faces {
