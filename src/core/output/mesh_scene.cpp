@@ -78,7 +78,8 @@ const ColorTable& tableOf(const DrawContext& ctx) {
     return ctx.colourTable ? *ctx.colourTable : defaultColorTable();
 }
 
-// The faces of one mesh being gathered, a group for each colour, table and sidedness.
+// The faces of one mesh being gathered, a group for each colour and sidedness, and the edges
+// across which they are smooth.
 class MeshFaces {
 public:
     explicit MeshFaces(PartMesh& mesh) : mesh_(mesh) {}
@@ -138,9 +139,14 @@ public:
     void walkModel(const ElementList& model, int node, int32_t colour, bool inverted, int lastStep);
 
 private:
+    // A reference of a model: a sub-model's node with its own walk below, or a part's node with
+    // the part's mesh; nothing for hidden, missing, empty or self-including definitions.
     void placeReference(const ModelElement& part, int parent, const DrawContext& ctx);
+    // The mesh of a definition under the reference's context (made once), or -1 without faces.
     int meshFor(const ElementList& def, const DrawContext& ctx);
+    // Every face below a definition into `faces`, in the space of the mesh being made.
     void flatten(const ElementList& def, const DrawContext& parent, DrawContext& child, MeshFaces& faces, int depth);
+    // A new node under `parent` with the reference's placement; its index.
     int addNode(const std::string& name, const ModelElement& part, int parent);
 
     const SceneOptions& options_;
