@@ -24,8 +24,8 @@ constexpr Vec3 toMetresYUp(const Vec3& p) { return Vec3(p.x, -p.y, -p.z) * kMetr
 // A point of LDraw space in the STL file's: millimetres, Z up, right-handed.
 constexpr Vec3 toMillimetresZUp(const Vec3& p) { return Vec3(p.x, p.z, -p.y) * kMillimetresPerUnit; }
 
-// The glTF document: one glTF mesh for each of the scene's meshes (a primitive for each group,
-// with flat normals), one node for each scene node with its placement (a translation, or a
+// The glTF document: one glTF mesh for each of the scene's meshes (an indexed primitive for
+// each group, its normals smooth across the mesh's smooth edges), one node for each scene node with its placement (a translation, or a
 // matrix where the part is turned), one material for each colour and sidedness, and one buffer
 // that `binary` receives: given as a data URI with embedBuffer, else the GLB's own chunk.
 std::string gltfJson(const Scene& scene, std::string& binary, bool embedBuffer);
