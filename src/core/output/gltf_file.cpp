@@ -6,6 +6,7 @@
 #include <cstring>
 #include <array>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -61,7 +62,7 @@ public:
     Json build(bool embedBuffer);
 
 private:
-    int material(int32_t colour, bool twoSided);
+    int material(const MeshGroup& g);
     int accessor(size_t offset, size_t count, const Box* bounds);
     int indexAccessor(const std::vector<uint32_t>& indices, size_t vertexCount);
     Json primitive(const PartMesh& mesh, const MeshGroup& g);
@@ -70,14 +71,16 @@ private:
     const Scene& scene_;
     std::string& bin_;
     Json accessors_ = Json::array(), views_ = Json::array(), materials_ = Json::array();
-    std::map<std::pair<int32_t, bool>, int> materialIndex_;
+    std::map<std::tuple<const ColorTable*, int32_t, bool>, int> materialIndex_;
 };
 
-int GltfBuilder::material(int32_t colour, bool twoSided) {
-    const auto key = std::make_pair(colour, twoSided);
+// The material of a group's colour, table and sidedness, made when first asked for.
+int GltfBuilder::material(const MeshGroup& g) {
+    const ColorTable* table = g.table ? g.table : scene_.colours;
+    const auto key = std::make_tuple(table, g.colour, g.twoSided);
     const auto it = materialIndex_.find(key);
     if (it != materialIndex_.end()) return it->second;
-    const MeshMaterial m = meshMaterial(*scene_.colours, colour, twoSided);
+    const MeshMaterial m = meshMaterial(*table, g.colour, g.twoSided);
     Json pbr = {{"baseColorFactor", Json::array({tidy(linearChannel(m.rgb[0])), tidy(linearChannel(m.rgb[1])),
                                                  tidy(linearChannel(m.rgb[2])), m.alpha})},
                 {"metallicFactor", m.metallic},
@@ -174,7 +177,7 @@ Json GltfBuilder::primitive(const PartMesh& mesh, const MeshGroup& g) {
     return {{"attributes", attributes},
             {"indices", indexAccessor(c.indices, count)},
             {"mode", kTriangles},
-            {"material", material(g.colour, g.twoSided)}};
+            {"material", material(g)}};
 }
 
 Json GltfBuilder::node(const SceneNode& n) const {

@@ -78,7 +78,7 @@ const ColorTable& tableOf(const DrawContext& ctx) {
     return ctx.colourTable ? *ctx.colourTable : defaultColorTable();
 }
 
-// The faces of one mesh being gathered, a group for each colour and sidedness, and the edges
+// The faces of one mesh being gathered, a group for each colour, sidedness and colour table, and the edges
 // across which they are smooth.
 class MeshFaces {
 public:
@@ -88,7 +88,7 @@ public:
     void add(const ModelElement& e, const DrawContext& ctx) {
         if (e.hidden) return;
         const FaceCulling f = faceCulling(ctx);
-        MeshGroup& g = group(resolveColor(e.colour, ctx.colour, tableOf(ctx)), !f.cull);
+        MeshGroup& g = group(resolveColor(e.colour, ctx.colour, tableOf(ctx)), !f.cull, &tableOf(ctx));
         const Vec3* p = e.points;
         triangle(g, ctx.place(p[0]), ctx.place(p[1]), ctx.place(p[2]), f.cull && f.expectedCw);
         if (e.type != TYPE_QUAD) return;
@@ -101,12 +101,12 @@ public:
     }
 
 private:
-    MeshGroup& group(int32_t colour, bool twoSided) {
-        const auto key = std::make_pair(colour, twoSided);
+    MeshGroup& group(int32_t colour, bool twoSided, const ColorTable* table) {
+        const auto key = std::make_tuple(colour, twoSided, table);
         const auto it = index_.find(key);
         if (it != index_.end()) return mesh_.groups[it->second];
         index_.emplace(key, mesh_.groups.size());
-        mesh_.groups.push_back(MeshGroup{colour, twoSided, {}});
+        mesh_.groups.push_back(MeshGroup{colour, twoSided, {}, table});
         return mesh_.groups.back();
     }
     void smoothEdge(const Vec3& a, const Vec3& b) { mesh_.smoothEdges.push_back({a, b}); }
@@ -117,7 +117,7 @@ private:
     }
 
     PartMesh& mesh_;
-    std::map<std::pair<int32_t, bool>, size_t> index_;
+    std::map<std::tuple<int32_t, bool, const ColorTable*>, size_t> index_;
 };
 
 // The placement of a reference's definition under the context that holds the reference.
@@ -150,7 +150,7 @@ private:
     int addNode(const std::string& name, const ModelElement& part, int parent);
 
     const SceneOptions& options_;
-    std::map<std::tuple<const ElementList*, int32_t, bool, bool>, int> meshes_;
+    std::map<std::tuple<const ElementList*, int32_t, bool, bool, const ColorTable*>, int> meshes_;
     std::unordered_set<const ElementList*> open_;  // the models being walked, to stop a model that holds itself
 };
 
@@ -207,7 +207,7 @@ void SceneBuilder::placeReference(const ModelElement& part, int parent, const Dr
 // The mesh of a definition drawn in the context's colour, culling and inversion, in the
 // definition's own space; made once for each such combination. -1 when it has no face.
 int SceneBuilder::meshFor(const ElementList& def, const DrawContext& ctx) {
-    const auto key = std::make_tuple(&def, ctx.colour, ctx.inverted, ctx.cull);
+    const auto key = std::make_tuple(&def, ctx.colour, ctx.inverted, ctx.cull, ctx.colourTable);
     const auto found = meshes_.find(key);
     if (found != meshes_.end()) return found->second;
     PartMesh mesh{def.name(), {}, {}};
