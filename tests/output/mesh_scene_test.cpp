@@ -139,6 +139,22 @@ TEST_F(MeshSceneTest, HiddenStepsStudsAndSubModels) {
     EXPECT_EQ(facing(withPart).in, 0);
 }
 
+TEST_F(MeshSceneTest, ColoursAreNamedAndPaintedByTheTableOfTheFileThatUsesThem) {
+    // The part and the model both define colour 100, differently; what the part draws, in 100 or
+    // inheriting it, is painted by the part's table, as drawn; the model's own face by the model's.
+    writeFile(dir / "parts" / "own.dat", "0 COLOR 100 Mine 0 10 200 30 255 10 200 30 255\n0 BFC CERTIFY CCW\n"
+                                         "3 100 0 0 0 1 0 0 0 0 1\n3 16 0 0 0 1 0 0 0 0 1\n");
+    ElementList& m = load("0 COLOR 100 Other 0 200 10 30 255 200 10 30 255\n" + placed("own.dat", 0, 100) +
+                          "3 100 0 0 0 1 0 0 0 1 0\n");
+    const std::string gltf = gltfFile(buildScene(m, {}));
+    EXPECT_NE(gltf.find("\"name\":\"Mine\""), std::string::npos);
+    EXPECT_NE(gltf.find("\"name\":\"Other\""), std::string::npos);
+    const std::string mtl = mtlFile(buildScene(m, {}));
+    EXPECT_NE(mtl.find("newmtl Mine\n"), std::string::npos) << mtl;
+    EXPECT_NE(mtl.find("newmtl Other\n"), std::string::npos) << mtl;
+    EXPECT_EQ(buildScene(m, {}).meshes.at(0).groups.size(), 1u) << "100 and 16 under 100 are one colour";
+}
+
 TEST_F(MeshSceneTest, MaterialsFollowTheColourTable) {
     const ColorTable& t = ColorTable::builtIn();
     const MeshMaterial red = meshMaterial(t, 4, false);
@@ -228,7 +244,7 @@ TEST(MeshFilesTest, Base64AndStlLayout) {
     Scene s;
     s.colours = &ColorTable::builtIn();
     s.nodes.push_back(SceneNode{"m", Mat3(), Vec3(), 0, {}});
-    s.meshes.push_back(PartMesh{"p", {MeshGroup{4, false, {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(0, -10, 0)}}}, {}});
+    s.meshes.push_back(PartMesh{"p", {MeshGroup{4, false, {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(0, -10, 0)}, nullptr}}, {}});
     s.triangles = 1;
     const std::string stl = stlFile(s);
     ASSERT_EQ(stl.size(), 80u + 4 + 50);

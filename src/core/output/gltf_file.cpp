@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "color/color_table.h"
@@ -17,8 +21,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kArrayBuffer = 34962;  // bufferView target of vertex attributes
-constexpr int kFloat = 5126;         // accessor componentType
+constexpr int kArrayBuffer = 34962;         // bufferView target of vertex attributes
+constexpr int kElementArrayBuffer = 34963;  // and of indices
+constexpr int kFloat = 5126;                // accessor componentTypes
+constexpr int kUnsignedShort = 5123;
+constexpr int kUnsignedInt = 5125;
 constexpr int kTriangles = 4;        // primitive mode
 constexpr uint32_t kGlbMagic = 0x46546C67, kJsonChunk = 0x4E4F534A, kBinChunk = 0x004E4942;
 
@@ -55,22 +62,25 @@ public:
     Json build(bool embedBuffer);
 
 private:
-    int material(int32_t colour, bool twoSided);
+    int material(const MeshGroup& g);
     int accessor(size_t offset, size_t count, const Box* bounds);
+    int indexAccessor(const std::vector<uint32_t>& indices, size_t vertexCount);
     Json primitive(const PartMesh& mesh, const MeshGroup& g);
     Json node(const SceneNode& n) const;
 
     const Scene& scene_;
     std::string& bin_;
     Json accessors_ = Json::array(), views_ = Json::array(), materials_ = Json::array();
-    std::map<std::pair<int32_t, bool>, int> materialIndex_;
+    std::map<std::tuple<const ColorTable*, int32_t, bool>, int> materialIndex_;
 };
 
-int GltfBuilder::material(int32_t colour, bool twoSided) {
-    const auto key = std::make_pair(colour, twoSided);
+// The material of a group's colour, table and sidedness, made when first asked for.
+int GltfBuilder::material(const MeshGroup& g) {
+    const ColorTable* table = g.table ? g.table : scene_.colours;
+    const auto key = std::make_tuple(table, g.colour, g.twoSided);
     const auto it = materialIndex_.find(key);
     if (it != materialIndex_.end()) return it->second;
-    const MeshMaterial m = meshMaterial(*scene_.colours, colour, twoSided);
+    const MeshMaterial m = meshMaterial(*table, g.colour, g.twoSided);
     Json pbr = {{"baseColorFactor", Json::array({tidy(linearChannel(m.rgb[0])), tidy(linearChannel(m.rgb[1])),
                                                  tidy(linearChannel(m.rgb[2])), m.alpha})},
                 {"metallicFactor", m.metallic},
@@ -101,20 +111,73 @@ int GltfBuilder::accessor(size_t offset, size_t count, const Box* bounds) {
     return static_cast<int>(accessors_.size() - 1);
 }
 
+// The corners of a group with each distinct point and normal once (as floats, in glTF's axes),
+// and the triangles as positions among them.
+struct IndexedCorners {
+    std::vector<std::array<float, 6>> vertices;  // point, then normal
+    std::vector<uint32_t> indices;
+};
+
+struct VertexHash {
+    size_t operator()(const std::array<float, 6>& v) const {
+        size_t h = 0;
+        for (float f : v) h = h * 1000003u ^ std::hash<float>()(f);
+        return h;
+    }
+};
+
+IndexedCorners indexedCorners(const PartMesh& mesh, const MeshGroup& g) {
+    IndexedCorners out;
+    const std::vector<Vec3> normals = cornerNormals(mesh, g);
+    std::unordered_map<std::array<float, 6>, uint32_t, VertexHash> index;
+    for (size_t k = 0; k < g.corners.size(); ++k) {
+        const Vec3 p = toMetresYUp(g.corners[k]);
+        // Normals turn with the points; the flip of two axes keeps their length.
+        const Vec3& n = normals[k];
+        const std::array<float, 6> v = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
+                                        static_cast<float>(n.x), static_cast<float>(-n.y), static_cast<float>(-n.z)};
+        const auto [it, added] = index.emplace(v, static_cast<uint32_t>(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        out.indices.push_back(it->second);
+    }
+    return out;
+}
+
+// The indices at the end of the buffer (16 bits where they fit), padded to four bytes, with their
+// accessor.
+int GltfBuilder::indexAccessor(const std::vector<uint32_t>& indices, size_t vertexCount) {
+    const bool narrow = vertexCount <= 0xFFFF;
+    const size_t offset = bin_.size();
+    for (uint32_t i : indices) {
+        for (int b = 0; b < (narrow ? 2 : 4); ++b) bin_ += static_cast<char>((i >> (8 * b)) & 0xFF);
+    }
+    const size_t length = bin_.size() - offset;
+    bin_.append((4 - bin_.size() % 4) % 4, '\0');
+    views_.push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}, {"target", kElementArrayBuffer}});
+    accessors_.push_back({{"bufferView", views_.size() - 1},
+                          {"componentType", narrow ? kUnsignedShort : kUnsignedInt},
+                          {"count", indices.size()},
+                          {"type", "SCALAR"}});
+    return static_cast<int>(accessors_.size() - 1);
+}
+
 Json GltfBuilder::primitive(const PartMesh& mesh, const MeshGroup& g) {
-    const size_t count = g.corners.size();
+    const IndexedCorners c = indexedCorners(mesh, g);
     Box bounds;
     const size_t positions = bin_.size();
-    for (const Vec3& p : g.corners) {
-        const Vec3 q = toMetresYUp(p);
-        bounds.add(q);
-        appendFloats(bin_, q);
+    for (const auto& v : c.vertices) {
+        const Vec3 p(v[0], v[1], v[2]);
+        bounds.add(p);
+        appendFloats(bin_, p);
     }
     const size_t normals = bin_.size();
-    // Normals turn with the points; the flip of two axes keeps their length.
-    for (const Vec3& n : cornerNormals(mesh, g)) appendFloats(bin_, Vec3(n.x, -n.y, -n.z));
+    for (const auto& v : c.vertices) appendFloats(bin_, Vec3(v[3], v[4], v[5]));
+    const size_t count = c.vertices.size();
     Json attributes = {{"POSITION", accessor(positions, count, &bounds)}, {"NORMAL", accessor(normals, count, nullptr)}};
-    return {{"attributes", attributes}, {"mode", kTriangles}, {"material", material(g.colour, g.twoSided)}};
+    return {{"attributes", attributes},
+            {"indices", indexAccessor(c.indices, count)},
+            {"mode", kTriangles},
+            {"material", material(g)}};
 }
 
 Json GltfBuilder::node(const SceneNode& n) const {

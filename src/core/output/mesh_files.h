@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "geometry/math.h"
 #include "output/mesh_scene.h"
@@ -24,8 +25,8 @@ constexpr Vec3 toMetresYUp(const Vec3& p) { return Vec3(p.x, -p.y, -p.z) * kMetr
 // A point of LDraw space in the STL file's: millimetres, Z up, right-handed.
 constexpr Vec3 toMillimetresZUp(const Vec3& p) { return Vec3(p.x, p.z, -p.y) * kMillimetresPerUnit; }
 
-// The glTF document: one glTF mesh for each of the scene's meshes (a primitive for each group,
-// with flat normals), one node for each scene node with its placement (a translation, or a
+// The glTF document: one glTF mesh for each of the scene's meshes (an indexed primitive for
+// each group, its normals smooth across the mesh's smooth edges), one node for each scene node with its placement (a translation, or a
 // matrix where the part is turned), one material for each colour and sidedness, and one buffer
 // that `binary` receives: given as a data URI with embedBuffer, else the GLB's own chunk.
 std::string gltfJson(const Scene& scene, std::string& binary, bool embedBuffer);
@@ -45,9 +46,15 @@ std::string stlFile(const Scene& scene);
 std::string objFile(const Scene& scene, const std::string& mtlName);
 std::string mtlFile(const Scene& scene);
 
-// The materials' names in the OBJ and MTL files by colour, for every colour the scene uses: the
-// colour's name with blanks as '_', the colour number added where two colours would share a name.
-std::map<int32_t, std::string> objMaterialNames(const Scene& scene);
+// A colour as the OBJ and MTL files tell them apart: its table and number.
+using ObjColour = std::pair<const ColorTable*, int32_t>;
+
+// The colour of a group in its table (the scene's where the group names none).
+ObjColour objColourOf(const Scene& scene, const MeshGroup& g);
+
+// The materials' names in the OBJ and MTL files, for every colour the scene uses: the colour's
+// name with blanks as '_', the colour number added where two colours would share a name.
+std::map<ObjColour, std::string> objMaterialNames(const Scene& scene);
 
 // Base64 of the bytes, with padding.
 std::string base64(const std::string& bytes);

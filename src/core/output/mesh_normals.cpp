@@ -2,8 +2,8 @@
 // lines join to its face.
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,13 +28,21 @@ PointKey keyOf(const Vec3& p) {
 
 EdgeKey edgeOf(const PointKey& a, const PointKey& b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
 
+struct KeyHash {
+    size_t operator()(const PointKey& k) const {
+        return std::hash<long long>()(k[0]) ^ (std::hash<long long>()(k[1]) * 31) ^ (std::hash<long long>()(k[2]) * 1009);
+    }
+    size_t operator()(const EdgeKey& e) const { return (*this)(e.first) * 7919 ^ (*this)(e.second); }
+};
+using EdgeSet = std::unordered_set<EdgeKey, KeyHash>;
+
 // The group's faces: their corners' keys, unit normals and angles, and for each point the faces
 // that have a corner there.
 struct Faces {
     std::vector<std::array<PointKey, 3>> keys;
     std::vector<Vec3> normals;
     std::vector<std::array<double, 3>> angles;  // at each corner, in radians
-    std::map<PointKey, std::vector<size_t>> around;
+    std::unordered_map<PointKey, std::vector<size_t>, KeyHash> around;
 
     explicit Faces(const MeshGroup& g) {
         for (size_t k = 0; k + 2 < g.corners.size(); k += 3) {
@@ -65,7 +73,7 @@ struct Faces {
 };
 
 // The normal at corner p of face f: the faces around p reached across smooth edges at p.
-Vec3 normalAt(const Faces& faces, const std::set<EdgeKey>& smooth, size_t f, const PointKey& p) {
+Vec3 normalAt(const Faces& faces, const EdgeSet& smooth, size_t f, const PointKey& p) {
     const std::vector<size_t>& fan = faces.around.at(p);
     std::vector<size_t> reached{f}, queue{f};
     while (!queue.empty()) {
@@ -92,7 +100,7 @@ Vec3 normalAt(const Faces& faces, const std::set<EdgeKey>& smooth, size_t f, con
 
 std::vector<Vec3> cornerNormals(const PartMesh& mesh, const MeshGroup& group) {
     const Faces faces(group);
-    std::set<EdgeKey> smooth;
+    EdgeSet smooth;
     for (const auto& e : mesh.smoothEdges) smooth.insert(edgeOf(keyOf(e[0]), keyOf(e[1])));
     std::vector<Vec3> out;
     out.reserve(group.corners.size());

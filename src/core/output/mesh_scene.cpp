@@ -8,6 +8,7 @@
 
 #include "color/color_table.h"
 #include "common/text.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "geometry/state_statements.h"
@@ -43,42 +44,20 @@ namespace {
 // Definitions nested deeper than this are left out, as the drawing leaves them.
 constexpr int kMaxDepth = kMaxDrawDepth;
 
-// The header lines looked at for a file's kind.
-constexpr size_t kHeaderElements = 32;
-
-// Whether a "!LDRAW_ORG" line among the first comments names a kind of part (Part, Subpart,
-// Primitive, 8_Primitive, 48_Primitive, Shortcut, also as Unofficial_...): a part that a file
-// carries inside itself as one of its sections.
-bool headerNamesPart(const ElementList& def) {
-    const auto& elements = def.elements();
-    for (size_t k = 0; k < std::min(elements.size(), kHeaderElements); ++k) {
-        const ModelElement* e = elements[k].get();
-        if (!e || e->type != TYPE_COMMENT) continue;
-        const std::vector<std::string_view> words = splitWords(e->text);
-        for (size_t w = 0; w + 1 < words.size(); ++w) {
-            if (words[w] != "!LDRAW_ORG") continue;
-            std::string kind = upperAscii(words[w + 1]);
-            if (kind.rfind("UNOFFICIAL_", 0) == 0) kind.erase(0, 11);
-            return kind == "PART" || kind == "SUBPART" || kind == "PRIMITIVE" || kind == "8_PRIMITIVE" ||
-                   kind == "48_PRIMITIVE" || kind == "SHORTCUT";
-        }
-    }
-    return false;
-}
-
 // Sub-models of the file and models of the library become nodes of their own, except sections
 // that say they are parts; every other definition is a part, flattened into one mesh.
 bool isSubModel(const ElementList& def) {
     const int category = handleCategory(def.handle);
     return isValidHandle(def.handle) && (category == kCategoryDocument || category == kCategoryModels) &&
-           !headerNamesPart(def);
+           !isPartSection(def, programLibrary());
 }
 
 const ColorTable& tableOf(const DrawContext& ctx) {
     return ctx.colourTable ? *ctx.colourTable : defaultColorTable();
 }
 
-// The faces of one mesh being gathered, a group for each colour, table and sidedness.
+// The faces of one mesh being gathered, a group for each colour, sidedness and colour table, and the edges
+// across which they are smooth.
 class MeshFaces {
 public:
     explicit MeshFaces(PartMesh& mesh) : mesh_(mesh) {}
@@ -87,7 +66,7 @@ public:
     void add(const ModelElement& e, const DrawContext& ctx) {
         if (e.hidden) return;
         const FaceCulling f = faceCulling(ctx);
-        MeshGroup& g = group(resolveColor(e.colour, ctx.colour, tableOf(ctx)), !f.cull);
+        MeshGroup& g = group(resolveColor(e.colour, ctx.colour, tableOf(ctx)), !f.cull, &tableOf(ctx));
         const Vec3* p = e.points;
         triangle(g, ctx.place(p[0]), ctx.place(p[1]), ctx.place(p[2]), f.cull && f.expectedCw);
         if (e.type != TYPE_QUAD) return;
@@ -100,12 +79,12 @@ public:
     }
 
 private:
-    MeshGroup& group(int32_t colour, bool twoSided) {
-        const auto key = std::make_pair(colour, twoSided);
+    MeshGroup& group(int32_t colour, bool twoSided, const ColorTable* table) {
+        const auto key = std::make_tuple(colour, twoSided, table);
         const auto it = index_.find(key);
         if (it != index_.end()) return mesh_.groups[it->second];
         index_.emplace(key, mesh_.groups.size());
-        mesh_.groups.push_back(MeshGroup{colour, twoSided, {}});
+        mesh_.groups.push_back(MeshGroup{colour, twoSided, {}, table});
         return mesh_.groups.back();
     }
     void smoothEdge(const Vec3& a, const Vec3& b) { mesh_.smoothEdges.push_back({a, b}); }
@@ -116,7 +95,7 @@ private:
     }
 
     PartMesh& mesh_;
-    std::map<std::pair<int32_t, bool>, size_t> index_;
+    std::map<std::tuple<int32_t, bool, const ColorTable*>, size_t> index_;
 };
 
 // The placement of a reference's definition under the context that holds the reference.
@@ -138,13 +117,18 @@ public:
     void walkModel(const ElementList& model, int node, int32_t colour, bool inverted, int lastStep);
 
 private:
+    // A reference of a model: a sub-model's node with its own walk below, or a part's node with
+    // the part's mesh; nothing for hidden, missing, empty or self-including definitions.
     void placeReference(const ModelElement& part, int parent, const DrawContext& ctx);
+    // The mesh of a definition under the reference's context (made once), or -1 without faces.
     int meshFor(const ElementList& def, const DrawContext& ctx);
+    // Every face below a definition into `faces`, in the space of the mesh being made.
     void flatten(const ElementList& def, const DrawContext& parent, DrawContext& child, MeshFaces& faces, int depth);
+    // A new node under `parent` with the reference's placement; its index.
     int addNode(const std::string& name, const ModelElement& part, int parent);
 
     const SceneOptions& options_;
-    std::map<std::tuple<const ElementList*, int32_t, bool, bool>, int> meshes_;
+    std::map<std::tuple<const ElementList*, int32_t, bool, bool, const ColorTable*>, int> meshes_;
     std::unordered_set<const ElementList*> open_;  // the models being walked, to stop a model that holds itself
 };
 
@@ -201,7 +185,7 @@ void SceneBuilder::placeReference(const ModelElement& part, int parent, const Dr
 // The mesh of a definition drawn in the context's colour, culling and inversion, in the
 // definition's own space; made once for each such combination. -1 when it has no face.
 int SceneBuilder::meshFor(const ElementList& def, const DrawContext& ctx) {
-    const auto key = std::make_tuple(&def, ctx.colour, ctx.inverted, ctx.cull);
+    const auto key = std::make_tuple(&def, ctx.colour, ctx.inverted, ctx.cull, ctx.colourTable);
     const auto found = meshes_.find(key);
     if (found != meshes_.end()) return found->second;
     PartMesh mesh{def.name(), {}, {}};

@@ -25,6 +25,7 @@ struct MeshGroup {
     int32_t colour = 0;        // resolved: never 16 or 24
     bool twoSided = false;
     std::vector<Vec3> corners;  // three for each triangle, in LDraw units of the mesh's own space
+    const ColorTable* table = nullptr;  // the table that names and paints the colour (a model's own)
 
     size_t triangleCount() const { return corners.size() / 3; }
 };

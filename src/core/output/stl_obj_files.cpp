@@ -137,16 +137,22 @@ std::string stlFile(const Scene& scene) {
     return out;
 }
 
-std::map<int32_t, std::string> objMaterialNames(const Scene& scene) {
-    std::set<int32_t> colours;
+ObjColour objColourOf(const Scene& scene, const MeshGroup& g) { return {g.table ? g.table : scene.colours, g.colour}; }
+
+std::map<ObjColour, std::string> objMaterialNames(const Scene& scene) {
+    std::set<ObjColour> colours;
     for (const PartMesh& mesh : scene.meshes)
-        for (const MeshGroup& g : mesh.groups) colours.insert(g.colour);
+        for (const MeshGroup& g : mesh.groups) colours.insert(objColourOf(scene, g));
     std::map<std::string, int> uses;
-    for (int32_t c : colours) ++uses[oneWord(colorName(*scene.colours, c))];
-    std::map<int32_t, std::string> names;
-    for (int32_t c : colours) {
-        const std::string name = oneWord(colorName(*scene.colours, c));
-        names[c] = uses[name] > 1 ? name + "_" + std::to_string(c) : name;
+    for (const ObjColour& c : colours) ++uses[oneWord(colorName(*c.first, c.second))];
+    std::map<ObjColour, std::string> names;
+    std::set<std::string> taken;
+    for (const ObjColour& c : colours) {
+        const std::string name = oneWord(colorName(*c.first, c.second));
+        std::string unique = uses[name] > 1 ? name + "_" + std::to_string(c.second) : name;
+        // The same number in two tables: the later one counted on.
+        for (int k = 2; !taken.insert(unique).second; ++k) unique = name + "_" + std::to_string(c.second) + "_" + std::to_string(k);
+        names[c] = unique;
     }
     return names;
 }
@@ -154,7 +160,7 @@ std::map<int32_t, std::string> objMaterialNames(const Scene& scene) {
 std::string mtlFile(const Scene& scene) {
     std::string out = "# TALVO materials, one for each colour\n";
     for (const auto& [colour, name] : objMaterialNames(scene)) {
-        const MeshMaterial m = meshMaterial(*scene.colours, colour, false);
+        const MeshMaterial m = meshMaterial(*colour.first, colour.second, false);
         out += "\nnewmtl " + name + "\n";
         appendLine(out, "Kd", Vec3(m.rgb[0], m.rgb[1], m.rgb[2]));
         appendLine(out, "Ka", Vec3());
@@ -171,7 +177,7 @@ std::string mtlFile(const Scene& scene) {
 }
 
 std::string objFile(const Scene& scene, const std::string& mtlName) {
-    const std::map<int32_t, std::string> materials = objMaterialNames(scene);
+    const std::map<ObjColour, std::string> materials = objMaterialNames(scene);
     std::string out = "# TALVO model " + oneWord(scene.root().name) + ": metres, Y up\nmtllib " + mtlName + "\n";
     std::vector<std::optional<IndexedMesh>> indexed(scene.meshes.size());
     size_t vertices = 0, normals = 0, groups = 0;
@@ -187,7 +193,7 @@ std::string objFile(const Scene& scene, const std::string& mtlName) {
         }
         const std::vector<MeshGroup>& meshGroups = scene.meshes[static_cast<size_t>(node.mesh)].groups;
         for (size_t g = 0; g < meshGroups.size(); ++g) {
-            out += "usemtl " + materials.at(meshGroups[g].colour) + "\n";
+            out += "usemtl " + materials.at(objColourOf(scene, meshGroups[g])) + "\n";
             const bool turn = det < 0 && !meshGroups[g].twoSided;
             const std::vector<uint32_t>& k = mesh->corners[g];
             for (size_t c = 0; c + 2 < k.size(); c += 3) {
