@@ -946,10 +946,14 @@ std::optional<Landing> CVornCADView::landingForDrop(QPoint pixel) const {
 bool CVornCADView::showLanding(QPoint at) {
     if (!placesOnStuds()) return false;
     const std::optional<LandingAsk> ask = dragAsk();
-    landing_ = ask ? landingAt(at, *ask) : std::nullopt;
-    landingDefinition_ = landing_ ? ask->definition : nullptr;
+    const std::optional<Landing> found = ask ? landingAt(at, *ask) : std::nullopt;
+    if (!found) {
+        clearLanding();
+        return false;
+    }
+    landing_ = found;
+    landingDefinition_ = ask->definition;
     update();
-    if (!landing_) return false;
     QString text = QString::fromStdString(landingText(doc_->activeModel(), *landing_));
     if (quarterTurns_ % 4 != 0) text += QString(", turned %1°").arg(((quarterTurns_ % 4) + 4) % 4 * 90);
     if (status_) status_(text);
@@ -960,6 +964,7 @@ void CVornCADView::clearLanding() {
     if (!landing_) return;
     landing_.reset();
     landingDefinition_ = nullptr;
+    if (status_) status_(QString());
     update();
 }
 
