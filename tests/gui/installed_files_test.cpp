@@ -1,6 +1,7 @@
 // The files an install brings: the desktop files written from the per-user registration's
 // code count as linking the file types for the installed program, the AppStream file names
-// the same desktop entry and MIME type, and talvo's man page holds every option of --help.
+// the same desktop entry and MIME type, and talvo's man page has an entry for every option of
+// its --help.
 #include <gtest/gtest.h>
 
 #include <QDir>
