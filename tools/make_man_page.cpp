@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "common/roff_text.h"
 
 namespace {
 
@@ -24,20 +26,13 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// Text for roff: backslashes and dashes as roff writes them, no line that starts as a request.
-std::string roff(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '\\' ? std::string("\\e") : c == '-' ? std::string("\\-") : std::string(1, c);
-    if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
-    return out;
-}
 
 // "--screenshot <FILE>" as bold names and an italic value.
 std::string entryLine(const std::string& names) {
     const size_t open = names.find(" <");
-    if (open == std::string::npos) return "\\fB" + roff(names) + "\\fR";
+    if (open == std::string::npos) return "\\fB" + talvo::roffText(names) + "\\fR";
     const std::string value = names.substr(open + 2, names.size() - open - 3);
-    return "\\fB" + roff(names.substr(0, open)) + "\\fR \\fI" + roff(value) + "\\fR";
+    return "\\fB" + talvo::roffText(names.substr(0, open)) + "\\fR \\fI" + talvo::roffText(value) + "\\fR";
 }
 
 // The entries of the "Options:" block of a Qt help text; a line indented deeper goes on with
@@ -61,8 +56,36 @@ std::vector<Option> optionsOf(std::istream& help) {
 
 std::string optionsRoff(const std::vector<Option>& options) {
     std::string out;
-    for (const Option& o : options) out += ".TP\n" + entryLine(o.names) + "\n" + roff(o.meaning) + "\n";
+    for (const Option& o : options) out += ".TP\n" + entryLine(o.names) + "\n" + talvo::roffText(o.meaning) + "\n";
     return out;
+}
+
+// The template with the options in place of its marker line; none without that line.
+std::optional<std::string> filledTemplate(std::istream& in, const std::vector<Option>& options) {
+    std::string page;
+    bool placed = false;
+    for (std::string line; std::getline(in, line);) {
+        placed = placed || line == kMarker;
+        page += line == kMarker ? optionsRoff(options) : line + "\n";
+    }
+    if (!placed) return std::nullopt;
+    return page;
+}
+
+bool failed(const char* message) {
+    std::fprintf(stderr, "make_man_page: %s\n", message);
+    return false;
+}
+
+bool writePage(const char* templatePath, const char* outputPath) {
+    const std::vector<Option> options = optionsOf(std::cin);
+    if (options.empty()) return failed("no options read");
+    std::ifstream in(templatePath);
+    const std::optional<std::string> page = filledTemplate(in, options);
+    if (!page) return failed("the template has no options line");
+    std::ofstream out(outputPath, std::ios::binary);
+    out << *page;
+    return out.flush() ? true : failed("cannot write the page");
 }
 
 }  // namespace
@@ -72,19 +95,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: talvo --help | make_man_page TEMPLATE OUTPUT\n");
         return 2;
     }
-    const std::vector<Option> options = optionsOf(std::cin);
-    std::ifstream in(argv[1]);
-    std::ostringstream page;
-    bool placed = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == kMarker) placed = true;
-        page << (line == kMarker ? optionsRoff(options) : line + "\n");
-    }
-    if (options.empty() || !placed) {
-        std::fprintf(stderr, "make_man_page: %s\n", options.empty() ? "no options read" : "the template has no options line");
-        return 1;
-    }
-    std::ofstream out(argv[2], std::ios::binary);
-    out << page.str();
-    return out.flush() ? 0 : 1;
+    return writePage(argv[1], argv[2]) ? 0 : 1;
 }
