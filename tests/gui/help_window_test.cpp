@@ -347,6 +347,10 @@ TEST(HelpWindow, OnlyAProgramInsideItsBuildTreeFallsBackToTheSourceTreesPages) {
     EXPECT_EQ(helpFolderCandidates(build + "/src/gui").last(), source);
     EXPECT_EQ(helpFolderCandidates(build).last(), source);
     EXPECT_FALSE(helpFolderCandidates(build + "-other/bin").contains(source));  // a sibling, not inside
+    TempDir dir;
+    const fs::path link = dir.path() / "build-link";
+    fs::create_directory_symlink(TALVO_BUILD_DIR, link);
+    EXPECT_EQ(helpFolderCandidates(QString::fromStdString((link / "src" / "gui").string())).last(), source);
 }
 
 TEST(HelpWindow, AScreenshotOfTheHelpWindowShowsTheMainPage) {
