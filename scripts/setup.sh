@@ -11,7 +11,7 @@ TALVO_BUILD_TYPE=RelWithDebInfo
 TALVO_PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev
                 libpng-dev poppler-utils fonts-dejavu-core libassimp-dev
-                desktop-file-utils appstream man-db dpkg-dev fakeroot)
+                desktop-file-utils appstream man-db dpkg-dev file)
 
 talvo_install_missing() {
     local missing=()
@@ -43,5 +43,6 @@ talvo_build() {
 
 # talvo_package DIR: the Debian package of the build in DIR; prints the path of the .deb.
 talvo_package() {
-    (cd "$1" && cpack -G DEB >/dev/null) && ls "$1"/talvo_*.deb
+    (cd "$1" && cpack -G DEB >cpack.log 2>&1) || { cat "$1/cpack.log" >&2; return 1; }
+    ls "$1"/talvo_*.deb
 }

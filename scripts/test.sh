@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test: the normal
-# build, a build under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
+# build (with its install into a temporary prefix and its Debian package), a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 talvo_install_missing

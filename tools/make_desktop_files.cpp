@@ -7,7 +7,6 @@
 // OUTPUT_FOLDER takes the layout of PREFIX/share: applications/, mime/packages/ and
 // icons/hicolor/NxN/apps/.
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -22,12 +21,6 @@ namespace {
 constexpr const char* kInstalledProgram = "talvo";
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
-}
-
 QString iconPath(const QString& share, int size) {
     return QString("%1/icons/hicolor/%2x%2/apps/talvo.png").arg(share).arg(size);
 }
@@ -40,11 +33,13 @@ bool writeIcons(const QString& share) {
     return true;
 }
 
-bool writeAll(const QString& share) {
+// The per-user registration's own files, written into share, then the icon at every size.
+bool writeAll(const QString& share, QString* error) {
     const talvo::FileAssociations links(share, kInstalledProgram);
-    return writeFile(links.desktopFilePath(), links.desktopEntryText().toUtf8()) &&
-           writeFile(links.mimePackagePath(), talvo::FileAssociations::mimePackageText().toUtf8()) &&
-           writeIcons(share);
+    if (!links.install(error, false)) return false;
+    if (writeIcons(share)) return true;
+    *error = "Cannot write the icons into " + share;
+    return false;
 }
 
 }  // namespace
@@ -57,8 +52,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");  // icons are drawn without a display
     QGuiApplication app(argc, argv);
     const QString share = QDir::cleanPath(QString::fromLocal8Bit(argv[1]));
-    if (!writeAll(share)) {
-        std::fprintf(stderr, "make_desktop_files: cannot write into %s\n", argv[1]);
+    QString error;
+    if (!writeAll(share, &error)) {
+        std::fprintf(stderr, "make_desktop_files: %s\n", qPrintable(error));
         return 1;
     }
     return 0;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "common/roff_text.h"
+
 namespace talvo::cli {
 
 namespace {
@@ -115,18 +117,6 @@ std::string commandHelp(const CLI::App& command) {
 
 namespace {
 
-// Text for roff: backslashes and dashes as roff writes them, no line that starts as a request.
-std::string roff(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\') out += "\\e";
-        else if (c == '-') out += "\\-";
-        else out += c;
-    }
-    if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
-    return out;
-}
-
 std::vector<const CLI::App*> sortedCommands(const CLI::App& program) {
     std::vector<const CLI::App*> commands = program.get_subcommands([](const CLI::App*) { return true; });
     std::sort(commands.begin(), commands.end(),
@@ -137,14 +127,14 @@ std::vector<const CLI::App*> sortedCommands(const CLI::App& program) {
 std::string manMeaning(const CLI::Option& o) {
     std::string meaning = o.get_description();
     if (!o.get_default_str().empty()) meaning += " (default: " + o.get_default_str() + ")";
-    return roff(meaning);
+    return roffText(meaning);
 }
 
 std::string manCommand(const CLI::App& command) {
-    std::string text = ".SS " + roff(command.get_name()) + "\n.B talvo\\-cli\n" + roff(usageLine(command)) +
-                       "\n.PP\n" + roff(command.get_description()) + "\n";
+    std::string text = ".SS " + roffText(command.get_name()) + "\n.B talvo\\-cli\n" + roffText(usageLine(command)) +
+                       "\n.PP\n" + roffText(command.get_description()) + "\n";
     for (const CLI::Option* o : declared(command))
-        text += ".TP\n.B " + roff(helpName(*o)) + "\n" + manMeaning(*o) + "\n";
+        text += ".TP\n.B " + roffText(helpName(*o)) + "\n" + manMeaning(*o) + "\n";
     return text;
 }
 
@@ -152,7 +142,7 @@ std::string manCommand(const CLI::App& command) {
 std::string nameLine(std::string text) {
     if (!text.empty() && text.back() == '.') text.pop_back();
     if (!text.empty()) text.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())));
-    return roff(text);
+    return roffText(text);
 }
 
 constexpr const char* kManEnvironment =
@@ -164,17 +154,17 @@ constexpr const char* kManEnvironment =
 }  // namespace
 
 std::string manPage(const CLI::App& program) {
-    std::string text = std::string(".TH TALVO\\-CLI 1 \"\" \"talvo\\-cli ") + roff(TALVO_VERSION) +
+    std::string text = std::string(".TH TALVO\\-CLI 1 \"\" \"talvo\\-cli ") + roffText(TALVO_VERSION) +
                        "\" \"User Commands\"\n.SH NAME\ntalvo\\-cli \\- " + nameLine(program.get_description()) +
                        "\n.SH SYNOPSIS\n.B talvo\\-cli\n.I COMMAND\n[\\fIARGS\\fR...]\n.br\n"
                        ".B talvo\\-cli\n.I COMMAND\n.B \\-\\-help\n.br\n"
                        ".B talvo\\-cli help\n[\\fICOMMAND\\fR | \\fB\\-\\-man\\fR]\n.br\n"
                        ".B talvo\\-cli\n\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n"
-                       ".SH DESCRIPTION\n" + roff(program.get_description()) +
+                       ".SH DESCRIPTION\n" + roffText(program.get_description()) +
                        " Each command below is one run; \\fBhelp\\fR \\fICOMMAND\\fR prints its help, "
                        "\\fBhelp \\-\\-man\\fR this page.\n.SH COMMANDS\n";
     for (const CLI::App* c : sortedCommands(program)) text += manCommand(*c);
-    return text + kManEnvironment + ".SH EXIT STATUS\n" + roff(kExitCodes) + "\n.SH SEE ALSO\n.BR talvo (1)\n";
+    return text + kManEnvironment + ".SH EXIT STATUS\n" + roffText(kExitCodes) + "\n.SH SEE ALSO\n.BR talvo (1)\n";
 }
 
 std::string programHelp(const CLI::App& program) {

@@ -31,9 +31,16 @@ bool isWebLink(const QUrl& url) {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
+bool isBelow(const QString& path, const QString& root) {
+    return !root.isEmpty() && (path == root || path.startsWith(root + "/"));
+}
+
+// Whether path lies in folder, as written or with its links resolved (a build folder reached
+// through a link).
 bool isInFolder(const QString& path, const QString& folder) {
-    const QString root = QDir::cleanPath(folder);
-    return path == root || path.startsWith(root + "/");
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString root = QDir::cleanPath(folder), resolvedRoot = QFileInfo(folder).canonicalFilePath();
+    return isBelow(path, root) || isBelow(resolved, resolvedRoot);
 }
 
 }  // namespace
