@@ -32,8 +32,8 @@ bool endsWithDatNoCase(const std::string& name) {
 
 // The first line of a file, at most kFirstLineLimit characters, cut at a NUL byte (a binary
 // file must not put one into Parts.lst, which would then no longer read as text).
-std::optional<std::string> readFirstLine(const fs::path& path) {
-    std::string line, error;
+std::optional<std::string> readFirstLine(const fs::path& path, std::string& error) {
+    std::string line;
     if (!readFileStart(path, kFirstLineLimit, line, error)) return std::nullopt;  // no folders, pipes or devices
     const size_t end = line.find_first_of(std::string_view("\n\0", 2));
     if (end != std::string::npos) line.resize(end);
@@ -95,7 +95,12 @@ std::string padOrCut(std::string_view s, size_t width) {
 }  // namespace
 
 std::optional<std::string> readFileDescription(const fs::path& folder, const std::string& fileName) {
-    const std::optional<std::string> line = readFirstLine(folder / fileName);
+    std::string error;
+    return readFileDescription(folder, fileName, error);
+}
+
+std::optional<std::string> readFileDescription(const fs::path& folder, const std::string& fileName, std::string& error) {
+    const std::optional<std::string> line = readFirstLine(folder / fileName, error);
     if (!line) return std::nullopt;
     return describeFirstLine(*line, fileName);
 }
@@ -111,7 +116,9 @@ ScanResult scanFolder(PartIndex& index, const fs::path& base, int category) {
     result.ok = true;
     for (const std::string& name : *names) {
         if (index.find(name, category) != 0) continue;
-        std::optional<std::string> description = readFileDescription(*folder, name);
+        std::string error;
+        std::optional<std::string> description = readFileDescription(*folder, name, error);
+        if (!description) result.unreadable.push_back(error);
         if (!description || startsWith(*description, kMovedPrefix)) continue;
         if (category == kCategoryModels) description = kModelPrefix + *description;
         result.added.push_back(PartIndexEntry{name, std::move(*description)});

@@ -35,12 +35,16 @@ struct ScanResult {
     bool ok = false;                     // the folder could be listed
     bool found = false;                  // new entries were added
     std::vector<PartIndexEntry> added;   // what was added, in listing order
+    std::vector<std::string> unreadable;  // files that could not be read, each "PATH: reason"
 };
 
 // The description of a file from its first line: after a leading "0" (and any "WRITE" words)
 // up to the end of the line, trailing white space removed; the file name itself when the line
 // does not start with "0" or leaves nothing. Nothing when the file cannot be opened.
 std::optional<std::string> readFileDescription(const std::filesystem::path& folder, const std::string& fileName);
+// The same, with error naming the file and the reason when it cannot be opened.
+std::optional<std::string> readFileDescription(const std::filesystem::path& folder, const std::string& fileName,
+                                               std::string& error);
 
 // Adds to the category (0 Parts, 1 Models) every "*.dat" file directly in the base folder's
 // Parts or Models folder that the category does not hold yet, then sorts the category by
