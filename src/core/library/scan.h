@@ -14,6 +14,8 @@ namespace talvo {
 class ElementList;
 
 inline constexpr const char* kPartsBackupName = "Parts.old";
+// Where a new index goes when Parts.lst is a folder, a pipe or a device and cannot be replaced.
+inline constexpr const char* kPartsListBesideName = "Parts.lst.new";
 
 // Messages of the scans and the upgrade.
 inline constexpr const char* kMissingPartsListQuestion = "The Parts.lst is missing or corrupt!\nCreate a new one now?";
@@ -54,8 +56,11 @@ ScanResult scanFolder(PartIndex& index, const std::filesystem::path& base, int c
 ScanResult scanFolder(int category);
 
 // Rewrites Parts.lst in the base folder from category 0 after copying the old file to
-// Parts.old; says what went wrong through the Ui and returns false on any failure. The old
-// file is never lost: it is replaced only by a completely written new one.
+// Parts.old (as it is when it is larger than an index may be); says what went wrong, and why,
+// through the Ui and returns false on any failure. The old file is never lost: it is replaced
+// only by a completely written new one. A Parts.lst that is a folder, a pipe or a device is
+// left alone: the new index is written beside it as kPartsListBesideName, said so, and false
+// is returned.
 bool writePartsList(const PartIndex& index, const std::filesystem::path& base);
 bool writePartsList();
 // One line of Parts.lst: the name padded or cut to 14 characters and the description padded
