@@ -87,6 +87,11 @@ FrameRecorder::Entry& FrameRecorder::add(const Renderer& r, Kind kind, int32_t c
     return e;
 }
 
+size_t FrameRecorder::bytesHeld() const {
+    return entries_.capacity() * sizeof(Entry) + points_.capacity() * sizeof(Vec3) +
+           definitions_.capacity() * sizeof(Definition) + tables_.capacity() * sizeof(const ColorTable*);
+}
+
 uint32_t FrameRecorder::tableOf(const Renderer& r) {
     const ColorTable* t = &r.colourTable();
     if (tables_.empty() || tables_.back() != t) {

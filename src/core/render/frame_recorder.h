@@ -46,6 +46,8 @@ public:
     size_t size() const { return entries_.size(); }
     // The bytes the recording holds for each primitive beside its points (for the benchmarks).
     static constexpr size_t entryBytes();
+    // The bytes the recording's entries and points take (their capacity), for the benchmarks.
+    size_t bytesHeld() const;
 
     // The primitives and frame operations as the renderer is asked for them, with its colour
     // table at the time.
