@@ -11,6 +11,8 @@ echo "== build"
 talvo_build "$TALVO_BUILD" -DCMAKE_BUILD_TYPE="$TALVO_BUILD_TYPE"
 echo "== tests"
 ctest --test-dir "$TALVO_BUILD" -j "$(talvo_jobs)" --output-on-failure
+echo "== installed tree and package"
+bash "$TALVO_ROOT/scripts/check_install.sh" "$TALVO_BUILD"
 
 echo "== sanitizer build"
 talvo_build "$TALVO_BUILD-asan" -DCMAKE_BUILD_TYPE=Debug -DTALVO_SANITIZE=ON -DTALVO_BUILD_GUI=OFF \

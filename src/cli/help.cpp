@@ -1,6 +1,7 @@
 #include "help.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace talvo::cli {
@@ -112,16 +113,77 @@ std::string commandHelp(const CLI::App& command) {
     return text + "\n" + wrapped(kExitCodes, 0, 0) + "\n";
 }
 
+namespace {
+
+// Text for roff: backslashes and dashes as roff writes them, no line that starts as a request.
+std::string roff(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else out += c;
+    }
+    if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
+    return out;
+}
+
+std::vector<const CLI::App*> sortedCommands(const CLI::App& program) {
+    std::vector<const CLI::App*> commands = program.get_subcommands([](const CLI::App*) { return true; });
+    std::sort(commands.begin(), commands.end(),
+              [](const CLI::App* a, const CLI::App* b) { return a->get_name() < b->get_name(); });
+    return commands;
+}
+
+std::string manMeaning(const CLI::Option& o) {
+    std::string meaning = o.get_description();
+    if (!o.get_default_str().empty()) meaning += " (default: " + o.get_default_str() + ")";
+    return roff(meaning);
+}
+
+std::string manCommand(const CLI::App& command) {
+    std::string text = ".SS " + roff(command.get_name()) + "\n.B talvo\\-cli\n" + roff(usageLine(command)) +
+                       "\n.PP\n" + roff(command.get_description()) + "\n";
+    for (const CLI::Option* o : declared(command))
+        text += ".TP\n.B " + roff(helpName(*o)) + "\n" + manMeaning(*o) + "\n";
+    return text;
+}
+
+// The description as the NAME line has it: "reads, checks ... libraries", without the stop.
+std::string nameLine(std::string text) {
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (!text.empty()) text.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())));
+    return roff(text);
+}
+
+constexpr const char* kManEnvironment =
+    ".SH ENVIRONMENT\n.TP\n.B LDRAWDIR\n"
+    "The LDraw library base folder of the commands that read the part library when \\-\\-library is not "
+    "given. Without it they look in ~/ldraw, then in /usr/share/ldraw (the library of the ldraw\\-parts "
+    "package); when none is a library, the message lists every folder tried.\n";
+
+}  // namespace
+
+std::string manPage(const CLI::App& program) {
+    std::string text = std::string(".TH TALVO\\-CLI 1 \"\" \"talvo\\-cli ") + roff(TALVO_VERSION) +
+                       "\" \"User Commands\"\n.SH NAME\ntalvo\\-cli \\- " + nameLine(program.get_description()) +
+                       "\n.SH SYNOPSIS\n.B talvo\\-cli\n.I COMMAND\n[\\fIARGS\\fR...]\n.br\n"
+                       ".B talvo\\-cli\n.I COMMAND\n.B \\-\\-help\n.br\n"
+                       ".B talvo\\-cli help\n[\\fICOMMAND\\fR | \\fB\\-\\-man\\fR]\n.br\n"
+                       ".B talvo\\-cli\n\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n"
+                       ".SH DESCRIPTION\n" + roff(program.get_description()) +
+                       " Each command below is one run; \\fBhelp\\fR \\fICOMMAND\\fR prints its help, "
+                       "\\fBhelp \\-\\-man\\fR this page.\n.SH COMMANDS\n";
+    for (const CLI::App* c : sortedCommands(program)) text += manCommand(*c);
+    return text + kManEnvironment + ".SH EXIT STATUS\n" + roff(kExitCodes) + "\n.SH SEE ALSO\n.BR talvo (1)\n";
+}
+
 std::string programHelp(const CLI::App& program) {
     std::string text =
         "usage: talvo-cli COMMAND [ARGS...]\n"
         "       talvo-cli COMMAND --help\n"
         "       talvo-cli --help | --version\n\n" +
         wrapped(program.get_description(), 0, 0) + "\n\nCommands:\n";
-    std::vector<const CLI::App*> commands = program.get_subcommands([](const CLI::App*) { return true; });
-    std::sort(commands.begin(), commands.end(),
-              [](const CLI::App* a, const CLI::App* b) { return a->get_name() < b->get_name(); });
-    for (const CLI::App* c : commands)
+    for (const CLI::App* c : sortedCommands(program))
         text += "  " + wrapped(usageWords(*c), 8, 2) + "\n      " + wrapped(c->get_description(), 6, 6) + "\n";
     return text + "\n" + wrapped(kExitCodes, 0, 0) + "\n";
 }

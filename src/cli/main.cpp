@@ -149,10 +149,14 @@ private:
         return kExitUsage;
     }
 
-    // talvo-cli help [COMMAND]
+    // talvo-cli help [COMMAND | --man]
     int help(const std::string& name) {
         if (name.empty()) {
             std::cout << programHelp(program_);
+            return kExitOk;
+        }
+        if (name == "--man") {
+            std::cout << manPage(program_);
             return kExitOk;
         }
         for (const Subcommand& s : subcommands_)

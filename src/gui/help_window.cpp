@@ -31,16 +31,23 @@ bool isWebLink(const QUrl& url) {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
+bool isInFolder(const QString& path, const QString& folder) {
+    const QString root = QDir::cleanPath(folder);
+    return path == root || path.startsWith(root + "/");
+}
+
 }  // namespace
 
-QStringList helpFolderCandidates() {
-    const QString program = QCoreApplication::applicationDirPath();
+QStringList helpFolderCandidates(const QString& programDir) {
+    const QString program = QDir::cleanPath(programDir);
     QStringList out{QDir::cleanPath(program + "/../share/talvo/help"), QDir::cleanPath(program + "/help")};
-#ifdef TALVO_HELP_SOURCE_DIR
-    out << QDir::cleanPath(QStringLiteral(TALVO_HELP_SOURCE_DIR));
+#if defined(TALVO_HELP_SOURCE_DIR) && defined(TALVO_BUILD_DIR)
+    if (isInFolder(program, QStringLiteral(TALVO_BUILD_DIR))) out << QDir::cleanPath(QStringLiteral(TALVO_HELP_SOURCE_DIR));
 #endif
     return out;
 }
+
+QStringList helpFolderCandidates() { return helpFolderCandidates(QCoreApplication::applicationDirPath()); }
 
 QString helpFolder() {
     const QStringList candidates = helpFolderCandidates();

@@ -216,8 +216,7 @@ QPageLayout pdfPageLayout(QPageSize::PageSizeId size, QPageLayout::Orientation o
     return QPageLayout(QPageSize(size), orientation, margins, QPageLayout::Millimeter);
 }
 
-bool writeInstructionsPdf(InstructionPrinter& printer, const QString& path, const QPageLayout& layout,
-                          Progress& progress, QString& error) {
+bool writePdfFile(const QString& path, const QPageLayout& layout, const PdfPainting& paint, QString& error) {
     // A folder, a pipe or a device under the name is refused, as every save does.
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isFile()) {
@@ -235,11 +234,11 @@ bool writeInstructionsPdf(InstructionPrinter& printer, const QString& path, cons
         writer.setResolution(kPdfResolution);
         writer.setPageLayout(layout);
         writer.setCreator(QStringLiteral("TALVO"));
-        result = printer.print(writer, progress);
+        result = paint(writer, error);
     }
     if (result != PrintResult::Done) {
         file.cancelWriting();
-        error = result == PrintResult::Cancelled ? QString() : printer.error();
+        if (result == PrintResult::Cancelled) error.clear();
         return false;
     }
     if (!file.commit()) {
@@ -247,6 +246,18 @@ bool writeInstructionsPdf(InstructionPrinter& printer, const QString& path, cons
         return false;
     }
     return true;
+}
+
+bool writeInstructionsPdf(InstructionPrinter& printer, const QString& path, const QPageLayout& layout,
+                          Progress& progress, QString& error) {
+    return writePdfFile(
+        path, layout,
+        [&](QPdfWriter& writer, QString& failure) {
+            const PrintResult result = printer.print(writer, progress);
+            failure = printer.error();
+            return result;
+        },
+        error);
 }
 
 }  // namespace talvo

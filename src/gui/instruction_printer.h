@@ -5,12 +5,14 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "output/print_layout.h"
 
 class QPagedPaintDevice;
+class QPdfWriter;
 class QPainter;
 
 namespace talvo {
@@ -70,6 +72,14 @@ private:
 
 // The page layout of a PDF: A4 or Letter, portrait or landscape, with margins of 10 mm.
 QPageLayout pdfPageLayout(QPageSize::PageSizeId size, QPageLayout::Orientation orientation);
+
+// Paints the pages of a PDF onto the writer; Failed with the error telling why.
+using PdfPainting = std::function<PrintResult(QPdfWriter& writer, QString& error)>;
+
+// Writes a PDF at 300 dpi with the page layout through a temporary file that replaces path only
+// when the painting is Done; otherwise an earlier file stays as it was. False with error telling
+// why (empty for a Cancel).
+bool writePdfFile(const QString& path, const QPageLayout& layout, const PdfPainting& paint, QString& error);
 
 // Writes the building instructions as a PDF at 300 dpi through a temporary file that replaces
 // path only when every page was written; a failure or a Cancel leaves an earlier file as it

@@ -6,6 +6,9 @@
 // talvo --print-pdf OUT.pdf FILE [--page-size A4|Letter] [--landscape]
 //                                   write the building instructions of FILE as a PDF and end
 //                                   (off screen: no window, no display needed)
+// talvo --instructions-pdf OUT.pdf FILE [--page-size A4|Letter] [--landscape]
+//                                   write building instructions of FILE laid out as published
+//                                   ones (cover, step panels, parts boxes, bill of materials)
 // talvo --help, talvo --version     print the options or the version (no display needed)
 // talvo --install-desktop           link .dat, .ldr and .mpd files to this program for the
 //                                   current user (desktop entry and MIME type) and end
@@ -27,6 +30,7 @@
 #include <string_view>
 
 #include "common/atomic_file.h"
+#include "building_instructions.h"
 #include "common/error.h"
 #include "common/memory_arenas.h"
 #include "common/progress.h"
@@ -81,15 +85,21 @@ struct CommandLine {
                                 "Write the building instructions of FILE (the pages that printing gives) as the PDF "
                                 "file OUT and end, without a window.",
                                 "OUT"};
-    QCommandLineOption pageSize{"page-size", "The paper of --print-pdf: A4 (the default) or Letter.", "SIZE", "A4"};
-    QCommandLineOption landscape{"landscape", "Lay the pages of --print-pdf out in landscape."};
+    QCommandLineOption instructionsPdf{"instructions-pdf",
+                                       "Write building instructions of FILE as the PDF file OUT and end, without a "
+                                       "window: a cover, the steps with their parts, sub-models first, and the bill "
+                                       "of materials.",
+                                       "OUT"};
+    QCommandLineOption pageSize{"page-size", "The paper of --print-pdf and --instructions-pdf: A4 (the default) or Letter.",
+                                "SIZE", "A4"};
+    QCommandLineOption landscape{"landscape", "Lay the pages of --print-pdf and --instructions-pdf out in landscape."};
     QCommandLineParser parser;
 
     CommandLine() {
         parser.setApplicationDescription("TALVO, an editor for brick models in the LDraw format.");
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({screenshot, window, installDesktop, noSplash, printPdf, pageSize, landscape});
+        parser.addOptions({screenshot, window, installDesktop, noSplash, printPdf, instructionsPdf, pageSize, landscape});
         parser.addPositionalArgument("file", "The model to open.", "[FILE]");
     }
     // Paths as the user typed them count from the working folder of the start.
@@ -110,7 +120,7 @@ void describeApplication(QCoreApplication& app) {
 // A screenshot needs no display: without one, draw off screen. Printing to a PDF shows no
 // window at all.
 void chooseOffscreenWhenHeadless(int argc, char** argv) {
-    if (hasOption(argc, argv, "--print-pdf")) {
+    if (hasOption(argc, argv, "--print-pdf") || hasOption(argc, argv, "--instructions-pdf")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return;
     }
@@ -213,35 +223,70 @@ std::optional<QPageSize::PageSizeId> paperNamed(const QString& name) {
     return std::nullopt;
 }
 
-int printPdf(const CommandLine& line) {
+// What a PDF of FILE is asked for: the model, the PDF and its paper.
+struct PdfRequest {
+    QString file, out;
+    QPageLayout layout;
+};
+
+std::optional<PdfRequest> pdfRequest(const CommandLine& line, const QCommandLineOption& option) {
     const QString file = line.file();
-    const QString out = line.absolute(line.parser.value(line.printPdf));
     const auto paper = paperNamed(line.parser.value(line.pageSize));
     if (file.isEmpty() || !paper) {
         std::fprintf(stderr, "talvo: %s\n",
-                     file.isEmpty() ? "--print-pdf needs the model FILE to print" : "--page-size is A4 or Letter");
-        return 1;
+                     file.isEmpty() ? qPrintable("--" + option.names().first() + " needs the model FILE to print")
+                                    : "--page-size is A4 or Letter");
+        return std::nullopt;
     }
+    const auto orientation = line.parser.isSet(line.landscape) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return PdfRequest{file, line.absolute(line.parser.value(option)), talvo::pdfPageLayout(*paper, orientation)};
+}
+
+// The model read into an editor without a window; false, told, when it cannot be read.
+bool openForPrinting(talvo::Editor& editor, const QString& file) {
+    if (editor.openWithoutWindow(file)) return true;
+    std::fprintf(stderr, "talvo: cannot read %s\n", qPrintable(QDir::toNativeSeparators(file)));
+    return false;
+}
+
+int printPdf(const CommandLine& line) {
+    const std::optional<PdfRequest> request = pdfRequest(line, line.printPdf);
+    if (!request) return 1;
     UnattendedReadingUi ui;
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
-    if (!editor.openWithoutWindow(file)) {
-        std::fprintf(stderr, "talvo: cannot read %s\n", qPrintable(QDir::toNativeSeparators(file)));
-        return 1;
-    }
+    if (!openForPrinting(editor, request->file)) return 1;
     if (!talvo::InstructionPrinter::printable(editor.doc())) {
-        std::fprintf(stderr, "talvo: %s has no building steps to print\n", qPrintable(QDir::toNativeSeparators(file)));
+        std::fprintf(stderr, "talvo: %s has no building steps to print\n", qPrintable(QDir::toNativeSeparators(request->file)));
         return 1;
     }
     talvo::InstructionPrinter pages(editor.doc(), editor.settings(), editor.index());
-    const auto orientation = line.parser.isSet(line.landscape) ? QPageLayout::Landscape : QPageLayout::Portrait;
     talvo::Progress quiet;
     QString error;
-    if (!talvo::writeInstructionsPdf(pages, out, talvo::pdfPageLayout(*paper, orientation), quiet, error)) {
+    if (!talvo::writeInstructionsPdf(pages, request->out, request->layout, quiet, error)) {
         std::fprintf(stderr, "talvo: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%s: %d pages\n", qPrintable(QDir::toNativeSeparators(out)), pages.totalPages());
+    std::printf("%s: %d pages\n", qPrintable(QDir::toNativeSeparators(request->out)), pages.totalPages());
+    return 0;
+}
+
+int instructionsPdf(const CommandLine& line) {
+    const std::optional<PdfRequest> request = pdfRequest(line, line.instructionsPdf);
+    if (!request) return 1;
+    UnattendedReadingUi ui;
+    talvo::ProfileStore store;
+    talvo::Editor editor(store, ui);
+    if (!openForPrinting(editor, request->file)) return 1;
+    talvo::Progress quiet;
+    const talvo::InstructionsResult result =
+        talvo::writeBuildingInstructions(*editor.doc().models().models().front(), editor.index(), editor.settings(),
+                                         request->out, request->layout, quiet);
+    if (!result.written) {
+        std::fprintf(stderr, "talvo: %s\n", qPrintable(result.error));
+        return 1;
+    }
+    std::printf("%s: %d pages\n", qPrintable(QDir::toNativeSeparators(request->out)), result.pages);
     return 0;
 }
 
@@ -278,6 +323,7 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(line.installDesktop)) return installDesktop();
     if (parser.isSet(line.printPdf)) return printPdfWithin(line);
+    if (parser.isSet(line.instructionsPdf)) return instructionsPdf(line);
 
     const bool shot = parser.isSet(line.screenshot);
     talvo::QtUi qtUi;

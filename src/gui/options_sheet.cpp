@@ -452,6 +452,9 @@ public:
         const char* titles[] = {"Default for Grid coarse", "Default for Grid medium", "Default for Grid off"};
         const char* prefixes[] = {"Def", "Mid", "Off"};
         for (size_t g = 0; g < 3; ++g) layout->addWidget(group(titles[g], prefixes[g], grids_[g]));
+        onStuds_ = checkBox(this, "Place parts on studs", "PlaceOnStuds");
+        onStuds_->setToolTip("Dropped and dragged parts land on the studs of the part under the cursor");
+        layout->addWidget(onStuds_);
         layout->addStretch(1);
     }
 
@@ -459,11 +462,13 @@ public:
         show(grids_[0], s.defStep, s.defRotAngle);
         show(grids_[1], s.midStep, s.midRotAngle);
         show(grids_[2], s.offStep, s.offRotAngle);
+        setFlag(onStuds_, s.placeOnStuds);
     }
     void store(AppSettings& s) const override {
         take(grids_[0], s.defStep, s.defRotAngle);
         take(grids_[1], s.midStep, s.midRotAngle);
         take(grids_[2], s.offStep, s.offRotAngle);
+        s.placeOnStuds = flagOf(onStuds_);
     }
     QWidget* refusedField(QString* why) const override {
         for (const Grid& g : grids_) {
@@ -508,6 +513,7 @@ private:
     }
 
     std::array<Grid, 3> grids_;
+    QCheckBox* onStuds_ = nullptr;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <exception>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -63,6 +64,19 @@ ElementList* acquireForPicture(PartHandle h) {
     return model;
 }
 
+// A cell's picture of one of the document's own sub-models, drawn at once on this thread: the
+// document edits its models here, so no worker may read them meanwhile. False when it cannot be
+// drawn (no such model, or no frame to be had).
+bool drawDocumentModel(Renderer& r, PartHandle h, const Mat3& view, int size, const PreviewLook& look) {
+    const ElementList* model = partCache().find(h);
+    if (!model) return false;
+    try {
+        return drawThumbnail(r, *model, view, size, look);
+    } catch (const std::exception&) {
+        return false;  // memory ran out: the cell shows the red cross
+    }
+}
+
 QImage imageOf(const Renderer& r) {
     const DibImage& image = r.image();
     return QImage(image.pixels(), image.width(), image.height(), image.stride(), QImage::Format_BGR888);
@@ -90,10 +104,9 @@ PartPreviewGrid::PartPreviewGrid(QWidget* parent)
 
 PartPreviewGrid::~PartPreviewGrid() { stopDrawing(); }
 
-void PartPreviewGrid::setParts(std::vector<PartHandle> parts, size_t first, bool drawable) {
+void PartPreviewGrid::setParts(std::vector<PartHandle> parts, size_t first) {
     parts_ = std::move(parts);
     position_ = first;
-    drawable_ = drawable;
     redrawCells();
 }
 
@@ -136,9 +149,8 @@ void PartPreviewGrid::redrawCells() {
     for (size_t k = 0; k < cells_.size() && first_ + k < parts_.size(); ++k) {
         Cell& c = cells_[k];
         c.handle = parts_[first_ + k];
-        c.notDrawable = !drawable_;
-        c.waiting = drawable_;
-        pending_ += c.waiting ? 1 : 0;
+        c.waiting = true;
+        ++pending_;
     }
     nextToLoad_ = 0;
     update();
@@ -161,6 +173,10 @@ void PartPreviewGrid::loadSlice(unsigned generation) {
 // Loads the cell's part and hands its picture to the workers; the cell is done when it is drawn.
 void PartPreviewGrid::loadCell(unsigned generation, int k, const Mat3& view, const PreviewLook& look) {
     Cell& c = cells_[static_cast<size_t>(k)];
+    if (handleCategory(c.handle) == kCategoryDocument) {
+        cellDone(generation, k, drawDocumentModel(*c.renderer, c.handle, view, layout_.cellSize, look));
+        return;
+    }
     c.model = acquireForPicture(c.handle);
     if (!c.model) {
         cellDone(generation, k, false);
@@ -374,7 +390,7 @@ void CPartFormView::setPosition(int category, size_t position) {
     category_ = category;
     parts_ = tree_ ? tree_->shownItems(category) : std::vector<PartHandle>{};
     position_ = parts_.empty() ? 0 : std::min(position, parts_.size() - 1);
-    grid_->setParts(parts_, position_, category != kDocumentGroup);
+    grid_->setParts(parts_, position_);
     sync();
 }
 

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "common/context.h"
 #include "common/ui.h"
+#include "building_instructions.h"
 #include "edit/document.h"
 #include "instruction_printer.h"
 #include "output_commands.h"
@@ -23,7 +24,8 @@ std::optional<CommandState> PrintCommands::state(int id) {
     switch (id) {
         case cmd::FilePrint:
         case cmd::FilePrintPreview:
-        case cmd::ExportPdf: return CommandState{InstructionPrinter::printable(doc_), false};
+        case cmd::ExportPdf:
+        case cmd::ExportInstructions: return CommandState{InstructionPrinter::printable(doc_), false};
         case cmd::FilePrintSetup: return CommandState{true, false};
         default: return std::nullopt;
     }
@@ -37,6 +39,7 @@ bool PrintCommands::execute(int id) {
         case cmd::FilePrint: print(); break;
         case cmd::FilePrintPreview: preview(); break;
         case cmd::FilePrintSetup: printSetup(); break;
+        case cmd::ExportInstructions: exportInstructions(); break;
         default: exportPdf(); break;
     }
     return true;
@@ -82,16 +85,33 @@ void PrintCommands::printSetup() {
 
 void PrintCommands::exportPdf() {
     FileDialogRequest request{true, "Export PDF", "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", "pdf",
-                              titleWithoutExtension(doc_), settings().savePath};
+                              titleWithoutExtension(doc_), doc_.dialogFolder()};
     const auto chosen = ui().chooseFile(request);
     if (!chosen) return;
     InstructionPrinter pages(doc_, settings(), partIndex());
     ProgressDialog progress(QStringLiteral("Export PDF"));
     progress.open(parent_);
     QString error;
-    const bool written = writeInstructionsPdf(pages, QString::fromStdString(*chosen), printer().pageLayout(), progress, error);
+    // The paper and orientation of Print Setup with the margins of talvo --print-pdf, so that both
+    // lay the same document out on the same pages.
+    const QPageLayout chosenPage = printer().pageLayout();
+    const QPageLayout layout = pdfPageLayout(chosenPage.pageSize().id(), chosenPage.orientation());
+    const bool written = writeInstructionsPdf(pages, QString::fromStdString(*chosen), layout, progress, error);
     progress.close();
     if (!written && !error.isEmpty()) ui().message(error.toStdString(), MessageIcon::Error);
+}
+
+void PrintCommands::exportInstructions() {
+    FileDialogRequest request{true, "Export Instructions", "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", "pdf",
+                              titleWithoutExtension(doc_), settings().savePath};
+    const auto chosen = ui().chooseFile(request);
+    if (!chosen) return;
+    ProgressDialog progress(QStringLiteral("Export Instructions"));
+    progress.open(parent_);
+    const InstructionsResult result = writeBuildingInstructions(*doc_.models().models().front(), partIndex(), settings(),
+                                                                QString::fromStdString(*chosen), printer().pageLayout(), progress);
+    progress.close();
+    if (!result.written && !result.error.isEmpty()) ui().message(result.error.toStdString(), MessageIcon::Error);
 }
 
 }  // namespace talvo

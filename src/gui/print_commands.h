@@ -1,6 +1,7 @@
-// The printing commands of the File menu: "&Print...", "Print Pre&view", "P&rint Setup..." and
-// "Export P&DF...". They share one printer for the run, whose paper and orientation the setup
-// chooses; the pages are the instruction printer's.
+// The printing commands of the File menu: "&Print...", "Print Pre&view", "P&rint Setup...",
+// "Export P&DF..." and "Export &Instructions...". They share one printer for the run, whose
+// paper and orientation the setup chooses; the pages of the first four are the instruction
+// printer's.
 #pragma once
 
 #include <QString>
@@ -26,6 +27,9 @@ public:
     void preview();
     void printSetup();
     void exportPdf();
+    // Building instructions laid out with the parts of each step (building_instructions.h), on
+    // the paper of Print Setup.
+    void exportInstructions();
 
     // The printer of the run, made when first asked for.
     QPrinter& printer();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +50,12 @@ QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> che
         QMessageBox::warning(&dlg, "TALVO", qs(problem));
     });
     return box;
+}
+
+QString filterSuffix(const QString& nameFilter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)(?=[\\s;)]|$)"));
+    const QRegularExpressionMatch m = pattern.match(nameFilter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString qtFileFilter(const std::string& filter) {

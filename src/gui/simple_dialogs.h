@@ -27,6 +27,9 @@ QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> che
 // ("Text (*.a *.b);;..."): Qt takes the patterns from the parentheses, so the patterns of each
 // pair replace what the text has in parentheses.
 QString qtFileFilter(const std::string& filter);
+// The extension a name filter of a file dialog stands for: that of its first pattern of the
+// form "*.ext" ("Multipart Files (*.mpd)" gives "mpd"); empty when it has none ("All Files (*)").
+QString filterSuffix(const QString& nameFilter);
 // The patterns of the first pair of such a filter ("*.a", "*.b").
 QStringList firstFilterPatterns(const std::string& filter);
 

@@ -46,7 +46,7 @@ TEST(CliInfoTest, JsonLinePerFileWithUnreadableLines) {
                   "{\"file\": \"" +
                   empty +
                   "\", \"models\": [{\"name\": \"empty.dat\", \"elements\": 0, \"types\": {}, \"steps\": 0, "
-                  "\"size\": [-2e+200, -2e+200, -2e+200], \"centre\": [0, 0, 0]}], \"unreadable\": [], "
+                  "\"size\": null, \"centre\": null}], \"unreadable\": [], "
                   "\"missing\": []}\n");
 }
 

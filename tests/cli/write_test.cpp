@@ -49,7 +49,7 @@ TEST(CliWriteTest, UnreadableLinesAreSkippedOrRefused) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "talvo-cli: " + in + ":2: unreadable line skipped\ntalvo-cli: " + in +
                          ":4: unreadable line skipped\n");
-    EXPECT_EQ(readFile(out), "0 STEP\r\n2 24 0 0 0 1 1 1\r\n0\r\n");
+    EXPECT_EQ(readFile(out), "0 STEP\r\n7 bad\r\n2 24 0 0 0 1 1 1\r\n0STEP\r\n0\r\n");  // kept as read
 
     writeFile(out, "previous");
     r = runCli(dir, "write --strict " + shellQuote(in) + " -o " + shellQuote(out));

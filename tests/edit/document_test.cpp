@@ -558,6 +558,20 @@ TEST_F(DocumentTest, PartUpgradeAfterReading) {
         }
         EXPECT_EQ(doc.isModified(), c.modified);
     }
+    // An answer with "Don't ask again" ticked becomes the setting: the next file is not asked.
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        ctx.settings.autoPartUpgrade = 1;
+        ctx.ui.questions.clear();
+        ctx.ui.yesNo = {yes};
+        ctx.ui.dontAsk = {true};
+        ASSERT_TRUE(doc.readDocument(model, (dir / "m.dat").string()));
+        EXPECT_EQ(ctx.settings.autoPartUpgrade, yes ? 2 : 0);
+        ASSERT_TRUE(doc.readDocument(model, (dir / "m.dat").string()));
+        EXPECT_EQ(ctx.ui.questions.size(), 1u);
+        EXPECT_EQ(doc.activeModel().at(0)->text, yes ? "3001.dat" : "old.dat");
+    }
+    ctx.settings.autoPartUpgrade = 2;
     // A part whose new number is not in the library keeps its file, and the document is
     // modified all the same (what could be upgraded was).
     ctx.ui.messages.clear();

@@ -16,6 +16,20 @@ TEST(MathTest, FromAxisAngleQuarterTurnAboutY) {
     expectMatNear(fromAxisAngle({0, 2, 0}, 90), fromAxisAngle({0, 1, 0}, 90), 0);
 }
 
+TEST(MathTest, InverseUndoesTurnsMirrorsAndScalesAndASingularMatrixGivesTheIdentity) {
+    for (const Mat3& m : {Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0), Mat3(1, 0, 0, 0, -1, 0, 0, 0, 1), Mat3(40, 0, 0, 0, 24, 0, 0, 0, 20),
+                          fromAngles(23, 45, 10)}) {
+        expectMatNear(inverse(m) * m, Mat3());
+        expectMatNear(m * inverse(m), Mat3());
+    }
+    EXPECT_TRUE(inverse(Mat3(1, 2, 3, 2, 4, 6, 0, 0, 1)).isIdentity());
+    const Vec3 n = normalized(Vec3(0, -3, 4));
+    EXPECT_DOUBLE_EQ(n.y, -0.6);
+    EXPECT_DOUBLE_EQ(n.z, 0.8);
+    EXPECT_EQ(normalized(Vec3()), Vec3()) << "no direction for the zero vector";
+    EXPECT_EQ(cross(Vec3(1, 0, 0), Vec3(0, 1, 0)), Vec3(0, 0, 1));
+}
+
 TEST(MathTest, FromAxisAngleNearZeroGivesExactIdentity) {
     EXPECT_TRUE(fromAxisAngle({0, 1, 0}, 0.000005).isIdentity());
     EXPECT_TRUE(fromAxisAngle({0.000001, 0, 0}, 90).isIdentity());

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "drag_record.h"
 #include "geometry/element.h"
@@ -151,9 +152,14 @@ TEST(ModelView, SelectionFramesMarkPartsAndTheVerticesOfASinglePrimitive) {
     EXPECT_EQ(top->frames().hitTest(second.x, second.y), 2);
     EXPECT_EQ(top->frames().hitTest(top->frames().frames[0].x, top->frames().frames[0].y), 1);
 
-    // The 3D pane and view mode draw no frames.
+    // The 3D pane marks the selection while parts are placed on studs; without it, and in view
+    // mode, there are no frames.
+    f.threeD()->repaint();
+    EXPECT_TRUE(f.threeD()->frames().any());
+    settings().placeOnStuds = 0;
     f.threeD()->repaint();
     EXPECT_FALSE(f.threeD()->frames().any());
+    settings().placeOnStuds = 1;
     f.doc().setViewMode();
     top->repaint();
     EXPECT_FALSE(top->frames().any());
@@ -305,6 +311,30 @@ TEST(ModelView, TheThreeDPaneTurnsHalfRoundForADragOverItsWholeHeight) {
     f.frame().setActiveView(v);
     f.editor->shell().chain().execute(cmd::View3D);
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(v->camera().matrix[k], start[k], 1e-9) << k;
+}
+
+TEST(ModelView, ATurnOfTheThreeDPaneIsNotCarriedIntoTheNextFile) {
+    PaneFixture f;
+    CVornCADView* v = f.threeD();
+    const Mat3 start = v->camera().matrix;
+    const std::string file = (fs::path(TALVO_FIXTURES_DIR) / "editor" / "frames.ldr").string();
+    struct Case {
+        const char* name;
+        std::function<bool()> next;
+    };
+    for (const Case& c : {Case{"open", [&] { return f.doc().openFile(file); }},
+                          Case{"new", [&] { return f.doc().newDocument(); }}}) {
+        f.doc().setEditMode(kPlaceMode);
+        test::settle();
+        const int x = v->width() / 2;
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(x, 0));
+        QTest::mouseMove(v, QPoint(x, v->height() / 3));
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(x, v->height() / 3));
+        ASSERT_GT(std::fabs(v->camera().matrix[4] - start[4]), 0.1) << c.name;
+        ASSERT_TRUE(c.next()) << c.name;
+        test::settle();
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(v->camera().matrix[k], start[k], 1e-9) << c.name << " " << k;
+    }
 }
 
 TEST(ModelView, PanningDrawsBoxesUntilTheButtonIsReleased) {

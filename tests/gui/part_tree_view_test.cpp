@@ -252,10 +252,13 @@ TEST(PartTreeView, TheDocumentGroupListsTheOpenFilesSubModels) {
     f.options.file = QString::fromStdString(file.string());
     ASSERT_TRUE(f.open());
     EXPECT_EQ(childTexts(f.tree().groupItem(kDocumentGroup)), QStringList({"Main model", "A wall"}));
-    // Their cells in the grid are crossed out: sub-models are no library parts.
+    // Their cells in the grid show them as the panes draw them, not as crosses.
     f.click(f.entry(kDocumentGroup, 1));
     EXPECT_EQ(f.preview().category(), kDocumentGroup);
-    EXPECT_TRUE(f.grid().cellNotDrawable(0));
+    for (int cell : {0, 1}) {
+        EXPECT_TRUE(f.grid().cellDrawn(cell)) << cell;
+        EXPECT_FALSE(f.grid().cellNotDrawable(cell)) << cell;
+    }
     EXPECT_FALSE(f.tree().commandEnabled(treecmd::AddFavorite, f.tree().selection().second));
     ASSERT_TRUE(f.doc().newDocument());
     test::settle();

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 
 #include "app/settings.h"
@@ -19,11 +23,14 @@
 #include "edit/document.h"
 #include "ldraw/part_cache.h"
 #include "library/part_index.h"
+#include "gui_editor_fixture.h"
 #include "qt_ui.h"
 #include "simple_dialogs.h"
 
 namespace talvo {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Runs `answer` on the dialog once it is shown modally.
 void whenShown(std::function<void(QDialog&)> answer) {
@@ -47,6 +54,68 @@ TEST(QtFileFilter, PatternsOfEachPairReplaceWhatTheTextSaysInParentheses) {
          })
         EXPECT_EQ(qtFileFilter(c.core), c.qt) << c.core;
     EXPECT_EQ(firstFilterPatterns("Model Files (*.dat)|*.dat;*.ldr||"), (QStringList{"*.dat", "*.ldr"}));
+}
+
+TEST(QtFileFilter, TheSuffixOfANameFilterIsItsFirstPlainExtension) {
+    for (const auto& [filter, suffix] : std::vector<std::pair<QString, QString>>{
+             {"Multipart Files (*.mpd)", "mpd"},
+             {"Model Files (*.dat *.ldr)", "dat"},
+             {"Text (*.txt;*.log)", "txt"},
+             {"All Files (*)", ""},
+             {"Backups (*.dat~)", ""},
+             {"Odd (*.* *.png)", "png"},
+         })
+        EXPECT_EQ(filterSuffix(filter), suffix) << filter.toStdString();
+}
+
+// A save dialog names the file after the type chosen in it, and starts outside the library.
+TEST(QtUiDialogs, SaveAddsTheExtensionOfTheChosenTypeAndStartsOutsideTheLibrary) {
+    test::TempDir home;
+    fs::create_directories(home / "ldraw/models");
+    fs::create_directories(home / "Documents");
+    const test::ScopedEnv homeValue("HOME", home.path().string());
+    const test::ScopedEnv config("XDG_CONFIG_HOME", (home / "cfg").string());
+    const std::string savedBase = settings().vornPath;
+    settings().vornPath = (home / "ldraw").string();
+    FileDialogRequest request{true, "Save Model", "Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files (*.mpd)|*.mpd||",
+                              "dat", "house", (home / "ldraw/models").string()};
+    QtUi qtUi;
+    for (const auto& [type, name] : std::vector<std::pair<int, std::string>>{{1, "house.mpd"}, {0, "house.dat"}}) {
+        QString shownFolder;
+        whenShown([&shownFolder, type = type](QDialog& d) {
+            auto& dlg = dynamic_cast<QFileDialog&>(d);
+            shownFolder = dlg.directory().absolutePath();
+            auto* types = dlg.findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            types->setCurrentIndex(type);
+            emit types->activated(type);  // as a user's choice in the box
+            emit types->textActivated(types->currentText());
+            dlg.selectFile("house");
+            d.accept();
+        });
+        const std::optional<std::string> chosen = qtUi.chooseFile(request);
+        ASSERT_TRUE(chosen.has_value()) << name;
+        EXPECT_EQ(fs::path(*chosen).filename(), name);
+        EXPECT_EQ(shownFolder.toStdString(), (home / "Documents").string());
+    }
+    settings().vornPath = savedBase;
+}
+
+TEST(QtUiDialogs, AQuestionAskedOnceTellsWhetherDontAskAgainWasTicked) {
+    QtUi qtUi;
+    for (const bool tick : {true, false}) {
+        whenShown([tick](QDialog& d) {
+            auto& box = dynamic_cast<QMessageBox&>(d);
+            auto* once = box.findChild<QCheckBox*>("dontAskAgain");
+            ASSERT_NE(once, nullptr);
+            EXPECT_EQ(once->text(), "Don't ask again");
+            once->setChecked(tick);
+            box.button(QMessageBox::No)->click();
+        });
+        bool dontAsk = !tick;
+        EXPECT_FALSE(qtUi.askQuestionOnce("Upgrade?", dontAsk));
+        EXPECT_EQ(dontAsk, tick);
+    }
 }
 
 TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {

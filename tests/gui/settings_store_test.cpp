@@ -70,7 +70,7 @@ TEST(QtRegistry, AFirstStartWritesEveryKey) {
         EXPECT_TRUE(file.contains(key)) << key;
     EXPECT_EQ(file.value("SavePath").toString().toStdString(), AppSettings::modelsFolder(f.library.path().string()));
     EXPECT_EQ(file.value("DefStepX").toString(), "10");
-    EXPECT_EQ(file.value("PreviewColor").toInt(), 0);
+    EXPECT_EQ(file.value("PreviewColor").toInt(), 7) << "light grey: a new user's thumbnails are readable";
 }
 
 TEST(QtRegistry, HandEditedValuesReadAsTheSettingsSay) {

@@ -499,7 +499,8 @@ TEST_F(RendererTest, DimmingKinds) {
         {1, {25, 50, 100}, {25, 50, 100}},
         {2, {111, 111, 111}, {111, 111, 111}},
         {3, {25, 50, 100}, {50, 100, 200}},
-        {4, {50, 100, 200}, {50, 100, 200}},  // no such kind: nothing changes
+        {4, {173, 193, 233}, {173, 193, 233}},  // three fifths of the way to white
+        {5, {50, 100, 200}, {50, 100, 200}},    // no such kind: nothing changes
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(r.beginFrame(16, 16, false));
@@ -509,7 +510,7 @@ TEST_F(RendererTest, DimmingKinds) {
         EXPECT_EQ(at(2, 3), c.even) << c.kind;
         EXPECT_EQ(at(3, 3), c.odd) << c.kind;
         EXPECT_EQ(at(12, 12), kWhite) << c.kind;
-        EXPECT_EQ(r.idAt(2, 3), c.kind == 4 ? 5 : -1) << c.kind;
+        EXPECT_EQ(r.idAt(2, 3), c.kind == 5 ? 5 : -1) << c.kind;
     }
     // Without identifiers nothing is dimmed.
     r.enableIds(false);

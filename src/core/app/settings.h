@@ -58,10 +58,15 @@ struct AppSettings {
     int enableBFC = 0;
     int backgroundColor = 15;  // 0..31
     int libraryColors = 1;     // "Colours from the library": the library's LDConfig.ldr colours
+    // Building instructions: the parts of earlier steps drawn faded behind the parts a step adds.
+    int instructionsFade = 1;
     int undoMemory = 256;      // megabytes the undo history may hold (at least 1 is used)
     // A drawing of more primitives than this (counted through every part reference) draws the
     // parts as boxes instead, so that no picture takes without end.
     int primitiveBudget = 200000000;
+    // "Place parts on studs": dropped and dragged parts land on the studs of the part under the
+    // cursor (0: on the grid, as before).
+    int placeOnStuds = 1;
 
     // Held, not stored in the registry.
     bool rotateViaOrigin = true;

@@ -58,7 +58,8 @@ bool parseAlpha(std::string_view t, int& out) {
 }
 
 // The fields after the name: CODE, VALUE and EDGE are needed, ALPHA may follow; LUMINANCE's
-// value is passed over and the finish words (CHROME, RUBBER, ...) are ignored.
+// value is passed over; of the finish words CHROME, METAL and PEARLESCENT are kept, the others
+// (RUBBER, ...) are ignored.
 struct Fields {
     bool code = false, value = false, edge = false;
     int alpha = 255;
@@ -75,16 +76,21 @@ bool readFields(const std::vector<std::string_view>& t, LibraryColor& c, Fields&
         else if (key == "ALPHA") {
             if (!hasValue || !parseAlpha(t[++k], f.alpha)) return false;
         } else if (key == "LUMINANCE") ++k;
+        else if (key == "CHROME") c.finish = ColorFinish::Chrome;
+        else if (key == "METAL") c.finish = ColorFinish::Metal;
+        else if (key == "PEARLESCENT") c.finish = ColorFinish::Pearlescent;
         if ((key == "CODE" && !f.code) || (key == "VALUE" && !f.value) || (key == "EDGE" && !f.edge)) return false;
     }
     return f.code && f.value && f.edge;
 }
 
-// Calls f with every line of a text, each cut at its first NUL byte.
+// Calls f with every line of a text (ended by LF, CR LF or a CR alone; a byte-order mark at
+// the start skipped), each cut at its first NUL byte.
 template <class F>
 void forEachLine(std::string_view text, F&& f) {
+    text = withoutByteOrderMark(text);
     while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
         std::string_view line = text.substr(0, end);
         line = line.substr(0, std::min(line.find('\0'), line.size()));
         f(line);

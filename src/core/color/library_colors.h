@@ -14,6 +14,10 @@
 
 namespace talvo {
 
+// The finish a definition names after its fields (CHROME, METAL, PEARLESCENT; anything else
+// is plain).
+enum class ColorFinish { Plain, Chrome, Metal, Pearlescent };
+
 // One "0 !COLOUR" definition.
 struct LibraryColor {
     int32_t number = 0;
@@ -21,6 +25,7 @@ struct LibraryColor {
     int32_t edge = 0;  // a colour number; an edge given as #RRGGBB is a direct solid colour
     Rgba primary;
     Rgba secondary;  // see-through (alpha 0) when the definition's alpha is below 255
+    ColorFinish finish = ColorFinish::Plain;
 };
 
 class LibraryColors {

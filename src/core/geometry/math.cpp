@@ -33,6 +33,23 @@ int orientationSign(const Mat3& M) {
     return 0;
 }
 
+double length(const Vec3& v) { return std::sqrt(dot(v, v)); }
+
+Vec3 normalized(const Vec3& v) {
+    const double n = length(v);
+    return n > 0 ? v * (1.0 / n) : Vec3();
+}
+
+Mat3 inverse(const Mat3& M) {
+    const double d = determinant(M);
+    if (d == 0 || !std::isfinite(d)) return Mat3();
+    const double* m = M.m;
+    const double k = 1.0 / d;
+    return Mat3((m[4] * m[8] - m[5] * m[7]) * k, (m[2] * m[7] - m[1] * m[8]) * k, (m[1] * m[5] - m[2] * m[4]) * k,
+                (m[5] * m[6] - m[3] * m[8]) * k, (m[0] * m[8] - m[2] * m[6]) * k, (m[2] * m[3] - m[0] * m[5]) * k,
+                (m[3] * m[7] - m[4] * m[6]) * k, (m[1] * m[6] - m[0] * m[7]) * k, (m[0] * m[4] - m[1] * m[3]) * k);
+}
+
 Mat3 fromAxisAngle(const Vec3& axis, double degrees) {
     if (nearZero(degrees) || (nearZero(axis.x) && nearZero(axis.y) && nearZero(axis.z))) return Mat3();
     const double h = degrees * PI / 360.0;

@@ -51,6 +51,17 @@ struct Mat3 {
     static constexpr Mat3 identity() { return Mat3(); }
 };
 
+// The dot and cross products, the length and the direction of length 1 (the zero vector for one
+// without length).
+constexpr double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double length(const Vec3& v);
+Vec3 normalized(const Vec3& v);
+// The inverse matrix; the identity for a matrix without one (determinant 0).
+Mat3 inverse(const Mat3& M);
+
 // The placement of a point: M·p + t.
 constexpr Vec3 affine(const Mat3& M, const Vec3& p, const Vec3& t) { return M * p + t; }
 

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "common/atomic_file.h"
 #include "common/context.h"
+#include "common/text.h"
 #include "common/text_file.h"
 #include "common/ui.h"
 #include "geometry/element_list.h"
@@ -31,12 +32,14 @@ bool endsWithDatNoCase(const std::string& name) {
     return name.size() > 4 && equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dat");
 }
 
-// The first line of a file, at most kFirstLineLimit characters, cut at a NUL byte (a binary
-// file must not put one into Parts.lst, which would then no longer read as text).
+// The first line of a file (after a byte-order mark; ended by LF or CR), at most
+// kFirstLineLimit characters, cut at a NUL byte (a binary file must not put one into
+// Parts.lst, which would then no longer read as text).
 std::optional<std::string> readFirstLine(const fs::path& path, std::string& error) {
     std::string line;
     if (!readFileStart(path, kFirstLineLimit, line, error)) return std::nullopt;  // no folders, pipes or devices
-    const size_t end = line.find_first_of(std::string_view("\n\0", 2));
+    line.erase(0, line.size() - withoutByteOrderMark(line).size());
+    const size_t end = line.find_first_of(std::string_view("\n\r\0", 3));
     if (end != std::string::npos) line.resize(end);
     return line;
 }
@@ -244,11 +247,20 @@ void installModelScan(PartIndex& index) {
     index.setModelScan([](PartIndex& ix) { scanFolder(ix, ix.baseFolder(), kCategoryModels); });
 }
 
-UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int setting) {
+// Asks whether to upgrade; a remembered answer becomes the setting.
+bool upgradeWanted(int& setting) {
+    if (setting != 1) return true;
+    bool dontAsk = false;
+    const bool yes = ui().askQuestionOnce(kUpgradeQuestion, dontAsk);
+    if (dontAsk) setting = yes ? 2 : 0;
+    return yes;
+}
+
+UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int& setting) {
     if (setting == 0) return UpgradeOutcome::Off;
     const bool moved = std::any_of(models.begin(), models.end(), [](const ElementList* m) { return m && m->hasMovedParts(); });
     if (!moved) return UpgradeOutcome::NothingMoved;
-    if (setting == 1 && !ui().askQuestion(kUpgradeQuestion)) return UpgradeOutcome::Declined;
+    if (!upgradeWanted(setting)) return UpgradeOutcome::Declined;
     bool ok = true;
     for (ElementList* m : models)
         if (m && !m->upgradeMovedParts()) ok = false;

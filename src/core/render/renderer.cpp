@@ -1022,7 +1022,7 @@ bool Renderer::retrieveSlot(int n) {
 bool Renderer::slotFilled(int n) const { return n >= 0 && n < kSlotCount && slots_[static_cast<size_t>(n)].valid; }
 
 void Renderer::dim(int kind) {
-    if (isBand() || !valid_ || !idsEnabled_ || kind < 1 || kind > 3) return;
+    if (isBand() || !valid_ || !idsEnabled_ || kind < 1 || kind > 4) return;
     size_t index = 0;  // the pixel's number in the frame, row by row
     for (int y = 0; y < height_; ++y) {
         uint8_t* px = image_.row(y);
@@ -1031,6 +1031,8 @@ void Renderer::dim(int kind) {
             if (id[x] == kNoId) continue;
             if (kind == 2) {
                 px[0] = px[1] = px[2] = 111;
+            } else if (kind == 4) {
+                for (int k = 0; k < 3; ++k) px[k] = static_cast<uint8_t>(255 - (255 - px[k]) * 2 / 5);
             } else if (kind == 1 || (index & 1) == 0) {
                 px[0] >>= 1;
                 px[1] >>= 1;

@@ -138,7 +138,8 @@ public:
     bool slotFilled(int n) const;
 
     // Dims every pixel that carries an identifier (kind 1 half brightness, 2 grey 111,
-    // 3 every second pixel at half brightness), then clears all identifiers. Needs identifiers.
+    // 3 every second pixel at half brightness, 4 faded: three fifths of the way to white), then
+    // clears all identifiers. Needs identifiers.
     void dim(int kind);
 
     // Tiles a 24-bit picture from the top-left corner into every pixel not drawn yet.
