@@ -76,6 +76,7 @@ void printText(const LoadedFile& f, std::ostream& out) {
     if (f.missing.empty()) out << " none";
     for (const std::string& name : f.missing) out << " " << name;
     out << "\n";
+    for (const std::string& e : f.unreadableFiles) out << "unreadable file: " << e << "\n";
 }
 
 Json jsonVec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
@@ -96,7 +97,10 @@ Json fileJson(const LoadedFile& f) {
     Json models = Json::array(), unreadable = Json::array();
     for (const auto& m : f.models()) models.push_back(modelJson(*m));
     for (unsigned long line : f.report.unreadableLines) unreadable.push_back(Json{{"file", f.path}, {"line", line}});
-    return Json{{"file", f.path}, {"models", models}, {"unreadable", unreadable}, {"missing", f.missing}};
+    Json file{{"file", f.path}, {"models", models}, {"unreadable", unreadable}, {"missing", f.missing}};
+    // Only when there are some, so that the usual line stays as it was.
+    if (!f.unreadableFiles.empty()) file["unreadable_files"] = f.unreadableFiles;
+    return file;
 }
 
 struct InfoArgs {
@@ -121,6 +125,7 @@ int runInfo(const InfoArgs& a) {
             continue;
         }
         for (const std::string& m : f.messages) printError(path + ": " + m);
+        reportUnreadableFiles(f);
         if (a.json) {
             printJsonLine(std::cout, fileJson(f));
         } else {

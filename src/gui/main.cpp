@@ -31,6 +31,8 @@
 
 #include "common/atomic_file.h"
 #include "building_instructions.h"
+#include "common/error.h"
+#include "common/memory_arenas.h"
 #include "common/progress.h"
 #include "editor.h"
 #include "file_associations.h"
@@ -288,9 +290,22 @@ int instructionsPdf(const CommandLine& line) {
     return 0;
 }
 
+// printPdf, and when memory runs out outside the pages (reading the part list, setting the
+// pages up) the message naming the file and exit code 1.
+int printPdfWithin(const CommandLine& line) {
+    try {
+        return printPdf(line);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "talvo: %s: %s\n", qPrintable(QDir::toNativeSeparators(line.file())),
+                     talvo::kNotEnoughMemoryForWork);
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    talvo::keepAllocatorArenasFew();
     CommandLine line;
     if (asksForHelpOrVersion(argc, argv)) {
         QCoreApplication plain(argc, argv);
@@ -307,7 +322,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     if (parser.isSet(line.installDesktop)) return installDesktop();
-    if (parser.isSet(line.printPdf)) return printPdf(line);
+    if (parser.isSet(line.printPdf)) return printPdfWithin(line);
     if (parser.isSet(line.instructionsPdf)) return instructionsPdf(line);
 
     const bool shot = parser.isSet(line.screenshot);
@@ -317,6 +332,11 @@ int main(int argc, char** argv) {
 
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
+    app.setOutOfMemory([&editor, &ui] {
+        const std::string& path = editor.doc().path();
+        ui.message((path.empty() ? editor.doc().title() : path) + ": " + talvo::kNotEnoughMemoryForWork,
+                   talvo::MessageIcon::Error);
+    });
     talvo::StartOptions options;
     options.file = line.file();
     options.showSplash = !shot && !parser.isSet(line.noSplash);

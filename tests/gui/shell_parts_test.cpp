@@ -127,6 +127,40 @@ TEST(CommandLine, ScreenshotAnswersYesToContinueLoadingAndChecksTheOptionsPage) 
     }
 }
 
+// Printing under address-space limits from too small to enough ends with the PDF or with a
+// message naming the file, never with an abort (memory that runs out while the pictures are
+// drawn ahead on their thread, or while the pages are set up).
+TEST(CommandLine, PrintingUnderAMemoryLimitWritesThePdfOrSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the test allows";
+#else
+    TempDir dir;
+    {
+        std::ofstream lines(dir.path() / "lines.ldr");
+        for (int i = 0; i < 100000; ++i) lines << "2 24 " << i % 50 << " 0 0 1 1 1\n";
+        lines << "0 STEP\n";
+    }
+    int written = 0, refused = 0;
+    for (int limit = 200; limit <= 800; limit += 100) {
+        std::filesystem::remove(dir.path() / "out.pdf");
+        std::string out;
+        const int rc = test::runCommand(program(dir, true, "ulimit -v " + std::to_string(limit * 1024) + "; timeout 120") +
+                                            " --print-pdf out.pdf lines.ldr 2>&1",
+                                        &out);
+        ASSERT_TRUE(rc == 0 || rc == 1) << limit << " MB: exit " << rc << "\n" << out;
+        if (rc == 0) {
+            ++written;
+            EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.pdf"));
+        } else {
+            ++refused;
+            EXPECT_NE(out.find("lines.ldr: there is not enough memory"), std::string::npos) << limit << " MB: " << out;
+        }
+    }
+    EXPECT_GT(written, 0) << "the largest limit is enough";
+    EXPECT_GT(refused, 0) << "the smallest limit is too small";
+#endif
+}
+
 // A model that does not fit into the memory the program may use ends the start with exit code 1
 // and a message naming the file, not with an abort.
 TEST(CommandLine, AModelTooLargeForTheMemoryEndsTheStartWithAMessage) {

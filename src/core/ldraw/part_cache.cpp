@@ -162,12 +162,13 @@ bool PartCache::findAndLoad(ElementList& def, std::string_view name) {
         return false;
     }
     bool ok;
+    std::string error;
     {
         ReadFolderScope folder(*this, path.parent_path());
-        std::string error;
         ok = readModelFile(def, path, path.string(), nullptr, &error);
     }
     loading_.erase(key);
+    if (!ok && !error.empty() && unreadableSeen_.insert(key).second) unreadable_.push_back(error);
     if (!ok) return false;
     def.setNameRaw(std::string(name));
     def.isStud = isStudName(name) ? 1 : 0;
@@ -212,6 +213,8 @@ void PartCache::clearAll() {
     byHandle_.clear();
     missing_.clear();
     missingSeen_.clear();
+    unreadable_.clear();
+    unreadableSeen_.clear();
     filesScanned_ = false;
     emptying_ = false;
 }

@@ -331,11 +331,9 @@ void applyBfc(const BfcElement& bfc, DrawContext& ctx) {
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id) {
     const Vec3 size = model.size();
     if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return;  // nothing visible in it
-    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     Vec3 corner[8];
     for (size_t k = 0; k < 8; ++k) corner[k] = ctx.place(model.corners()[k]);
-    for (const auto& edge : kEdges) r.drawLine(colour, corner[edge[0]], corner[edge[1]], id);
+    r.drawBoxEdges(colour, corner, id);
 }
 
 PlacedBox placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx) {

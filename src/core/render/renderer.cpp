@@ -890,6 +890,13 @@ void Renderer::drawProjectedLine(int32_t colour, const ProjectedPoint& a, const 
     linePixels(from, to, linePaint(colour), id);
 }
 
+void Renderer::drawBoxEdges(int32_t colour, const Vec3 (&corners)[8], int32_t id) {
+    if (recorder_) return recorder_->boxEdges(*this, colour, corners, id);
+    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& edge : kEdges) drawLine(colour, corners[edge[0]], corners[edge[1]], id);
+}
+
 void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1,
                                 int32_t id) {
     if (recorder_) return recorder_->optionalLine(*this, colour, p0, p1, c0, c1, id);
@@ -1154,6 +1161,13 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     walker_->recorder_ = recording_.get();
     try {
         draw(*walker_);
+    } catch (const std::bad_alloc&) {
+        // The recording does not fit into memory: it goes, and the frame is drawn at once on
+        // this thread, which needs no memory for it (the same picture).
+        walker_->recorder_ = nullptr;
+        recording_.reset();
+        draw(*this);
+        return;
     } catch (...) {
         walker_->recorder_ = nullptr;
         throw;

@@ -74,6 +74,9 @@ public:
     void drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id, bool cull,
                   bool expectedCw);
     void drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1, int32_t id);
+    // The 12 edges of a box as lines, from its 8 corners (0 to 3 one face in order, 4 to 7 the
+    // face opposite, corner k + 4 across from k). A split drawing records the box as one entry.
+    void drawBoxEdges(int32_t colour, const Vec3 (&corners)[8], int32_t id);
     // The same with points already projected by this renderer's projection (projectPoint).
     void drawProjectedLine(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, int32_t id);
     void drawProjectedTriangle(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, const ProjectedPoint& c, int32_t id,
