@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstring>
 #include <optional>
 
@@ -52,8 +54,8 @@ TEST(LibraryColorLine, FieldsOfGoodAndBrokenLines) {
          {1, 2, 3, 255}, {1, 2, 3, 255}, "X"},
         {"a name of 10 KB is cut to 40", "0 !COLOUR " + longName + " CODE 80 VALUE #000000 EDGE 0", true, 80, 0,
          {0, 0, 0, 255}, {0, 0, 0, 255}, std::string(40, 'N')},
-        {"codes below 64 keep the table", "0 !COLOUR Black CODE 0 VALUE #1B2A34 EDGE #2B2B2B", false},
-        {"code 63", "0 !COLOUR C CODE 63 VALUE #1B2A34 EDGE 0", false},
+        {"code 0", "0 !COLOUR Black CODE 0 VALUE #1B2A34 EDGE #2B2B2B", true, 0, 0x22B2B2B, {27, 42, 52, 255},
+         {27, 42, 52, 255}, "Black"},
         {"a code beyond 32 bits", "0 !COLOUR C CODE 4294967296 VALUE #1B2A34 EDGE 0", false},
         {"a code beyond the signed numbers", "0 !COLOUR C CODE 2147483648 VALUE #1B2A34 EDGE 0", false},
         {"an edge code beyond 32 bits", "0 !COLOUR C CODE 80 VALUE #1B2A34 EDGE 99999999999", false},
@@ -156,7 +158,8 @@ TEST_F(LibraryColorLookup, NumbersTheTableLeavesUnusedAndThoseFrom256UpTakeTheLi
     };
     const Case cases[] = {
         {71, "Light_Bluish_Grey", grey, grey},
-        {47, "Trans-White", {255, 255, 255, 255}, kSeeThrough},  // below 64: the table's
+        {47, "Trans_Clear", {252, 252, 252, 255}, kSeeThrough},  // below 64 too
+        {46, "Trans-Yellow", {240, 196, 0, 255}, kSeeThrough},  // what the library leaves out: the table's
         {256, "Rubber_Black", darkGrey, darkGrey},              // instead of black mixed with black
         {10375, "Trans_Black", darkGrey, kSeeThrough},
         {257, "Custom Color", {34, 34, 34, 255}, {0, 51, 178, 255}},  // not defined: mixed as before
@@ -175,7 +178,8 @@ TEST_F(LibraryColorLookup, NumbersTheTableLeavesUnusedAndThoseFrom256UpTakeTheLi
     EXPECT_EQ(resolveColor(24, 71, defaults), 0x2333333);
     EXPECT_EQ(resolveColor(24, 256, defaults), 72);
     EXPECT_EQ(resolveColor(24, 257, defaults), 8) << "the edge of black, as before";
-    EXPECT_EQ(resolveColor(24, 47, defaults), 8);
+    EXPECT_EQ(resolveColor(24, 47, defaults), 0x2C9C9C9);
+    EXPECT_EQ(resolveColor(24, 46, defaults), 8);
 }
 
 TEST_F(LibraryColorLookup, AModelsOwnColourAndTheUsersDefaultOfTheSameNumberWin) {
@@ -188,6 +192,11 @@ TEST_F(LibraryColorLookup, AModelsOwnColourAndTheUsersDefaultOfTheSameNumberWin)
 
     std::strcpy(defaults[71].name, "Saved");
     EXPECT_EQ(colorName(defaults, 71), "Saved");
+    // The user's own colour 0..63 (TALVO.cfg differing from the built-in table) wins too.
+    defaults[47].primary = {1, 2, 3, 255};
+    EXPECT_EQ(colorName(defaults, 47), "Trans-White");
+    EXPECT_EQ(colorChannels(defaults, 47).primary, (Rgba{1, 2, 3, 255}));
+    defaults[47] = ColorTable::builtIn()[47];
     // Library colours are never written into a model.
     std::string out;
     ElementList plain;
@@ -242,7 +251,17 @@ TEST(SharedLibraryColors, TheSharedLibrarysColoursAsTheEditorShowsThem) {
     EXPECT_EQ(colorName(defaults, 320), "Dark_Red");
     EXPECT_EQ(colorChannels(defaults, 320).primary, (Rgba{0x72, 0x00, 0x12, 255}));
     EXPECT_EQ(colorName(defaults, 383), "Chrome_Silver");
-    EXPECT_EQ(colorName(defaults, 47), "Trans-White");
+    // Numbers 0 to 63 take the library's colours as every LDraw program shows them.
+    const std::tuple<int32_t, const char*, Rgba> table[] = {
+        {0, "Black", {0x1B, 0x2A, 0x34, 255}},  {1, "Blue", {0x1E, 0x5A, 0xA8, 255}},
+        {4, "Red", {0xB4, 0x00, 0x00, 255}},    {14, "Yellow", {0xFA, 0xC8, 0x0A, 255}},
+        {7, "Light_Grey", {0x8A, 0x92, 0x8D, 255}},
+    };
+    for (const auto& [n, name, primary] : table) {
+        EXPECT_EQ(colorName(defaults, n), name) << n;
+        EXPECT_EQ(colorChannels(defaults, n).primary, primary) << n;
+    }
+    EXPECT_EQ(colorName(defaults, 47), "Trans_Clear");
     EXPECT_EQ(colorChannels(defaults, 47).secondary, kSeeThrough);
 }
 

@@ -163,7 +163,20 @@ void ModelColors::defineCustom(int number, Rgba primary, Rgba secondary, std::st
 }
 
 void ModelColors::saveAsDefault() const {
-    if (private_) defaultColorTable() = *private_;
+    if (!private_) return;
+    defaultColorTable() = *private_;
+    defaultColorTable().ownColors.reset();  // the file's own colours stay the file's
+}
+
+void ModelColors::defineOwn(const LibraryColor& c) {
+    ColorTable& table = makePrivate();
+    auto next = table.ownColors ? std::make_shared<LibraryColors>(*table.ownColors) : std::make_shared<LibraryColors>();
+    next->define(c);
+    table.ownColors = std::move(next);
+}
+
+void ModelColors::inheritOwnColors(const ModelColors& from) {
+    if (const auto& own = from.table().ownColors) makePrivate().ownColors = own;
 }
 
 ModelColors ModelColors::copy() const {

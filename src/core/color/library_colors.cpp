@@ -1,6 +1,7 @@
 #include "color/library_colors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "common/context.h"
@@ -138,11 +139,31 @@ const LibraryColor* LibraryColors::find(int32_t number) const {
     return it != colors_.end() && it->number == number ? &*it : nullptr;
 }
 
+namespace {
+
+bool isBuiltInEntry(const ColorTable& table, int32_t number) {
+    return std::memcmp(&table[number], &ColorTable::builtIn()[number], sizeof(ColorRecord)) == 0;
+}
+
+}  // namespace
+
 const LibraryColor* libraryColorFor(const ColorTable& table, int32_t number) {
+    if (const LibraryColors* own = table.ownColors.get())
+        if (const LibraryColor* c = own->find(number)) return c;
     const LibraryColors* library = context().libraryColors;
     if (!library || number < LibraryColors::kFirstNumber || library->empty()) return nullptr;
-    if (number < kColorCount && !isUnusedEntry(table[number])) return nullptr;
-    return library->find(number);
+    const LibraryColor* c = library->find(number);
+    if (c && number < kColorCount && !isBuiltInEntry(table, number)) return nullptr;
+    return c;
+}
+
+void LibraryColors::define(LibraryColor c) {
+    auto it = std::lower_bound(colors_.begin(), colors_.end(), c.number,
+                               [](const LibraryColor& a, int32_t n) { return a.number < n; });
+    if (it != colors_.end() && it->number == c.number)
+        *it = std::move(c);
+    else
+        colors_.insert(it, std::move(c));
 }
 
 }  // namespace talvo

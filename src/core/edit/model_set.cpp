@@ -57,6 +57,14 @@ private:
     ElementList* model_;
 };
 
+// Reading goes on in the next model, which takes over the colours the file defined so far.
+void moveOn(const std::vector<std::unique_ptr<ElementList>>& models, ParseScope& scope, size_t& current) {
+    ElementList& next = *models[current + 1];
+    next.colors.inheritOwnColors(models[current]->colors);
+    scope.moveTo(next);
+    ++current;
+}
+
 std::unique_ptr<ModelElement> plainComment(const std::string& text) {
     auto c = std::make_unique<CommentElement>();
     c->setText(text);
@@ -356,9 +364,9 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
                 if (firstFileLine) {
                     firstFileLine = false;
                     // Leading comments alone are the start of the first section.
-                    if (leadModel && !foldLeadingComments()) scope.moveTo(*models_[++current]);
+                    if (leadModel && !foldLeadingComments()) moveOn(models_, scope, current);
                 } else if (current + 1 < models_.size()) {
-                    scope.moveTo(*models_[++current]);
+                    moveOn(models_, scope, current);
                 }
                 return true;
             }
