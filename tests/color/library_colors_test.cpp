@@ -91,6 +91,31 @@ TEST(LibraryColorLine, FieldsOfGoodAndBrokenLines) {
     }
 }
 
+TEST(LibraryColorLine, GlitterAndSpeckleGiveTheirColourAndShareOfTheTile) {
+    const char* const head = "0 !COLOUR G CODE 114 VALUE #DF6695 EDGE #B9275F ALPHA 128 MATERIAL ";
+    const std::tuple<const char*, int, Rgba> cases[] = {
+        {"GLITTER VALUE #B92790 FRACTION 0.17 VFRACTION 0.2 SIZE 1", 11, {0xB9, 0x27, 0x90, 255}},
+        {"SPECKLE VALUE #AB6038 FRACTION 0.4 MINSIZE 1 MAXSIZE 3", 26, {0xAB, 0x60, 0x38, 255}},
+        {"GLITTER VALUE #FFFFFF FRACTION 0.001", 1, {255, 255, 255, 255}},  // at least one pixel
+        {"GLITTER VALUE #FFFFFF FRACTION 1", 64, {255, 255, 255, 255}},
+        // No sparkle: another material, a fraction of nothing or beyond 1, a part missing.
+        {"CHROME", 0, {}},
+        {"GLITTER VALUE #FFFFFF FRACTION 0", 0, {}},
+        {"GLITTER VALUE #FFFFFF FRACTION 1.5", 0, {}},
+        {"GLITTER VALUE #FFFFFF FRACTION 0,2", 0, {}},
+        {"GLITTER FRACTION 0.2", 0, {}},
+        {"SPECKLE VALUE #FFFFFF", 0, {}},
+    };
+    for (const auto& [material, share, sparkle] : cases) {
+        SCOPED_TRACE(material);
+        LibraryColor c;
+        ASSERT_TRUE(parseLibraryColorLine(std::string(head) + material, c));
+        EXPECT_EQ(c.primary, (Rgba{0xDF, 0x66, 0x95, 255}));
+        EXPECT_EQ(c.sparkleShare, share);
+        EXPECT_EQ(c.sparkle, sparkle);
+    }
+}
+
 TEST(LibraryColors, AFileKeepsItsUsableLinesInOrderOfNumberTheLaterOfTwoCounting) {
     std::string text =
         "0 LDraw.org Configuration File\r\n"
@@ -236,6 +261,47 @@ TEST_F(LibraryColorLookup, FacesOfALibraryColourAreDrawnSolid) {
     scene.draw(m);
     for (int y = 12; y < 28; ++y)
         for (int x = 12; x < 28; ++x) ASSERT_EQ(scene.at(x, y), (DibImage::Bgr{150, 150, 150})) << x << "," << y;
+}
+
+// A speckled face takes the sparkle colour on its share of every 8 x 8 tile, the same pixels
+// each time it is drawn; a see-through glitter keeps its see-through pixels between them.
+TEST(SparkledColours, FacesTakeTheSparkleColourOnTheirShareOfEveryTileInAFixedPattern) {
+    LibraryColors library = LibraryColors::parse(
+        "0 !COLOUR Speckle CODE 75 VALUE #000000 EDGE #AB6038 MATERIAL SPECKLE VALUE #AB6038 FRACTION 0.25\n"
+        "0 !COLOUR Glitter CODE 114 VALUE #DF6695 EDGE #B9275F ALPHA 128 MATERIAL GLITTER VALUE #00FF00 FRACTION "
+        "0.125\n");
+    ScopedContext scope{Context{nullptr, nullptr, nullptr, nullptr, nullptr, &library}};
+    struct Case {
+        int colour;
+        DibImage::Bgr sparkle, base;
+        int sparkles, bases;  // in the 4 tiles of 16 x 16 .. 31 x 31
+    };
+    const Case cases[] = {
+        {75, {0x38, 0x60, 0xAB}, {0, 0, 0}, 64, 192},
+        {114, {0, 255, 0}, {0x95, 0x66, 0xDF}, 32, 128},  // the sparkles in see-through places first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        std::vector<DibImage::Bgr> first;
+        for (int run = 0; run < 2; ++run) {
+            test::DrawingScene scene;
+            ElementList& m = scene.model(test::frontQuad(c.colour, 4, 4, 44, 44));
+            scene.begin();
+            scene.draw(m);
+            int sparkles = 0, bases = 0;
+            std::vector<DibImage::Bgr> pixels;
+            for (int y = 16; y < 32; ++y)
+                for (int x = 16; x < 32; ++x) {
+                    pixels.push_back(scene.at(x, y));
+                    sparkles += scene.at(x, y) == c.sparkle;
+                    bases += scene.at(x, y) == c.base;
+                }
+            EXPECT_EQ(sparkles, c.sparkles);
+            EXPECT_EQ(bases, c.bases);
+            if (run == 0) first = pixels;
+            else EXPECT_TRUE(pixels == first) << "the same pixels every time";
+        }
+    }
 }
 
 TEST(SharedLibraryColors, TheSharedLibrarysColoursAsTheEditorShowsThem) {

@@ -188,7 +188,7 @@ ModelColors ModelColors::copy() const {
 bool isUnusedEntry(const ColorRecord& record) { return equalsIgnoringCase(record.name, "unused"); }
 
 ColorChannels colorChannels(const ColorTable& table, int32_t number) {
-    if (const LibraryColor* c = libraryColorFor(table, number)) return {c->primary, c->secondary};
+    if (const LibraryColor* c = libraryColorFor(table, number)) return {c->primary, c->secondary, c->sparkle, c->sparkleShare};
     const uint32_t n = static_cast<uint32_t>(number);
     if (number >= 0 && number <= 255) return {table[number].primary, table[number].secondary};
     if (number >= 256 && number <= 511)

@@ -74,9 +74,16 @@ private:
     std::unique_ptr<ColorTable> private_;
 };
 
+// How many of every 64 pixels of a face take a colour's sparkle colour at most.
+constexpr int kSparkleTile = 64;
+
 struct ColorChannels {
     Rgba primary;
     Rgba secondary;
+    // Glitter and speckle: sparkleShare of every kSparkleTile pixels of a face (in a fixed
+    // pattern) take the sparkle colour; 0 for every other colour.
+    Rgba sparkle{};
+    int sparkleShare = 0;
 };
 
 // An entry named "unused" (in any case): a number the table defines nothing for.

@@ -21,6 +21,10 @@ struct LibraryColor {
     int32_t edge = 0;  // a colour number; an edge given as #RRGGBB is a direct solid colour
     Rgba primary;
     Rgba secondary;  // see-through (alpha 0) when the definition's alpha is below 255
+    // "MATERIAL GLITTER|SPECKLE VALUE #RRGGBB FRACTION f": the material's colour and its share
+    // of every kSparkleTile pixels (f rounded, at least 1); a share of 0 for other colours.
+    Rgba sparkle{};
+    int sparkleShare = 0;
 };
 
 class LibraryColors {
