@@ -335,6 +335,7 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
     // Names that no library folder holds are looked for beside the file.
     PartCache::ReadFolderScope folder(partCache(), folderOf(path));
     partCache().takeNestingCut();
+    partCache().takeLoopCut();
 
     // The FILE lines name the models before any line is parsed, so that references reach
     // sub-models whose sections come later in the file. Names are kept exactly as written:
@@ -443,7 +444,8 @@ bool ModelSet::hasRecursion() {
 }
 
 void ModelSet::reportRecursion(const std::string& path, DocumentEdit* edit) {
-    const bool cut = partCache().takeNestingCut();
+    const bool loopCut = partCache().takeLoopCut();
+    const bool depthCut = partCache().takeNestingCut() && !loopCut;
     NestingSearch search(ownModels());
     bool loop = false;
     for (const auto& m : models_) loop = loop || !search.walk(*m);
@@ -451,13 +453,12 @@ void ModelSet::reportRecursion(const std::string& path, DocumentEdit* edit) {
         breakRecursion(edit);
         return;
     }
-    if (cut) ui().message(kRecursionMessage, MessageIcon::Error);
-    if (search.tooDeep().empty()) return;
+    if (loopCut) ui().message(kRecursionMessage, MessageIcon::Error);
     for (ModelElement* reference : search.tooDeep()) {
         if (edit) edit->touch(*reference);
         static_cast<PartElement&>(*reference).releaseDefinition(reference->definition);
     }
-    ui().message(nestingTooDeepMessage(path), MessageIcon::Error);
+    if (depthCut || !search.tooDeep().empty()) ui().message(nestingTooDeepMessage(path), MessageIcon::Error);
 }
 
 void ModelSet::touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit) {
@@ -560,6 +561,7 @@ bool ModelSet::importModelFile(const std::string& path, DocumentEdit* edit) {
     {
         PartCache::ReadFolderScope folder(partCache(), folderOf(path));
         partCache().takeNestingCut();
+        partCache().takeLoopCut();
         if (!readModel(*m, text, path)) return false;
     }
     models_.push_back(std::move(m));
