@@ -50,6 +50,23 @@ TEST(CliInfoTest, JsonLinePerFileWithUnreadableLines) {
                   "\"missing\": []}\n");
 }
 
+// A model whose references were all disabled has nothing to measure: no box, not -2e+200.
+TEST(CliInfoTest, AModelDisabledByRecursionHasNoBox) {
+    TempDir dir;
+    const std::string a = (dir / "loop.mpd").string();
+    writeFile(a, "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\n0 FILE b.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 a.ldr\n");
+    CliResult r = runCli(dir, "info --json " + shellQuote(a));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("This file has recursively included submodels."), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"name\": \"a.ldr\", \"elements\": 1, \"types\": {\"PART\": 1}, \"steps\": 1, \"size\": null, "
+                         "\"centre\": null}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("e+200"), std::string::npos) << r.out;
+    r = runCli(dir, "info " + shellQuote(a));
+    EXPECT_NE(r.out.find("  size: none\n  centre: none\n"), std::string::npos) << r.out;
+}
+
 TEST(CliInfoTest, JsonStringsAreEscaped) {
     TempDir dir;
     const std::string name = "we\"ird\\na\tme\xff\xc3\xa9.ldr";

@@ -287,8 +287,9 @@ TEST_F(ModelSetTest, OnlyALoopIsRecursionAndNestingTooDeepIsCutWhereItGoesDeeper
 }
 
 // Files beside the model that nest deeper than the cache follows, or include each other, are
-// cut where the cache stops, and the reading says so as it does for sub-models.
-TEST_F(ModelSetTest, FilesBesideTheModelNestingTooDeepAreReportedAsRecursion) {
+// cut where the cache stops, and the reading says so as it does for sub-models: a loop as
+// recursion, a chain too deep in its own words.
+TEST_F(ModelSetTest, FilesBesideTheModelNestingTooDeepOrInALoopAreReported) {
     const int depth = PartCache::kMaxNesting + 5;
     for (int i = 0; i < depth; ++i)
         writeFile(dir / ("c" + std::to_string(i) + ".dat"),
@@ -296,10 +297,13 @@ TEST_F(ModelSetTest, FilesBesideTheModelNestingTooDeepAreReportedAsRecursion) {
     writeFile(dir / ("c" + std::to_string(depth) + ".dat"), "2 24 0 0 0 1 1 1\n");
     writeFile(dir / "a.dat", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.dat\n");
     writeFile(dir / "b.dat", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n");
-    for (const char* first : {"c0.dat", "a.dat", "c0.dat"}) {  // the chain again, from the cache
+    for (const char* first : {"c0.dat", "a.dat", "c0.dat", "a.dat"}) {  // again, from the cache
         ctx.ui.messages.clear();
         ASSERT_TRUE(read(std::string("1 4 0 0 0 1 0 0 0 1 0 0 0 1 ") + first + "\n", "model.ldr"));
-        EXPECT_TRUE(ctx.ui.shownMessage(kRecursionMessage)) << first;
+        const bool loop = first[0] == 'a';
+        ASSERT_EQ(ctx.ui.messages.size(), 1u) << first;
+        EXPECT_EQ(ctx.ui.messages[0].text, loop ? kRecursionMessage : nestingTooDeepMessage((dir / "model.ldr").string()))
+            << first;
         EXPECT_TRUE(report.missingFiles.empty());
     }
     ctx.ui.messages.clear();

@@ -33,7 +33,8 @@ TEST_F(ElementRowsTest, EveryKindOfElementHasItsTextsAndIcon) {
          "0 STEP\n"
          "2 24 0 0 0 10 0 0\n"
          "0 ROTSTEP END\n"
-         "0 BUFEXCHG B RETRIEVE\n");
+         "0 BUFEXCHG B RETRIEVE\n"
+         "  1 4 0 0 0 missing fields.dat\n");
     doc.activeModel().at(2)->hidden = 1;
     struct Case {
         int position;
@@ -56,6 +57,9 @@ TEST_F(ElementRowsTest, EveryKindOfElementHasItsTextsAndIcon) {
         {5, {"STEP", "--", "------", "------", "------", "", IconStep}},
         {7, {"ROT-END", "--", "------", "------", "------", "END", IconRotEnd}},
         {8, {"BUFEXCHG", "--", "------", "------", "------", "RETRIEVE B", IconBufExchg}},
+        // A line the reader could not use, with its text as read.
+        {9, {"UNREADABLE", "--", "------", "------", "------", "Unreadable line:   1 4 0 0 0 missing fields.dat",
+             IconUnknown, true}},
     };
     for (const Case& c : cases) {
         const ElementRow r = row(c.position);
@@ -67,6 +71,7 @@ TEST_F(ElementRowsTest, EveryKindOfElementHasItsTextsAndIcon) {
         EXPECT_EQ(r.partNumber, c.expected.partNumber);
         EXPECT_EQ(r.description, c.expected.description);
         EXPECT_EQ(r.icon, c.expected.icon);
+        EXPECT_EQ(r.unreadable, c.expected.unreadable);
     }
     EXPECT_EQ(row(6).type, "Line");
     EXPECT_EQ(row(6).colour, "Edge-Color");

@@ -57,6 +57,14 @@ private:
     ElementList* model_;
 };
 
+// Reading goes on in the next model, which takes over the colours the file defined so far.
+void moveOn(const std::vector<std::unique_ptr<ElementList>>& models, ParseScope& scope, size_t& current) {
+    ElementList& next = *models[current + 1];
+    next.colors.inheritOwnColors(models[current]->colors);
+    scope.moveTo(next);
+    ++current;
+}
+
 std::unique_ptr<ModelElement> plainComment(const std::string& text) {
     auto c = std::make_unique<CommentElement>();
     c->setText(text);
@@ -327,6 +335,7 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
     // Names that no library folder holds are looked for beside the file.
     PartCache::ReadFolderScope folder(partCache(), folderOf(path));
     partCache().takeNestingCut();
+    partCache().takeLoopCut();
 
     // The FILE lines name the models before any line is parsed, so that references reach
     // sub-models whose sections come later in the file. Names are kept exactly as written:
@@ -356,9 +365,9 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
                 if (firstFileLine) {
                     firstFileLine = false;
                     // Leading comments alone are the start of the first section.
-                    if (leadModel && !foldLeadingComments()) scope.moveTo(*models_[++current]);
+                    if (leadModel && !foldLeadingComments()) moveOn(models_, scope, current);
                 } else if (current + 1 < models_.size()) {
-                    scope.moveTo(*models_[++current]);
+                    moveOn(models_, scope, current);
                 }
                 return true;
             }
@@ -435,7 +444,8 @@ bool ModelSet::hasRecursion() {
 }
 
 void ModelSet::reportRecursion(const std::string& path, DocumentEdit* edit) {
-    const bool cut = partCache().takeNestingCut();
+    const bool loopCut = partCache().takeLoopCut();
+    const bool depthCut = partCache().takeNestingCut() && !loopCut;
     NestingSearch search(ownModels());
     bool loop = false;
     for (const auto& m : models_) loop = loop || !search.walk(*m);
@@ -443,13 +453,12 @@ void ModelSet::reportRecursion(const std::string& path, DocumentEdit* edit) {
         breakRecursion(edit);
         return;
     }
-    if (cut) ui().message(kRecursionMessage, MessageIcon::Error);
-    if (search.tooDeep().empty()) return;
+    if (loopCut) ui().message(kRecursionMessage, MessageIcon::Error);
     for (ModelElement* reference : search.tooDeep()) {
         if (edit) edit->touch(*reference);
         static_cast<PartElement&>(*reference).releaseDefinition(reference->definition);
     }
-    ui().message(nestingTooDeepMessage(path), MessageIcon::Error);
+    if (depthCut || !search.tooDeep().empty()) ui().message(nestingTooDeepMessage(path), MessageIcon::Error);
 }
 
 void ModelSet::touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit) {
@@ -552,6 +561,7 @@ bool ModelSet::importModelFile(const std::string& path, DocumentEdit* edit) {
     {
         PartCache::ReadFolderScope folder(partCache(), folderOf(path));
         partCache().takeNestingCut();
+        partCache().takeLoopCut();
         if (!readModel(*m, text, path)) return false;
     }
     models_.push_back(std::move(m));

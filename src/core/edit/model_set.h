@@ -132,9 +132,9 @@ private:
     // Unlinks every reference to a sub-model of the document when there is a loop, and tells so.
     void breakRecursion(DocumentEdit* edit = nullptr);
     // After a read of the file at path: breakRecursion when the models hold a loop; else the
-    // same message when the part cache cut references to files beside the model that nest too
-    // deep or loop, and nestingTooDeepMessage when references of the models were cut where they
-    // nest deeper than kMaxDocumentNesting.
+    // same message when the part cache cut references to files beside the model that include
+    // themselves, and nestingTooDeepMessage when it cut references to files that nest too deep
+    // or references of the models were cut where they nest deeper than kMaxDocumentNesting.
     void reportRecursion(const std::string& path, DocumentEdit* edit = nullptr);
     // The file's models, for lookups.
     std::unordered_set<const ElementList*> ownModels() const;

@@ -140,6 +140,7 @@ public:
     int isStud = 0;
     // A cached definition some of whose references the part cache cut (too deep, or a loop).
     bool nestingCut = false;
+    bool loopCut = false;  // one of those cuts was of a file that includes itself
     ElementList* studLine = nullptr;
     ElementList* studSimple = nullptr;
     // The lines that follow this model in its file and belong to no model (a "0 NOFILE" and

@@ -73,6 +73,9 @@ public:
     // kMaxNesting or include themselves (also when a cached definition holding such a cut was
     // used again); clears it.
     bool takeNestingCut();
+    // Whether one of those cuts was of a file that includes itself (a loop) since the last call;
+    // clears it.
+    bool takeLoopCut();
 
     // The folder of the open document's file: names the library does not hold are looked for
     // there when no file is being read (Add Part, pictures). Empty: the working folder.
@@ -112,6 +115,7 @@ private:
     int depth_ = 0;
     bool emptying_ = false;
     bool nestingCut_ = false;
+    bool loopCut_ = false;
 };
 
 // The program's part cache (the current context's, else a process-wide one).

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "color/color_table.h"
+#include "color/library_colors.h"
 #include "common/context.h"
 #include "common/error.h"
 #include "common/text_file.h"
@@ -157,10 +158,19 @@ const Keyword* keywordOf(std::string_view rest) {
     return nullptr;
 }
 
+// A "0 !COLOUR" line defines a colour for the rest of its file and what the file references;
+// it stays a comment, written back as read.
+void defineOwnColour(const Statement& st, std::string_view rest) {
+    if (rest.substr(0, 7) != "!COLOUR") return;
+    LibraryColor c;
+    if (parseLibraryColorLine(st.line, c)) st.model.colors.defineOwn(c);
+}
+
 int readMeta(const Statement& st) {
     const std::string_view rest = skipWhite(st.line.substr(1));
     if (rest.empty()) return kHandled;  // "0" and white space only: ignored
     if (const Keyword* k = keywordOf(rest)) return k->handler(st, rest.substr(k->word.size()));
+    defineOwnColour(st, rest);
     return construct<CommentElement>(st);
 }
 

@@ -160,6 +160,8 @@ public:
         bool solid = true;         // both channels equal: every pixel primary, alpha ignored
         bool primaryShows = true;  // alpha of the primary is not 0
         bool secondaryShows = true;
+        uint8_t g[3] = {0, 0, 0};  // sparkle blue, green, red
+        uint8_t sparkle = 0;       // pixels of every 64 of a face in the sparkle colour (never solid then)
     };
     // Whether faces are filled eight pixels at a time and points projected four at a time where
     // the processor can (wideLanesSupported): the same pixels either way; on by default where it can.

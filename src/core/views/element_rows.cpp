@@ -71,6 +71,7 @@ ElementRow elementRow(const ModelElement& e, const ColorTable& colours, const Pa
     row.partNumber = partNumber(e, d, index);
     row.description = d.status;
     row.icon = rowIcon(d.type);
+    row.unreadable = e.type == TYPE_UNREADABLE;
     if (e.type == TYPE_PART && row.description.empty()) {
         const std::string* library = d.handle != 0 ? index.description(d.handle) : nullptr;
         if (library && !library->empty()) {

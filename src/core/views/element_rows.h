@@ -56,13 +56,15 @@ std::vector<ElementRowEntry> elementRows(const ElementList& model);
 struct ElementRow {
     std::string type, colour, position, rotation, partNumber, description;
     int icon = IconUnknown;
+    bool unreadable = false;  // the row stands for a line the reader could not use, kept as read
 };
 
 // The row of an element: its type text and icon (an unresolved reference, a ghost, a hidden
 // element take their own icons, in that order), the colour named from the table, position and
 // rotation as the element describes them, the part's file name ("------" for none; an
 // unresolved part shows the name it asks for), and its description, for a part reference the
-// library's description when it has none of its own, or "Part unknown!".
+// library's description when it has none of its own, or "Part unknown!". A line kept
+// unreadable shows "UNREADABLE", the unknown icon and "Unreadable line: " with its text.
 ElementRow elementRow(const ModelElement& e, const ColorTable& colours, const PartIndex& index);
 
 }  // namespace talvo
