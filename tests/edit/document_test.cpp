@@ -316,6 +316,23 @@ TEST_F(DocumentTest, NamesTypedInAreLookedForBesideTheDocument) {
     EXPECT_FALSE(ctx.cache.wasMissing("local.dat"));
 }
 
+TEST_F(DocumentTest, AddPartOfAMovedFileAddsThePartItMovedTo) {
+    writeFile(dir / "parts" / "old.dat", "0 ~Moved to 3001\n");
+    writeFile(dir / "parts" / "older.dat", "0 ~Moved to old\n");
+    writeFile(dir / "parts" / "loop.dat", "0 ~Moved to loop\n");
+    ASSERT_TRUE(openText("m.ldr", "0 Model\n"));
+    doc.setEditMode(kPlaceMode);
+    const struct {
+        const char* typed;
+        const char* added;
+    } cases[] = {{"old.dat", "3001.dat"}, {"older.dat", "3001.dat"}, {"loop.dat", "loop.dat"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(doc.addPartByName(c.typed)) << c.typed;
+        const ModelElement* added = doc.activeModel().at(static_cast<int>(doc.activeModel().count()) - 1);
+        EXPECT_EQ(added->text, c.added) << c.typed;
+    }
+}
+
 TEST_F(DocumentTest, StepNavigationInViewMode) {
     ASSERT_TRUE(openText("steps.dat", kThreeSteps));
     doc.setViewMode();
