@@ -23,7 +23,11 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// Messages and dialogs open over the modal dialog that asks for them, else the active window.
+QWidget* dialogParent() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, kMessageCaption, qs(text), buttons, dialogParent());

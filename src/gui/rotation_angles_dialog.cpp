@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -119,10 +118,10 @@ void RotationAnglesDialog::accept() {
     Vec3 a;
     const std::string problem = readFields(a) ? checkRotationAngles(a) : std::string(kEnterNumber);
     if (!problem.empty()) {
-        QMessageBox::warning(this, "TALVO", QString::fromStdString(problem));
+        ui().message(problem, MessageIcon::Warning);
         return;
     }
-    accepted_ = wrapRotationAngles(a);
+    accepted_ = a;
     QDialog::accept();
 }
 

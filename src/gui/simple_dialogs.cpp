@@ -7,10 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "common/context.h"
 
 namespace talvo {
 
@@ -47,7 +48,7 @@ QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> che
             dlg.accept();
             return;
         }
-        QMessageBox::warning(&dlg, "TALVO", qs(problem));
+        ui().message(problem, MessageIcon::Warning);
     });
     return box;
 }

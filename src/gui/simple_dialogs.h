@@ -20,7 +20,7 @@ namespace talvo {
 // OK and Cancel for the dialog, accepting and rejecting it.
 QDialogButtonBox* okCancel(QDialog& dlg);
 // OK and Cancel where OK runs `check`: an empty answer accepts the dialog, any other is shown
-// in a warning over it and the dialog stays open as it is.
+// as a warning (through the Ui, over the dialog) and the dialog stays open as it is.
 QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> check);
 
 // A filter of the core ("Text (*.a)|*.a;*.b|...||") as a Qt file-dialog filter

@@ -157,15 +157,16 @@ TEST(CliEditTest, MalformedStepsAreUsageErrors) {
                              "color 0x8000000", "add-line 1 2 3", "add-line 1 2 3 4 5 x",
                              "add-rotation-step 0 0 0 sideways", "add-bfc cw ccw", "buffer-exchange i",
                              "enter vector 0 1 0 200", "enter pos 1 2", "add-part", "enter pos 1e308 0 0 absolute",
-                             "add-line 1e39 0 0 1 1 1", "enter matrix 1e39 0 0 0 1 0 0 0 1"}) {
+                             "add-line 1e39 0 0 1 1 1", "enter matrix 1e39 0 0 0 1 0 0 0 1",
+                             "add-rotation-step 0 400 -370"}) {
         const EditRun r = edit(dir, kTwoBricks, {"place-mode", step});
         EXPECT_EQ(r.result.status, 2) << step;
         EXPECT_NE(r.result.err.find("step 2"), std::string::npos) << step << ": " << r.result.err;
         EXPECT_EQ(r.out, "(not written)");
     }
-    const EditRun wrapped = edit(dir, kTwoBricks, {"place-mode", "add-rotation-step 0 400 -370"});
-    ASSERT_EQ(wrapped.result.status, 0) << "angles beyond a whole turn wrap: " << wrapped.result.err;
-    EXPECT_NE(wrapped.out.find("0 ROTSTEP 0 40 -10 ABS"), std::string::npos) << wrapped.out;
+    const EditRun whole = edit(dir, kTwoBricks, {"place-mode", "add-rotation-step 0 360 -360"});
+    ASSERT_EQ(whole.result.status, 0) << "a whole turn either way is taken: " << whole.result.err;
+    EXPECT_NE(whole.out.find("0 ROTSTEP 0 360 -360 ABS"), std::string::npos) << whole.out;
     const EditRun r = edit(dir, kTwoBricks, {});
     EXPECT_EQ(r.result.status, 2);
 }
