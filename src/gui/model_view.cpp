@@ -159,7 +159,7 @@ CVornCADView::CVornCADView(PanePosition position, int viewType, QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setObjectName(QString("view%1").arg(static_cast<int>(position)));
-    renderer_.setThreads(defaultDrawingThreads());
+    renderer_.setThreadsByWork(defaultDrawingThreads());
 }
 
 CVornCADView::~CVornCADView() {
