@@ -22,12 +22,11 @@
 #include "edit/document.h"
 #include "edit/position_entry.h"
 #include "simple_dialogs.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLineEdit* numberEdit(QWidget* parent, double v, const QString& name) {
     auto* e = new QLineEdit(QString::number(v, 'g', 10), parent);

@@ -16,12 +16,12 @@
 #include "common/context.h"
 #include "library/part_index.h"
 #include "library/scan.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // A row of the part list; both columns sort without regard to case, and a cell's tip shows
 // its whole text.
@@ -45,13 +45,6 @@ bool isMovedStub(const PartIndexEntry& e) { return e.description.rfind(kMovedPre
 
 PartHandle rowHandle(const QTreeWidgetItem* item) {
     return item ? static_cast<PartHandle>(item->data(0, Qt::UserRole).toULongLong()) : 0;
-}
-
-QDialogButtonBox* okCancel(QDialog& dlg) {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    return box;
 }
 
 }  // namespace

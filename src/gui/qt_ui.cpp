@@ -16,12 +16,11 @@
 #include "rotation_angles_dialog.h"
 #include "select_color_dialog.h"
 #include "simple_dialogs.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Messages and dialogs open over the modal dialog that asks for them, else the active window.
 QWidget* dialogParent() {

@@ -162,6 +162,21 @@ TEST(BackgroundDialog, LooksThePictureUpAndShowsIt) {
     d.nameField()->setText("text.bmp");
     d.loadPicture();
     EXPECT_EQ(warnings.back(), "This is not a valid BMP file!");
+
+    // "Browse..." asks the Ui for the file, so that scripted runs answer it, and without a
+    // warning handler of its own the dialog warns through the Ui too.
+    BackgroundDialog browsing("", nullptr);
+    context.ui.files = {(dir.path() / "Bitmap" / "red.bmp").string(), (dir.path() / "Bitmap" / "text.bmp").string()};
+    for (QPushButton* b : browsing.findChildren<QPushButton*>())
+        if (b->text() == "Browse...") {
+            b->click();
+            b->click();
+        }
+    ASSERT_EQ(context.ui.fileRequests.size(), 2u);
+    EXPECT_EQ(context.ui.fileRequests[0].title, "Open Picture");
+    EXPECT_EQ(context.ui.fileRequests[0].filter, "Bitmap Files (*.bmp)|*.bmp||");
+    EXPECT_EQ(browsing.name(), "text.bmp");
+    EXPECT_TRUE(context.ui.shownMessage("This is not a valid BMP file!"));
 }
 
 }  // namespace
