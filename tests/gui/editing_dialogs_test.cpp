@@ -117,6 +117,7 @@ TEST(PositionEntryDialog, GroupsItsFieldsAndLabelsEachAxis) {
         EXPECT_EQ(labels, expected);
         EXPECT_EQ(d.findChild<QLineEdit*>("px")->parentWidget()->objectName(),
                   d.findChild<QLineEdit*>("py")->parentWidget()->objectName());
+        test::grabIfAsked(d, "position_entry");
         d.reject();
     });
     EXPECT_FALSE(askPositionEntry(nullptr, entry));

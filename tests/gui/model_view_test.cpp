@@ -100,6 +100,7 @@ TEST(ModelView, ZoomCommandsWorkInEditModeOnlyAndStayInTheirRange) {
         bool saysItsRange = false;  // the label names the range that is taken
         for (auto* l : d->findChildren<QLabel*>()) saysItsRange |= l->text().contains("0.0001 to 1000");
         EXPECT_TRUE(saysItsRange);
+        test::grabIfAsked(*d, "zoom_dialog");
         field->setText("2000");
         QTimer::singleShot(0, [] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
