@@ -155,6 +155,10 @@ TEST(SelectColor, TheLibrarysColoursFill64To255AndPagesOfTheirOwnFrom256Up) {
     d.slider()->setValue(2);
     EXPECT_EQ(d.swatch(7)->toolTip(), "Light_Bluish_Grey");
     EXPECT_EQ(d.swatch(8)->toolTip(), "unused");
+    click(d.swatch(7));
+    test::grabIfAsked(d, "select_color_library");
+    EXPECT_GE(d.nameField()->width(), d.nameField()->fontMetrics().horizontalAdvance("Light_Bluish_Grey"))
+        << "a long name shows whole";
 }
 
 TEST(SelectColor, CustomGivesTheDefinitionsNumberAndDefineChangesTheModelsTable) {
