@@ -121,7 +121,9 @@ int runRender(const RenderRequest& q) {
 
     Renderer r;
     // Split over threads the picture is the same; it is only had sooner.
-    r.setThreads(q.threads.value_or(defaultDrawingThreads()));
+    // --threads asks for that many; by default as many as the picture's work keeps busy.
+    if (q.threads) r.setThreads(*q.threads);
+    else r.setThreadsByWork(defaultDrawingThreads());
     r.setWireframe(q.wireframe);
     r.setOutline(q.outline);
     // Identifiers as the pane keeps them: for dimming in view mode, for picking in edit mode.

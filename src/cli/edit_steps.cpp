@@ -112,7 +112,8 @@ bool parseAngles(const std::vector<std::string>& w, DialogAnswers& out, std::str
             return false;
         }
     }
-    r.angles = wrapRotationAngles(r.angles);  // the dialog takes 370 as 10
+    error = checkRotationAngles(r.angles);  // as the dialog, -360 to 360
+    if (!error.empty()) return false;
     out.rotation = r;
     return true;
 }

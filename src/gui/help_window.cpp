@@ -11,12 +11,11 @@
 
 #include "app/help_pages.h"
 #include "common/context.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QPushButton* button(QWidget* parent, const char* text, const char* name) {
     auto* b = new QPushButton(text, parent);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -28,15 +27,15 @@
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "ldraw/part_cache.h"
+#include "ldraw/value_limits.h"
 #include "render/model_drawing.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
 
 constexpr int kTooSmall = 10;
-constexpr double kZoomEntryMin = 0.0001;
-constexpr double kZoomEntryMax = 1000;
 constexpr int kCrossHalf = 5;
 
 const int kViewCommands[kViewTypeCount] = {cmd::ViewTop,   cmd::ViewBelow, cmd::ViewLeft, cmd::ViewRight,
@@ -177,7 +176,7 @@ CVornCADView::CVornCADView(PanePosition position, int viewType, QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setObjectName(QString("view%1").arg(static_cast<int>(position)));
-    renderer_.setThreads(defaultDrawingThreads());
+    renderer_.setThreadsByWork(defaultDrawingThreads());
 }
 
 CVornCADView::~CVornCADView() {
@@ -411,22 +410,18 @@ void CVornCADView::askZoom() {
     field->setValidator(validator);
     auto* defaults = new QPushButton("Default", &dlg);
     QObject::connect(defaults, &QPushButton::clicked, field, [field] { field->setText("1"); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     double value = camera_.zoom;
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+    QDialogButtonBox* buttons = okCancelChecked(dlg, [&] {
         bool ok = false;
         value = QLocale::c().toDouble(field->text(), &ok);
-        if (!ok || !(value >= kZoomEntryMin && value <= kZoomEntryMax)) {
-            QMessageBox::warning(&dlg, "TALVO", "Please enter a number between 0.0001 and 1000.");
-            field->setFocus();
-            field->selectAll();
-            return;
-        }
-        dlg.accept();
+        if (ok && isAcceptedZoomEntry(value)) return std::string();
+        field->setFocus();
+        field->selectAll();
+        return numberRangeMessage(kZoomEntryMin, kZoomEntryMax);
     });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel("Zoom factor 1% to 500%", &dlg));
+    // The field holds the factor itself (1 is 100 %); the label says the range it takes.
+    layout->addWidget(new QLabel("Zoom factor 0.0001 to 1000 (1 is 100%)", &dlg));
     layout->addWidget(field);
     layout->addWidget(defaults);
     layout->addWidget(buttons);

@@ -24,12 +24,12 @@
 #include "help_center.h"
 #include "common/context.h"
 #include "select_color_dialog.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QCheckBox* checkBox(QWidget* parent, const char* text, const char* key) {
     auto* b = new QCheckBox(text, parent);
@@ -532,9 +532,7 @@ CMyPropertySheet::CMyPropertySheet(const AppSettings& settings, QWidget* parent)
         pages_[k]->load(edited_);
         tabs_->addTab(pages_[k], titles[k]);
     }
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &CMyPropertySheet::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* box = okCancel(*this);  // OK runs CMyPropertySheet::accept
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addWidget(box);

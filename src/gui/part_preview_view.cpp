@@ -35,6 +35,8 @@ constexpr int kLoadSliceMs = 12;
 // Below this height the rotatable picture does not share the pane with the grid.
 constexpr int kSplitHeight = 320;
 constexpr int kTooSmall = 20;
+// How long after a change of the document its sub-models' cells are drawn again.
+constexpr int kDocumentRefreshMs = 200;
 
 // Questions of the reading (a sub-file not found, an unreadable line) answered Yes unseen.
 class QuietReading {
@@ -350,7 +352,7 @@ void CPartFormView::fillCategories() {
     for (int g = 1; g <= kPartGroupCount; ++g) combo_->addItem(QString::fromStdString(groupName(g)));
 }
 
-bool CPartFormView::settled() const { return started_ && grid_->idle(); }
+bool CPartFormView::settled() const { return started_ && grid_->idle() && !documentRefreshPending_; }
 
 void CPartFormView::showCategory(int category) { setPosition(category, 0); }
 
@@ -502,9 +504,20 @@ void CPartFormView::onUpdate(ViewHintSet hint) {
         // After the library changed: back to what the tree has selected.
         const auto [group, h] = tree_->selection();
         showPart(group > 0 ? group : 1, h);
-    } else if (category_ == kDocumentGroup) {
-        refresh();
+    } else if (category_ == kDocumentGroup && hint != HintSelection) {
+        refreshDocumentSoon();
     }
+}
+
+// The document's sub-models are drawn on this thread: a burst of changes (a drag sends one for
+// every grid step) draws them once, a moment after the last.
+void CPartFormView::refreshDocumentSoon() {
+    if (documentRefreshPending_) return;
+    documentRefreshPending_ = true;
+    QTimer::singleShot(kDocumentRefreshMs, this, [this] {
+        documentRefreshPending_ = false;
+        if (category_ == kDocumentGroup) refresh();
+    });
 }
 
 }  // namespace talvo

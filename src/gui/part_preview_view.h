@@ -139,7 +139,8 @@ public:
     QDialog* rotatableWindow() const { return window_; }
     PartHandle rotatablePart() const { return previewPart_; }
     bool previewBelow() const { return previewBelow_; }
-    // Whether the pane shows its first category and every thumbnail is drawn.
+    // Whether the pane shows its first category and every thumbnail is drawn (none waits to be
+    // drawn again).
     bool settled() const;
 
     void onUpdate(ViewHintSet hint) override;
@@ -163,6 +164,8 @@ private:
     void ensureWindow();
     void setRotatablePart(PartHandle h);
     void releasePreviewPart();
+    // Draws the Document category again once the document's changes pause.
+    void refreshDocumentSoon();
 
     QComboBox* combo_;
     PartPreviewGrid* grid_;
@@ -181,6 +184,7 @@ private:
     bool hidden_ = true;
     bool previewBelow_ = false;
     bool syncing_ = false;
+    bool documentRefreshPending_ = false;
     std::function<void(const QString&)> status_;
 };
 

@@ -16,14 +16,17 @@
 #include "rotation_angles_dialog.h"
 #include "select_color_dialog.h"
 #include "simple_dialogs.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// Messages and dialogs open over the modal dialog that asks for them, else the active window.
+QWidget* dialogParent() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, kMessageCaption, qs(text), buttons, dialogParent());

@@ -192,15 +192,16 @@ TEST(CliEditTest, MalformedStepsAreUsageErrors) {
                              "attach 3001.dat 4 on 0 turn 1 turn 2", "attach 3001.dat 4 on 0 sideways 1",
                              // A matrix that flattens the part or blows it up, empty positions.
                              "enter matrix 0 0 0 0 0 0 0 0 0", "enter matrix 1e30 0 0 0 1e30 0 0 0 1e30",
-                             "enter matrix 1 0 0 0 1 0 0 0 0", "select 1,,2", "select 1,", "select ,1"}) {
+                             "enter matrix 1 0 0 0 1 0 0 0 0", "select 1,,2", "select 1,", "select ,1",
+                             "add-rotation-step 0 400 -370"}) {
         const EditRun r = edit(dir, kTwoBricks, {"place-mode", step});
         EXPECT_EQ(r.result.status, 2) << step;
         EXPECT_NE(r.result.err.find("step 2"), std::string::npos) << step << ": " << r.result.err;
         EXPECT_EQ(r.out, "(not written)");
     }
-    const EditRun wrapped = edit(dir, kTwoBricks, {"place-mode", "add-rotation-step 0 400 -370"});
-    ASSERT_EQ(wrapped.result.status, 0) << "angles beyond a whole turn wrap: " << wrapped.result.err;
-    EXPECT_NE(wrapped.out.find("0 ROTSTEP 0 40 -10 ABS"), std::string::npos) << wrapped.out;
+    const EditRun whole = edit(dir, kTwoBricks, {"place-mode", "add-rotation-step 0 360 -360"});
+    ASSERT_EQ(whole.result.status, 0) << "a whole turn either way is taken: " << whole.result.err;
+    EXPECT_NE(whole.out.find("0 ROTSTEP 0 360 -360 ABS"), std::string::npos) << whole.out;
     const EditRun r = edit(dir, kTwoBricks, {});
     EXPECT_EQ(r.result.status, 2);
 }

@@ -74,9 +74,11 @@ TEST(PositionEntry, OkChecksTheAngleAndReadsTheCheckedRotation) {
     for (const char* bad : {"", "1,5", "abc", "1e999", "nan"}) EXPECT_FALSE(readNumberField(bad, v)) << bad;
 }
 
-// Angles beyond a whole turn either way wrap instead of being refused; only what is no number is.
+// Typed angles are taken from -360 to 360; a turn dragged in the preview wraps into that range.
 TEST(PositionEntry, RotationAnglesAndTheirPreview) {
-    EXPECT_EQ(checkRotationAngles(Vec3(1000, -1000, 0)), "");
+    for (const Vec3& taken : {Vec3(360, -360, 0), Vec3(45.5, -0.5, 359.99)}) EXPECT_EQ(checkRotationAngles(taken), "");
+    for (const Vec3& refused : {Vec3(370, 0, 0), Vec3(0, -360.5, 0), Vec3(0, 0, 1000)})
+        EXPECT_EQ(checkRotationAngles(refused), "Please enter a number between -360 and 360.") << refused.x;
     EXPECT_EQ(checkRotationAngles(Vec3(0, std::nan(""), 0)), kEnterNumber);
     struct Case {
         double in, out;

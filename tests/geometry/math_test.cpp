@@ -75,6 +75,23 @@ TEST(MathTest, HalfTurnAxisRebuildsTheMatrix) {
     expectMatNear(fromAxisAngle(r.axis, r.angle), m, 1e-9);
 }
 
+TEST(MathTest, ToAnglesGivesBackTheRotationAndRefusesOtherMatrices) {
+    const Vec3 turns[] = {{0, 0, 0},   {90, 0, 0},    {0, 90, 0},   {0, 0, -90}, {30, 45, 60},
+                          {-170, 20, 5}, {10, 90, 0},  {0, -90, 0}, {180, 0, 0}, {45, 89.9, -30}};
+    for (const Vec3& t : turns) {
+        const Mat3 M = fromAngles(t.x, t.y, t.z);
+        const std::optional<Vec3> a = toAngles(M);
+        ASSERT_TRUE(a.has_value()) << t.x << " " << t.y << " " << t.z;
+        expectMatNear(fromAngles(a->x, a->y, a->z), M, 1e-9);
+        EXPECT_GE(a->y, -90);
+        EXPECT_LE(a->y, 90);
+    }
+    EXPECT_EQ(toAngles(Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0)), Vec3(0, 90, 0));
+    const Mat3 notRotations[] = {Mat3(-1, 0, 0, 0, 1, 0, 0, 0, 1), Mat3(2, 0, 0, 0, 2, 0, 0, 0, 2),
+                                 Mat3(1, 0.5, 0, 0, 1, 0, 0, 0, 1), Mat3(0, 0, 0, 0, 0, 0, 0, 0, 0)};
+    for (const Mat3& M : notRotations) EXPECT_FALSE(toAngles(M).has_value()) << M[0] << " " << M[1];
+}
+
 TEST(MathTest, FromAnglesTurnsAboutZFirst) {
     const Vec3 p = fromAngles(0, 0, 90) * Vec3(1, 0, 0);
     EXPECT_NEAR(p.x, 0, 1e-12);

@@ -107,6 +107,16 @@ TEST(ElementList, ShowsOneRowPerElementWithTheColumnsInOrder) {
     // Every type text fits its column.
     const int type = f.table().columnWidth(0);
     EXPECT_GE(type, f.table().fontMetrics().horizontalAdvance("Optional-Line") + 9);
+
+    // A part's rotation shows as angles, its matrix in the cell's tip; long colour names and
+    // the angles of three turns fit their columns.
+    EXPECT_EQ(rows.data(rows.index(2, 3), Qt::DisplayRole).toString(), QString::fromUtf8("0°, 0°, 0°"));
+    EXPECT_EQ(rows.data(rows.index(2, 3), Qt::ToolTipRole).toString(),
+              "1.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000");
+    EXPECT_EQ(rows.data(rows.index(2, 5), Qt::ToolTipRole), rows.data(rows.index(2, 5), Qt::DisplayRole));
+    const QFontMetrics fm = f.table().fontMetrics();
+    EXPECT_GE(f.table().columnWidth(1), fm.horizontalAdvance("Light_Bluish_Grey") + 8);
+    EXPECT_GE(f.table().columnWidth(3), fm.horizontalAdvance(QString::fromUtf8("-135.5°, -45.25°, 180°")) + 8);
 }
 
 // A line the reader could not use has a row of its own, in red, and Save As writes it back as

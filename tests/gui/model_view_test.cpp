@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDragMoveEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -96,6 +97,10 @@ TEST(ModelView, ZoomCommandsWorkInEditModeOnlyAndStayInTheirRange) {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         auto* field = d->findChild<QLineEdit*>("zoom");
+        bool saysItsRange = false;  // the label names the range that is taken
+        for (auto* l : d->findChildren<QLabel*>()) saysItsRange |= l->text().contains("0.0001 to 1000");
+        EXPECT_TRUE(saysItsRange);
+        test::grabIfAsked(*d, "zoom_dialog");
         field->setText("2000");
         QTimer::singleShot(0, [] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
@@ -111,6 +116,7 @@ TEST(ModelView, ZoomCommandsWorkInEditModeOnlyAndStayInTheirRange) {
     });
     v->execute(cmd::ZoomSet);
     EXPECT_EQ(v->camera().zoom, 0.0002);
+    EXPECT_TRUE(f.ui.shownMessage("Please enter a number between 0.0001 and 1000."));
 
     f.doc().setViewMode();
     EXPECT_FALSE(v->state(cmd::ZoomIn)->enabled);

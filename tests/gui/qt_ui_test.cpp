@@ -32,13 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `answer` on the dialog once it is shown modally.
-void whenShown(std::function<void(QDialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) answer(*d);
-    });
-}
-
 TEST(QtFileFilter, PatternsOfEachPairReplaceWhatTheTextSaysInParentheses) {
     struct Case {
         std::string core;
@@ -82,7 +75,7 @@ TEST(QtUiDialogs, SaveAddsTheExtensionOfTheChosenTypeAndStartsOutsideTheLibrary)
     QtUi qtUi;
     for (const auto& [type, name] : std::vector<std::pair<int, std::string>>{{1, "house.mpd"}, {0, "house.dat"}}) {
         QString shownFolder;
-        whenShown([&shownFolder, type = type](QDialog& d) {
+        test::whenShown([&shownFolder, type = type](QDialog& d) {
             auto& dlg = dynamic_cast<QFileDialog&>(d);
             shownFolder = dlg.directory().absolutePath();
             auto* types = dlg.findChild<QComboBox*>("fileTypeCombo");
@@ -104,7 +97,7 @@ TEST(QtUiDialogs, SaveAddsTheExtensionOfTheChosenTypeAndStartsOutsideTheLibrary)
 TEST(QtUiDialogs, AQuestionAskedOnceTellsWhetherDontAskAgainWasTicked) {
     QtUi qtUi;
     for (const bool tick : {true, false}) {
-        whenShown([tick](QDialog& d) {
+        test::whenShown([tick](QDialog& d) {
             auto& box = dynamic_cast<QMessageBox&>(d);
             auto* once = box.findChild<QCheckBox*>("dontAskAgain");
             ASSERT_NE(once, nullptr);
@@ -120,7 +113,7 @@ TEST(QtUiDialogs, AQuestionAskedOnceTellsWhetherDontAskAgainWasTicked) {
 
 TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
     std::string name = "old.dat", description = "Old";
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         d.findChild<QLineEdit*>("name")->setText("wing.dat");
         d.findChild<QLineEdit*>("description")->setText("Left wing");
         d.accept();
@@ -129,7 +122,7 @@ TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
     EXPECT_EQ(name, "wing.dat");
     EXPECT_EQ(description, "Left wing");
 
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         d.findChild<QLineEdit*>("name")->setText("other.dat");
         d.reject();
     });
@@ -137,7 +130,7 @@ TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
     EXPECT_EQ(name, "wing.dat");
 
     Vec3 pts[4] = {Vec3(1, 2, 3), Vec3(4, 5, 6), Vec3(), Vec3()};
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         EXPECT_FALSE(d.findChild<QLineEdit*>("point3X")->isVisibleTo(&d));
         d.findChild<QLineEdit*>("point2Y")->setText("-7.5");
         d.accept();
@@ -149,14 +142,14 @@ TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
 
 TEST(SimpleDialogs, ModelChoiceStartsOnThePreselectedRow) {
     const std::vector<ModelRow> rows = {{"main.ldr", "Main"}, {"wing.ldr", "Wing"}, {"gun.ldr", "Gun"}};
-    whenShown([](QDialog& d) { d.accept(); });
+    test::whenShown([](QDialog& d) { d.accept(); });
     EXPECT_EQ(askModelChoice(nullptr, "Select model to work on", rows, 1), 2);
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         d.findChild<QTreeWidget*>("models")->clearSelection();
         d.accept();
     });
     EXPECT_EQ(askModelChoice(nullptr, "Select model to work on", rows, 2), 0);
-    whenShown([](QDialog& d) { d.reject(); });
+    test::whenShown([](QDialog& d) { d.reject(); });
     EXPECT_EQ(askModelChoice(nullptr, "Select model to delete", rows, 0), -1);
 }
 
@@ -176,7 +169,7 @@ TEST(QtUiDialogs, ARefusedCommentKeepsTheDialogOpenWithWhatWasTyped) {
         const QString refused[] = {QString(600, 'x'), "   ", "two\nlines"};
         // Types each refused text, presses OK and checks what is shown; then `last` or Cancel.
         auto answer = [&refused](std::optional<QString> last) {
-            whenShown([&refused, last](QDialog& d) {
+            test::whenShown([&refused, last](QDialog& d) {
                 auto* text = d.findChild<QLineEdit*>("text");
                 QPushButton* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
                 for (const QString& typed : refused) {

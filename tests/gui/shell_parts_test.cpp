@@ -80,6 +80,25 @@ std::string program(const TempDir& dir, bool offscreen, const std::string& limit
            "' LDRAWDIR='" TALVO_STARTER_LIBRARY "' '" TALVO_GUI_PATH "'";
 }
 
+// What scripts/run.sh does after its build, on a machine without a display: it says that the
+// editor needs one and shows talvo-cli info of the sample, instead of letting Qt abort.
+TEST(CommandLine, TheSampleScriptWithoutADisplayPrintsTheSamplesInfo) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path root = fs::path(TALVO_FIXTURES_DIR).parent_path().parent_path();
+    const fs::path build = fs::path(TALVO_GUI_PATH).parent_path().parent_path().parent_path();
+    std::string out;
+    const int rc = test::runCommand("cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u "
+                                    "QT_QPA_PLATFORM XDG_CONFIG_HOME='" + (dir.path() / "config").string() +
+                                    "' bash '" + (root / "scripts" / "open_sample.sh").string() + "' '" +
+                                    build.string() + "' '" TALVO_STARTER_LIBRARY "' '" +
+                                    (root / "samples" / "gatehouse.ldr").string() + "' 2>&1",
+                                &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("talvo: the editor needs a display"), std::string::npos) << out;
+    EXPECT_NE(out.find("model: gatehouse.ldr"), std::string::npos) << out;
+}
+
 TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
     TempDir dir;
     std::string out;

@@ -160,6 +160,8 @@ bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Ve
     }
     if (countSelected(COUNT_PARTS) == 0) point = Vec3();
     part->assignFile(fileName, point, true);
+    // A library file that says its part moved adds the part it moved to.
+    if (part->upgradeMoved(true) && part->upgradeMoved(false)) part->assignFile(part->text, point, true);
     PartElement* added = part.get();
     DocumentEdit edit(*this, "Add Part");
     if (!drawToSelection()) notifyViews(HintSnapshot);

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "geometry/part_element.h"
 #include "ldraw/number_format.h"
+#include "ldraw/value_limits.h"
 
 namespace talvo {
 
@@ -189,6 +190,8 @@ std::string PositionEntry::accept() {
 std::string checkRotationAngles(const Vec3& angles) {
     for (int a = 0; a < 3; ++a)
         if (!std::isfinite(angles[a])) return kEnterNumber;
+    for (int a = 0; a < 3; ++a)
+        if (std::fabs(angles[a]) > kMaxRotationAngle) return numberRangeMessage(-kMaxRotationAngle, kMaxRotationAngle);
     return {};
 }
 

@@ -128,6 +128,31 @@ Mat3 fromAngles(double a, double b, double c) {
                 sa * sc - sb * ca * cc, sb * sc * ca + sa * cc, cb * ca);
 }
 
+namespace {
+
+bool isRotation(const Mat3& M, double tolerance) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k) dot += M.m[r * 3 + k] * M.m[c * 3 + k];
+            if (std::fabs(dot - (r == c ? 1.0 : 0.0)) > tolerance) return false;
+        }
+    return determinant(M) > 0;
+}
+
+double degrees(double radians) { return cleanNearZero(radians * 180 / PI); }
+
+}  // namespace
+
+std::optional<Vec3> toAngles(const Mat3& M, double tolerance) {
+    if (!isRotation(M, tolerance)) return std::nullopt;
+    const double* m = M.m;
+    const double sb = std::clamp(m[2], -1.0, 1.0);
+    const double b = std::asin(sb);
+    if (std::fabs(sb) > 1 - 1e-9) return Vec3(degrees(std::atan2(m[3] * sb, m[4])), degrees(b), 0.0);
+    return Vec3(degrees(std::atan2(-m[5], m[8])), degrees(b), degrees(std::atan2(-m[1], m[0])));
+}
+
 double cleanNearZero(double v) { return nearZero(v) ? 0.0 : v; }
 
 void cleanNearZero(Mat3& M) {

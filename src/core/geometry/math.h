@@ -1,6 +1,8 @@
 // Vectors, 3x3 matrices, the angle conversions users type, near-zero clean-up and grid snapping.
 #pragma once
 
+#include <optional>
+
 namespace talvo {
 
 constexpr double GRID_EPSILON = 0.00001;
@@ -78,6 +80,10 @@ AxisAngle toAxisAngle(const Mat3& M);
 
 // Rx(a)·Ry(b)·Rz(c), angles in degrees.
 Mat3 fromAngles(double a, double b, double c);
+// The angles (a, b, c) in degrees, each in -180..180 and b in -90..90, that fromAngles turns
+// into M (c is 0 where a and c turn about the same axis, b = ±90); none when M is no rotation
+// (it mirrors, scales or shears beyond `tolerance` in any entry of M·Mᵀ - I).
+std::optional<Vec3> toAngles(const Mat3& M, double tolerance = 1e-3);
 
 void cleanNearZero(Mat3& M);
 void cleanNearZero(Vec3& v);

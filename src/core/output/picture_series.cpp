@@ -91,7 +91,7 @@ class Series {
 public:
     Series(const PictureOptions& o, const std::string& chosen, const AppSettings& s, Progress& p)
         : options_(o), name_(splitPictureName(chosen)), settings_(s), progress_(p) {
-        renderer_.setThreads(defaultDrawingThreads());
+        renderer_.setThreadsByWork(defaultDrawingThreads());
     }
 
     PictureSeriesResult run(const std::vector<ElementList*>& pictured) {

@@ -138,7 +138,7 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
 void Renderer::clearFrame() {
     if (recorder_) return recorder_->clearFrame(*this);
     // A whole frame is cleared in pieces of rows, one for each of the drawing's threads.
-    const int pieces = isBand() ? 1 : std::min(threads_, height_ / kMinBandRows);
+    const int pieces = isBand() ? 1 : std::min(threadsForWork(static_cast<double>(width_) * height_), height_ / kMinBandRows);
     if (pieces > 1) {
         const int top = band_.top, rows = band_.bottom - band_.top;
         BandScheduler::shared().run(pieces, pieces, [&](int k, int) {
@@ -1165,15 +1165,19 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.bandSlots_ = slots;
 }
 
+int Renderer::threadsForWork(double work) const {
+    if (!byWork_) return threads_;
+    const double wanted = std::floor(work / kBandWork);
+    return wanted >= threads_ ? threads_ : std::max(1, static_cast<int>(wanted));
+}
+
 void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask) {
-    const int threads = std::min(threads_, height_ / kMinBandRows);
+    int threads = std::min(threads_, height_ / kMinBandRows);
+    lastBands_ = 1;
     if (threads <= 1 || isBand() || !valid_) {
         draw(*this);
         return;
     }
-    // A band for each thread, its rows chosen after the walk so that the bands have about equal
-    // work: more bands would be set up again for every definition they share.
-    const int bands = threads;
     std::array<SlotState, kSlotCount> slots;
     makeSlotsReady(slotMask, slots);
 
@@ -1181,7 +1185,7 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     if (!walker_) walker_ = std::make_unique<Renderer>();
     if (!recording_) recording_ = std::make_unique<FrameRecorder>();
     prepareBand(*walker_, 0, height_, slots);
-    recording_->begin(height_ / bands, height_);
+    recording_->begin(height_ / threads, height_);
     walker_->recorder_ = recording_.get();
     try {
         draw(*walker_);
@@ -1197,9 +1201,17 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
         throw;
     }
     walker_->recorder_ = nullptr;
-    recording_->prepare(threads);
     if (!balance_) balance_ = std::make_unique<BandBalance>();
     std::vector<double> work;
+    if (byWork_) {
+        recording_->bandEdges(1, kMinBandRows, nullptr, &work);
+        threads = std::min(threads, threadsForWork(work[0]));
+    }
+    // A band for each thread, its rows chosen after the walk so that the bands have about equal
+    // work: more bands would be set up again for every definition they share.
+    const int bands = threads;
+    lastBands_ = bands;
+    recording_->prepare(threads);
     const std::vector<int> edges = recording_->bandEdges(bands, kMinBandRows, &balance_->factors(height_), &work);
     std::vector<double> seconds(static_cast<size_t>(bands), 0.0);
 

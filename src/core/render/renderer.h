@@ -106,7 +106,20 @@ public:
     // memory is had beforehand. With one thread (the default), `draw` runs on this renderer.
     // An exception thrown by `draw` is passed on; one thrown while a band draws is passed on
     // once every band is done.
-    void setThreads(int n) { threads_ = n < 1 ? 1 : n; }
+    void setThreads(int n) {
+        threads_ = n < 1 ? 1 : n;
+        byWork_ = false;
+    }
+    // Splits a drawing over at most `most` threads: as many as its work keeps busy, about
+    // kBandWork (pixels filled, as the recording estimates them) for each, so that a small
+    // picture is drawn on one thread and wakes no others. setThreads asks for exactly n.
+    void setThreadsByWork(int most) {
+        setThreads(most);
+        byWork_ = true;
+    }
+    static constexpr double kBandWork = 1 << 20;
+    // The bands the last drawing was split into (1: it was not split).
+    int lastBands() const { return lastBands_; }
     int threads() const { return threads_; }
     void drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask = 0);
     // While `draw` of a split drawing runs: what records it (null otherwise).
@@ -210,6 +223,8 @@ private:
     void copyRowsFromSlot(const SavedFrame& f, bool hasIds);
     bool isBand() const { return frame_ != nullptr; }
     void makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCount>& states);
+    // The threads a drawing of this much work is split over: all of them unless chosen by work.
+    int threadsForWork(double work) const;
     void prepareBand(Renderer& band, int top, int bottom, const std::array<SlotState, kSlotCount>& slots);
     // Bands are at least this many rows high.
     static constexpr int kMinBandRows = 16;
@@ -307,6 +322,8 @@ private:
     Renderer* frame_ = nullptr;  // the renderer whose frame a band draws into
     std::array<SlotState, kSlotCount> bandSlots_{};
     int threads_ = 1;
+    bool byWork_ = false;
+    int lastBands_ = 1;
     std::vector<std::unique_ptr<Renderer>> bands_;  // one for each thread drawing bands
     std::unique_ptr<Renderer> walker_;              // the renderer the walk of a split drawing records on
     std::unique_ptr<FrameRecorder> recording_;
