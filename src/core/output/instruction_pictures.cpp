@@ -96,6 +96,7 @@ BookPicture drawOne(Renderer& r, const BookPictureJob& job, const BookLook& look
     r.setBackgroundColour(kWhite);
     r.setWireframe(false);
     r.setOutline(false);
+    r.setVisibleEdges(true);
     if (job.kind == BookPictureKind::Step) drawStep(r, job, look, width, height);
     else drawWhole(r, job, look, width, height);
     if (!r.frameValid()) return {};

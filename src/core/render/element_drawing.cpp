@@ -36,11 +36,19 @@ const ColorTable& tableOf(const Renderer& r, const DrawContext& ctx) {
     return ctx.colourTable ? *ctx.colourTable : r.colourTable();
 }
 
+// Colour 24 inside a part of the colour: the table's edge colour, made visible on dark parts
+// when the renderer asks for it.
+int32_t edgeColourIn(const Renderer& r, int32_t partColour, const ColorTable& table) {
+    const int32_t edge = resolveColor(24, partColour, table);
+    return r.visibleEdges() ? visibleEdgeColour(partColour, edge, table) : edge;
+}
+
 // The primitives by their type code; `place` maps a held point into view space.
 template <class Place>
 void drawPrimitive(const ModelElement& e, Renderer& r, int32_t id, const DrawContext& ctx, Place place) {
     if (e.hidden) return;
-    const int32_t c = resolveColor(e.colour, ctx.colour, tableOf(r, ctx));
+    const int32_t c =
+        e.colour == 24 ? edgeColourIn(r, ctx.colour, tableOf(r, ctx)) : resolveColor(e.colour, ctx.colour, tableOf(r, ctx));
     const Vec3* p = e.points;
     switch (e.type) {
         case TYPE_LINE: r.drawLine(c, place(p[0]), place(p[1]), id); break;
@@ -157,7 +165,7 @@ template <bool kPrimitives>
 void drawItems(Renderer& r, const PreparedDefinition& def, const DrawContext& parent, DrawContext& child, int32_t id,
                bool translated, ScratchLevel& level) {
     const ColorTable& table = tableOf(r, child);
-    const int32_t inherited[3] = {0, resolveColor(16, child.colour, table), resolveColor(24, child.colour, table)};
+    const int32_t inherited[3] = {0, resolveColor(16, child.colour, table), edgeColourIn(r, child.colour, table)};
     auto colourOf = [&](const PreparedDefinition::Item& item) {
         return item.inherits ? inherited[item.inherits] : item.colour;
     };
@@ -361,11 +369,12 @@ bool boxHidden(const Renderer& r, const PlacedBox& box) {
     if (!box.valid || !(box.minZ > -kFar && box.minZ < kFar && box.minX > -kFar && box.maxX < kFar &&
                         box.minY > -kFar && box.maxY < kFar))
         return false;
-    // A line's depth is trunc(z - 2.5), a face's trunc(z + 0.5), and the depths along a line or
-    // across a face lie between those of its points: none is below floor(minZ - 2.5) - 1 (one
+    // A line's depth is trunc(z - bias), a face's trunc(z + 0.5), and the depths along a line or
+    // across a face lie between those of its points: none is below floor(minZ - bias) - 1 (one
     // unit for the rounding of corners against points). A line pixel shows only where it lies
     // at least 2 in front of what is there, a face pixel only where it lies in front.
-    const int32_t lowest = static_cast<int32_t>(std::floor(box.minZ - 2.5)) - 1;
+    const double bias = std::max(r.projection().lineBias, 0.0);
+    const int32_t lowest = static_cast<int32_t>(std::floor(box.minZ - bias)) - 1;
     return r.depthsWithin(static_cast<int>(std::floor(box.minX - kMargin)), static_cast<int>(std::floor(box.minY - kMargin)),
                           static_cast<int>(std::ceil(box.maxX + kMargin)), static_cast<int>(std::ceil(box.maxY + kMargin)),
                           lowest + 1);
