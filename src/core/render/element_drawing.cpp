@@ -369,12 +369,11 @@ bool boxHidden(const Renderer& r, const PlacedBox& box) {
     if (!box.valid || !(box.minZ > -kFar && box.minZ < kFar && box.minX > -kFar && box.maxX < kFar &&
                         box.minY > -kFar && box.maxY < kFar))
         return false;
-    // A line's depth is trunc(z - bias), a face's trunc(z + 0.5), and the depths along a line or
-    // across a face lie between those of its points: none is below floor(minZ - bias) - 1 (one
+    // A line's depth is trunc(z - 2.5), a face's trunc(z + 0.5), and the depths along a line or
+    // across a face lie between those of its points: none is below floor(minZ - 2.5) - 1 (one
     // unit for the rounding of corners against points). A line pixel shows only where it lies
     // at least 2 in front of what is there, a face pixel only where it lies in front.
-    const double bias = std::max(r.projection().lineBias, 0.0);
-    const int32_t lowest = static_cast<int32_t>(std::floor(box.minZ - bias)) - 1;
+    const int32_t lowest = static_cast<int32_t>(std::floor(box.minZ - 2.5)) - 1;
     return r.depthsWithin(static_cast<int>(std::floor(box.minX - kMargin)), static_cast<int>(std::floor(box.minY - kMargin)),
                           static_cast<int>(std::ceil(box.maxX + kMargin)), static_cast<int>(std::ceil(box.maxY + kMargin)),
                           lowest + 1);

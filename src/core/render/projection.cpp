@@ -144,10 +144,10 @@ double upperLane(__m128d v) { return _mm_cvtsd_f64(_mm_max_sd(v, _mm_unpackhi_pd
 // Projection, which the stores of the projected points might otherwise overwrite for all the
 // compiler knows, so that they are not loaded again for every pair.
 struct PairProjection {
-    __m128d sx, sy, sz, rx, ry, ox, oy, bias;
+    __m128d sx, sy, sz, rx, ry, ox, oy;
     explicit PairProjection(const Projection& p)
         : sx(_mm_set1_pd(p.sx)), sy(_mm_set1_pd(p.sy)), sz(_mm_set1_pd(p.sz)), rx(_mm_set1_pd(p.rx)),
-          ry(_mm_set1_pd(p.ry)), ox(_mm_set1_pd(p.ox)), oy(_mm_set1_pd(p.oy)), bias(_mm_set1_pd(p.lineBias)) {}
+          ry(_mm_set1_pd(p.ry)), ox(_mm_set1_pd(p.ox)), oy(_mm_set1_pd(p.oy)) {}
 };
 
 // Whether every converted value lies in [-kPixelLimit, kPixelLimit): moved up by the limit,
@@ -165,7 +165,7 @@ bool withinPixelLimit(__m128i a, __m128i b, __m128i c) {
 bool projectPair(const PairProjection& p, const PointPair& v, ProjectedPoint* out, PairBounds& bounds) {
     const __m128d sx = _mm_mul_pd(v.x, p.sx), sy = _mm_mul_pd(v.y, p.sy), sz = _mm_mul_pd(v.z, p.sz);
     const __m128d roundX = _mm_add_pd(sx, p.rx), roundY = _mm_add_pd(sy, p.ry);
-    const __m128d faceZ = _mm_add_pd(sz, _mm_set1_pd(0.5)), lineZ = _mm_sub_pd(sz, p.bias);
+    const __m128d faceZ = _mm_add_pd(sz, _mm_set1_pd(0.5)), lineZ = _mm_sub_pd(sz, _mm_set1_pd(2.5));
     const __m128d x = _mm_add_pd(sx, p.ox), y = _mm_add_pd(sy, p.oy);
     // Lanes 0 and 1 of each conversion hold the two points' values.
     const __m128i truncs = _mm_unpacklo_epi32(_mm_cvttpd_epi32(x), _mm_cvttpd_epi32(y));       // tx0 ty0 tx1 ty1
@@ -216,7 +216,7 @@ template <class Single>
     const __m256d psx = _mm256_set1_pd(p.sx), psy = _mm256_set1_pd(p.sy), psz = _mm256_set1_pd(p.sz);
     const __m256d prx = _mm256_set1_pd(p.rx), pry = _mm256_set1_pd(p.ry), pox = _mm256_set1_pd(p.ox),
                   poy = _mm256_set1_pd(p.oy);
-    const __m256d half = _mm256_set1_pd(0.5), bias = _mm256_set1_pd(p.lineBias);
+    const __m256d half = _mm256_set1_pd(0.5), bias = _mm256_set1_pd(2.5);
     const __m128i up = _mm_set1_epi32(kPixelLimit);
     __m256d loX = _mm256_set1_pd(1e300), hiX = _mm256_set1_pd(-1e300), loY = _mm256_set1_pd(1e300),
             hiY = _mm256_set1_pd(-1e300), loZ = _mm256_set1_pd(1e300);
@@ -375,7 +375,7 @@ void projectPoints(const Projection& p, const Mat3& matrix, const Vec3& translat
     const double loX = lowerLane(paired.loX), hiX = upperLane(paired.hiX);
     const double loY = lowerLane(paired.loY), hiY = upperLane(paired.hiY), sz = lowerLane(paired.loZ);
     unite(*bounds, {static_cast<int>(loX + p.ox), static_cast<int>(hiX + p.rx), static_cast<int>(loY + p.oy),
-                    static_cast<int>(hiY + p.ry), static_cast<int>(sz + 0.5), static_cast<int>(sz - p.lineBias), true});
+                    static_cast<int>(hiY + p.ry), static_cast<int>(sz + 0.5), static_cast<int>(sz - 2.5), true});
 #endif
 }
 

@@ -41,17 +41,11 @@ private:
     Mat3 identity_;
 };
 
-// Lines lie this many depth units towards the viewer, so that they show on the faces they border.
-inline constexpr double kLineBias = 2.5;
-
 // Scale and offsets from view space to pixels: x·sx + ox, y·sy + oy, z·sz.
 struct Projection {
     double sx = 1, sy = 1, sz = 4;
     double ox = 0, oy = 0;
     double rx = 0.5, ry = 0.5;  // ox + 0.5 and oy + 0.5: rounding to the nearest pixel
-    // The depth units lines are drawn towards the viewer, ahead of the faces they border
-    // (withEdgesShown makes them more).
-    double lineBias = kLineBias;
 
     void setOffsets(double x, double y) {
         ox = x;
@@ -77,8 +71,8 @@ inline int truncToPixel(double v) {
 
 // A view-space point as every kind of primitive projects it, worked out once for all the
 // primitives that share it. Triangles and lines round x and y to the nearest pixel,
-// quadrilaterals and optional lines truncate; lines are biased the projection's lineBias
-// depth units towards the viewer.
+// quadrilaterals and optional lines truncate; lines are biased 2.5 depth units towards the
+// viewer.
 struct ProjectedPoint {
     double x = 0, y = 0;           // x·sx + ox, y·sy + oy: the pixel position before truncation
     int truncX = 0, truncY = 0;    // quadrilaterals and optional lines
@@ -87,7 +81,7 @@ struct ProjectedPoint {
 };
 inline ProjectedPoint projectPoint(const Projection& p, const Vec3& v) {
     const double sx = v.x * p.sx, sy = v.y * p.sy, sz = v.z * p.sz;
-    const double roundX = sx + p.rx, roundY = sy + p.ry, faceZ = sz + 0.5, lineZ = sz - p.lineBias;
+    const double roundX = sx + p.rx, roundY = sy + p.ry, faceZ = sz + 0.5, lineZ = sz - 2.5;
     ProjectedPoint q;
     q.x = sx + p.ox;
     q.y = sy + p.oy;
