@@ -11,9 +11,11 @@
 #include "app/settings.h"
 #include "color/color_table.h"
 #include "common/progress.h"
+#include "edit/document.h"
 #include "geometry/element_list.h"
 #include "instruction_printer.h"
 #include "ldraw/part_cache.h"
+#include "output_commands.h"
 #include "output/instruction_book.h"
 #include "output/instruction_layout.h"
 #include "output/instruction_pictures.h"
@@ -193,10 +195,12 @@ PrintResult paintBook(QPdfWriter& writer, const InstructionBook& book, BookLayou
 
 }  // namespace
 
-InstructionsResult writeBuildingInstructions(ElementList& main, const PartIndex& index, const AppSettings& settings,
+InstructionsResult writeBuildingInstructions(CVornCADDoc& doc, const PartIndex& index, const AppSettings& settings,
                                              const QString& path, const QPageLayout& layout, Progress& progress) {
     InstructionsResult result;
-    const InstructionBook book = makeInstructionBook(main, index, &partCache().libraryFiles(), settings.previewColor);
+    ElementList& main = *doc.models().models().front();
+    const InstructionBook book = makeInstructionBook(main, index, &partCache().libraryFiles(), settings.previewColor,
+                                                     titleWithoutExtension(doc));
     const BookLook look = BookLook::from(settings);
     bool cancelled = false;
     result.written = writePdfFile(

@@ -263,7 +263,7 @@ int instructionsPdf(const CommandLine& line) {
     if (!openForPrinting(editor, request->file)) return 1;
     talvo::Progress quiet;
     const talvo::InstructionsResult result =
-        talvo::writeBuildingInstructions(*editor.doc().models().models().front(), editor.index(), editor.settings(),
+        talvo::writeBuildingInstructions(editor.doc(), editor.index(), editor.settings(),
                                          request->out, request->layout, quiet);
     if (!result.written) {
         std::fprintf(stderr, "talvo: %s\n", qPrintable(result.error));

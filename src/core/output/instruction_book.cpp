@@ -151,12 +151,12 @@ private:
 }  // namespace
 
 InstructionBook makeInstructionBook(ElementList& main, const PartIndex& index, const LibraryFiles* library,
-                                    int32_t topColour) {
+                                    int32_t topColour, std::string_view fileTitle) {
     BookBuilder builder(index, library);
     builder.build(main, topColour, 0);
     builder.addMaterials(main, topColour);
     InstructionBook book = builder.take();
-    book.title = book.mainModel().heading;
+    book.title = book.mainModel().heading.empty() ? std::string(fileTitle) : book.mainModel().heading;
     return book;
 }
 

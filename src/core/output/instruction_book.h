@@ -67,8 +67,9 @@ struct InstructionBook {
 std::string partNumber(std::string_view fileName);
 
 // The book of the main model of a file. topColour is what colour 16 of the main model stands
-// for; the library (null: none) tells part sections from model sections.
+// for; the library (null: none) tells part sections from model sections; fileTitle is the title
+// of a main model that has neither a description nor a name.
 InstructionBook makeInstructionBook(ElementList& main, const PartIndex& index, const LibraryFiles* library,
-                                    int32_t topColour);
+                                    int32_t topColour, std::string_view fileTitle = {});
 
 }  // namespace talvo
