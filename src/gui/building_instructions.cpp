@@ -118,6 +118,8 @@ private:
     }
 
     void paintMaterials(QPainter& painter, const BookPage& page) {
+        painter.setFont(pageFont(14, true));
+        painter.drawText(rectOf(page.title), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Parts"));
         for (const PlacedColour& c : page.colours) {
             const Rgba rgb = colorChannels(colours_, c.colour).primary;
             const QRect line = rectOf(c.text);

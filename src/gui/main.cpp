@@ -225,10 +225,15 @@ std::optional<PdfRequest> pdfRequest(const CommandLine& line, const QCommandLine
     return PdfRequest{file, line.absolute(line.parser.value(option)), talvo::pdfPageLayout(*paper, orientation)};
 }
 
-// The model read into an editor without a window; false, told, when it cannot be read.
+// The model read into an editor without a window; false, told, when it cannot be read or has
+// no building step.
 bool openForPrinting(talvo::Editor& editor, const QString& file) {
-    if (editor.openWithoutWindow(file)) return true;
-    std::fprintf(stderr, "talvo: cannot read %s\n", qPrintable(QDir::toNativeSeparators(file)));
+    if (!editor.openWithoutWindow(file)) {
+        std::fprintf(stderr, "talvo: cannot read %s\n", qPrintable(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    if (talvo::InstructionPrinter::printable(editor.doc())) return true;
+    std::fprintf(stderr, "talvo: %s has no building steps to print\n", qPrintable(QDir::toNativeSeparators(file)));
     return false;
 }
 
@@ -239,10 +244,6 @@ int printPdf(const CommandLine& line) {
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
     if (!openForPrinting(editor, request->file)) return 1;
-    if (!talvo::InstructionPrinter::printable(editor.doc())) {
-        std::fprintf(stderr, "talvo: %s has no building steps to print\n", qPrintable(QDir::toNativeSeparators(request->file)));
-        return 1;
-    }
     talvo::InstructionPrinter pages(editor.doc(), editor.settings(), editor.index());
     talvo::Progress quiet;
     QString error;

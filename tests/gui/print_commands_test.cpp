@@ -178,9 +178,7 @@ TEST(PrintCommands, ADocumentWithoutStepsIsNotPrinted) {
 
 // `talvo --print-pdf` in the test's folder, without a display.
 std::string printPdf(const TempDir& dir, const std::string& arguments, const std::string& library) {
-    return "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME='" +
-           dir.path().string() + "' XDG_CONFIG_HOME='" + (dir.path() / "config").string() + "' LDRAWDIR='" + library +
-           "' '" TALVO_GUI_PATH "' --print-pdf " + arguments + " 2>&1";
+    return test::talvoCommandLine(dir, "--print-pdf " + arguments, library);
 }
 
 TEST(PrintPdfCommand, WritesThePagesOfTheTableAndRefusesWhatCannotBePrinted) {

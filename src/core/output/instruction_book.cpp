@@ -65,12 +65,13 @@ private:
         int32_t colour;
     };
 
-    // The description, unless the header says the section is something else than a model (the
-    // lines before a packed file's first section are often the colour configuration): then the
-    // name without its ending.
+    // The description, unless it is a bare number or the header says the section is something
+    // else than a model (the lines before a packed file's first section are often the colour
+    // configuration): then the name without its ending.
     static std::string headingOf(const ElementList& model) {
         std::string d = model.description();
-        if (!d.empty() && headerKind(model) != HeaderKind::Other) return d;
+        const bool number = std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!number && headerKind(model) != HeaderKind::Other) return d;
         const std::string& name = model.name();
         const size_t dot = name.rfind('.');
         return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);

@@ -80,7 +80,7 @@ public:
     void run() {
         for (size_t r = 0; r < book_.runs.size(); ++r) {
             const BookRun& run = book_.runs[r];
-            startRow();
+            if (run.firstStep == 0) startRow();
             for (size_t s = run.firstStep; s < run.endStep; ++s) place(r, run.model, s, s == run.firstStep);
         }
     }
@@ -172,9 +172,10 @@ private:
     void newPage() {
         BookPage p;
         p.kind = BookPageKind::Materials;
+        p.title = {0, 0, page_.width, heading_};
         out_.pages.push_back(std::move(p));
         x_ = 0;
-        y_ = 0;
+        y_ = heading_ * 3 / 2;
     }
 
     void colourHeading(int32_t colour) {

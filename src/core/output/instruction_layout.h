@@ -6,8 +6,9 @@
 // one size, so every step of a model is drawn at one scale: a quarter of the page, half of it
 // (a whole row) or the whole page, the smallest whose parts box holds the parts of the model's
 // busiest step. Panels follow each other in reading order; a panel is never split, a half panel
-// starts a row and a whole one a page, and each run of a model's steps (a model begun, or taken
-// up again after the sub-models built in between) starts a row, under the model's heading.
+// starts a row and a whole one a page, and each model begun starts a row. A run of a model's
+// steps (a model begun, or taken up again after the sub-models built in between) shows the
+// model's heading on its first panel and on its first panel of each page.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +69,7 @@ enum class BookPageKind { Cover, Steps, Materials };
 
 struct BookPage {
     BookPageKind kind = BookPageKind::Steps;
-    BookRect title, picture, pieces;  // the cover
+    BookRect title, picture, pieces;  // the cover; the title of a page of materials too
     size_t pictureId = 0;             // the cover's picture
     std::vector<PlacedStep> steps;
     std::vector<PlacedMaterial> materials;
