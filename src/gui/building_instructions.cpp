@@ -209,7 +209,7 @@ InstructionsResult writeBuildingInstructions(CVornCADDoc& doc, const PartIndex& 
         path, layout,
         [&](QPdfWriter& writer, QString& error) {
             writer.setTitle(text(book.title));
-            BookLayout pages = layOutBook(book, PageSpec{writer.width(), writer.height(), writer.resolution()});
+            BookLayout pages = layOutBook(book, PageArea{writer.width(), writer.height(), writer.resolution()});
             result.pages = static_cast<int>(pages.pages.size());
             const PrintResult r = paintBook(writer, book, pages, look, main.colors.table(), progress, error);
             cancelled = r == PrintResult::Cancelled;

@@ -91,24 +91,7 @@ TEST(InstructionsPdfCommand, WritesTheCoverTheStepsSubModelFirstAndThePartsByCol
     test::runCommand("pdfinfo '" + (dir / "letter.pdf").string() + "'", &info);
     EXPECT_NE(info.find("792 x 612 pts (letter)"), std::string::npos) << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Castle\n"))) << info;
-
-    test::writeFile(dir / "empty.ldr", "0 Nothing but a comment\n");
-    struct Case {
-        const char* what;
-        std::string arguments, message;
-    };
-    const Case refused[] = {
-        {"no steps", "e.pdf empty.ldr", "empty.ldr has no building steps to print"},
-        {"an unreadable file", "e.pdf missing.ldr", "cannot read " + (dir / "missing.ldr").string()},
-        {"a folder in the way", "castle.mpd/e.pdf castle.mpd", "Cannot write " + (dir / "castle.mpd/e.pdf").string()},
-        {"no model", "e.pdf", "--instructions-pdf needs the model FILE to print"},
-        {"another paper", "e.pdf castle.mpd --page-size A3", "--page-size is A4 or Letter"},
-    };
-    for (const Case& c : refused) {
-        EXPECT_EQ(test::runCommand(instructionsPdf(dir, c.arguments), &out), 1) << c.what;
-        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
-        EXPECT_FALSE(fs::exists(dir / "e.pdf")) << c.what;
-    }
+    // What it refuses is tested with --print-pdf's refusals.
 }
 
 TEST(InstructionsPdfCommand, ExportInstructionsWritesThemFromTheFileMenu) {

@@ -8,7 +8,7 @@ namespace talvo::test {
 namespace {
 
 // A4's printable area with margins of 10 mm, at 300 dpi.
-const PageSpec kA4{2244, 3272, 300};
+const PageArea kA4{2244, 3272, 300};
 
 // A book of models with the given parts per step, each model one run in order, and the
 // materials (colour, count) as given.

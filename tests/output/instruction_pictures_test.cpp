@@ -100,7 +100,7 @@ TEST_F(InstructionPicturesTest, EarlierPartsAreFadedBehindTheNewOnesWhenAsked) {
 TEST_F(InstructionPicturesTest, EachPartInAColourAndSizeIsDrawnOnce) {
     load(brick(0, 0, 0, 1) + "0 STEP\n" + brick(0, -24, 0, 1) + brick(40, 0, 0, 4));
     const InstructionBook book = makeInstructionBook(model(), lib.index, nullptr, 7, "model");
-    BookLayout layout = layOutBook(book, PageSpec{2244, 3272, 300});
+    BookLayout layout = layOutBook(book, PageArea{2244, 3272, 300});
     const std::vector<BookPictureJob> jobs = planBookPictures(book, layout, 150, look.view);
     // The cover, two steps, the blue and the red brick in the parts boxes and again, larger, in
     // the bill of materials.

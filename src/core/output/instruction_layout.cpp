@@ -24,7 +24,7 @@ struct Measures {
 };
 
 // The size of a panel of the span (its place: the page's top-left cell).
-BookRect panelSize(PanelSpan span, const PageSpec& page, const Measures& m) {
+BookRect panelSize(PanelSpan span, const PageArea& page, const Measures& m) {
     const int halfWidth = (page.width - m.gap) / 2, halfHeight = (page.height - m.gap) / 2;
     switch (span) {
         case PanelSpan::Quarter: return {0, 0, halfWidth, halfHeight};
@@ -49,7 +49,7 @@ PanelShape shapeWith(PanelSpan span, int columns, size_t parts, int cell) {
 
 }  // namespace
 
-PanelShape panelShape(size_t mostParts, const PageSpec& page) {
+PanelShape panelShape(size_t mostParts, const PageArea& page) {
     const Measures m(page.dpi);
     for (PanelSpan span : {PanelSpan::Quarter, PanelSpan::Half, PanelSpan::Page}) {
         const BookRect panel = panelSize(span, page, m);
@@ -74,7 +74,7 @@ namespace {
 // Places the panels of the steps on pages, in reading order.
 class StepFlow {
 public:
-    StepFlow(const InstructionBook& book, const PageSpec& page, BookLayout& out)
+    StepFlow(const InstructionBook& book, const PageArea& page, BookLayout& out)
         : book_(book), page_(page), m_(page.dpi), out_(out) {}
 
     void run() {
@@ -145,7 +145,7 @@ private:
     }
 
     const InstructionBook& book_;
-    const PageSpec& page_;
+    const PageArea& page_;
     Measures m_;
     BookLayout& out_;
     int slot_ = 0;
@@ -155,7 +155,7 @@ private:
 // Places the bill of materials: a heading for each colour, then its parts in rows.
 class MaterialFlow {
 public:
-    MaterialFlow(const InstructionBook& book, const PageSpec& page, BookLayout& out)
+    MaterialFlow(const InstructionBook& book, const PageArea& page, BookLayout& out)
         : book_(book), page_(page), out_(out), width_(mmToDevice(kMaterialWidthMm, page.dpi)),
           height_(mmToDevice(kMaterialHeightMm, page.dpi)), picture_(mmToDevice(kMaterialPictureMm, page.dpi)),
           heading_(mmToDevice(kColourHeadingMm, page.dpi)) {}
@@ -210,14 +210,14 @@ private:
     }
 
     const InstructionBook& book_;
-    const PageSpec& page_;
+    const PageArea& page_;
     BookLayout& out_;
     int width_, height_, picture_, heading_;
     int x_ = 0, y_ = 0;
     int32_t colour_ = 0;
 };
 
-BookPage coverPage(const PageSpec& page) {
+BookPage coverPage(const PageArea& page) {
     BookPage cover;
     cover.kind = BookPageKind::Cover;
     const int title = mmToDevice(kCoverTitleMm, page.dpi), pieces = mmToDevice(kCoverPiecesMm, page.dpi);
@@ -229,7 +229,7 @@ BookPage coverPage(const PageSpec& page) {
 
 }  // namespace
 
-BookLayout layOutBook(const InstructionBook& book, const PageSpec& page) {
+BookLayout layOutBook(const InstructionBook& book, const PageArea& page) {
     BookLayout out;
     out.dpi = page.dpi;
     for (const BookModel& model : book.models) {

@@ -25,7 +25,7 @@ struct BookRect {
 };
 
 // The printable area of a page.
-struct PageSpec {
+struct PageArea {
     int width = 0, height = 0;
     int dpi = 300;
 };
@@ -87,10 +87,10 @@ struct BookLayout {
 int mmToDevice(double mm, int dpi);
 
 // The shape of a model's panels for its busiest step (the most parts) on the page.
-PanelShape panelShape(size_t mostParts, const PageSpec& page);
+PanelShape panelShape(size_t mostParts, const PageArea& page);
 
 // Lays out the book. A book whose models have no steps still gets its cover and its bill of
 // materials.
-BookLayout layOutBook(const InstructionBook& book, const PageSpec& page);
+BookLayout layOutBook(const InstructionBook& book, const PageArea& page);
 
 }  // namespace talvo
