@@ -1,5 +1,5 @@
 // The outputs: the part list of a generated model of 50,000 parts (counting the whole model
-// and step by step), one picture of the X-wing at 640 x 480 beside a plain redraw of it at the
+// and step by step), the sections and the CSV of the packed FLL model, one picture of the X-wing at 640 x 480 beside a plain redraw of it at the
 // same size, and an export session of the X-wing's steps without post processors (files per
 // second).
 #include <benchmark/benchmark.h>
@@ -10,11 +10,13 @@
 #include "../tests/support/library_fixture.h"
 #include "../tests/support/multipart_models.h"
 #include "common/progress.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "output/export_session.h"
 #include "output/part_count.h"
+#include "output/part_list.h"
 #include "output/picture_series.h"
 #include "render/model_drawing.h"
 #include "render/renderer.h"
@@ -63,6 +65,29 @@ void partListPerStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kGeneratedParts);
 }
 BENCHMARK(partListPerStep)->Unit(benchmark::kMillisecond);
+
+// The packed FLL model (291 sections, 281 of them its parts): which sections are models, and its
+// CSV with the sub-models taken apart and the part sections judged on the way. Read in each
+// benchmark, outside the timing, so that its context is current only there.
+void packedSections(benchmark::State& state, bool csv) {
+    test::LibraryContext lib(fs::path(TALVO_SHARED_DIR) / "ldraw");
+    const test::MultipartModels fll =
+        test::readMultipartFile(fs::path(TALVO_SHARED_DIR) / "models" / "fll_full.mpd", lib.index, lib.cache);
+    if (!fll.main() || fll.main()->count() == 0) {
+        state.SkipWithError("the shared models are absent");
+        return;
+    }
+    const LibraryFiles* library = programLibrary();
+    for (auto _ : state) {
+        if (csv) benchmark::DoNotOptimize(partListCsv(*fll.main(), lib.index, 7));
+        else benchmark::DoNotOptimize(shownModels(fll.models, library));
+    }
+    state.counters["sections"] = static_cast<double>(fll.models.size());
+}
+void packedShownModels(benchmark::State& state) { packedSections(state, false); }
+void packedPartListCsv(benchmark::State& state) { packedSections(state, true); }
+BENCHMARK(packedShownModels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(packedPartListCsv)->Unit(benchmark::kMicrosecond);
 
 // The X-wing and the library it needs, read once.
 struct Xwing {

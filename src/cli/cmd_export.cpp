@@ -1,11 +1,13 @@
 // talvo-cli export: the export session of File > Export: one LDraw file per chosen step of the
 // chosen models, handed to up to three post processors, with the processing log.
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <memory>
 
 #include "command.h"
 #include "common/progress.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "library_option.h"
 #include "model_loading.h"
@@ -48,17 +50,22 @@ void takePostProcessors(CLI::App& app, ExportArgs& a) {
     }
 }
 
-// The models chosen by --models NAME,... (compared without regard to case); all without it.
-bool chooseModels(const LoadedFile& f, const std::optional<std::string>& names, std::vector<bool>& chosen,
-                  std::string& error) {
-    chosen.assign(f.models().size(), !names);
+// The models chosen among the exported ones by --models NAME,... (compared without regard to
+// case); all without it. A part section of the file is no model to choose.
+bool chooseModels(const LoadedFile& f, const std::vector<const ElementList*>& exported,
+                  const std::optional<std::string>& names, std::vector<bool>& chosen, std::string& error) {
+    chosen.assign(exported.size(), !names);
     size_t start = 0;
     while (names && start <= names->size()) {
         const size_t end = std::min(names->find(',', start), names->size());
         const ElementList* m = chooseModel(f, names->substr(start, end - start), error);
         if (!m) return false;
-        for (size_t i = 0; i < f.models().size(); ++i)
-            if (f.models()[i].get() == m) chosen[i] = true;
+        const auto at = std::find(exported.begin(), exported.end(), m);
+        if (at == exported.end()) {
+            error = f.path + ": " + m->name() + " is a part, not a model to export";
+            return false;
+        }
+        chosen[static_cast<size_t>(at - exported.begin())] = true;
         start = end + 1;
     }
     return true;
@@ -94,9 +101,9 @@ int runExport(ExportArgs& a) {
     if (!opened) return kExitFailed;
     const LoadedFile& f = *opened;
     ExportJob job;
-    for (const auto& m : f.models()) job.models.push_back(m.get());
+    job.models = shownModels(f.models(), programLibrary());
     std::string error;
-    if (!chooseModels(f, a.models, job.selection.models, error)) {
+    if (!chooseModels(f, job.models, a.models, job.selection.models, error)) {
         printError(error);
         return kExitFailed;
     }

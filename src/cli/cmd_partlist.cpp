@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "command.h"
+#include "app/settings.h"
 #include "common/atomic_file.h"
 #include "common/context.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "json_output.h"
-#include "library/library_files.h"
 #include "library_option.h"
 #include "model_loading.h"
 #include "output/part_list.h"
@@ -32,38 +33,17 @@ void takeFormat(const std::string& text, PartListArgs& a) {
     else throw UsageError("option --format takes text, csv or json, not '" + text + "'");
 }
 
-std::vector<const ElementList*> modelsOf(const LoadedFile& f) {
-    std::vector<const ElementList*> v;
-    for (const auto& m : f.models()) v.push_back(m.get());
-    return v;
-}
-
-// A CSV field, quoted when it holds a comma, a quote or a line end.
-std::string csvField(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string out = "\"";
-    for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-// The part number: the file name without a ".dat" at its end (any case).
-std::string partNumber(const std::string& name) {
-    if (name.size() > 4 && lowerAscii(name.substr(name.size() - 4)) == ".dat") return name.substr(0, name.size() - 4);
-    return name;
-}
+// The models a part list shows: the main model and the sections that are no parts.
+std::vector<const ElementList*> modelsOf(const LoadedFile& f) { return shownModels(f.models(), programLibrary()); }
 
 std::string csvText(const LoadedFile& f) {
-    std::string out = "Part,Color,Quantity\n";
-    if (f.models().empty()) return out;
-    for (const PartCount& c : countPartsExpanded(*f.models().front(), partIndex()))
-        out += csvField(partNumber(c.name)) + ',' + std::to_string(static_cast<uint32_t>(c.colour)) + ',' +
-               std::to_string(c.count) + '\n';
-    return out;
+    if (f.models().empty()) return "Part,Color,Quantity,Color Name\n";
+    return partListCsv(*f.models().front(), partIndex(), settings().previewColor);
 }
 
 std::string jsonText(const LoadedFile& f) {
     std::string out;
-    for (const auto& m : f.models()) {
+    for (const ElementList* m : modelsOf(f)) {
         const std::vector<PartCounts> steps = countPartsPerStep(*m, partIndex());
         for (size_t s = 0; s < steps.size(); ++s)
             for (const PartCount& c : steps[s])
@@ -103,8 +83,8 @@ Action definePartList(CommandArgs& args) {
     args.app().add_option("-o", a->output, "the file to write (replaced only when complete); standard output without")
         ->type_name("OUT");
     args.value("format", [p = a.get()](const std::string& t) { takeFormat(t, *p); }, "text|csv|json",
-               "text: the editor's part list file; csv: Part,Color,Quantity of the main model with its sub-models "
-               "taken apart; json: one object per step, part and colour")
+               "text: the editor's part list file; csv: Part,Color,Quantity,Color Name of the main model with its "
+               "sub-models taken apart; json: one object per step, part and colour")
         ->default_str("text");
     addLibraryOption(args, a->library);
     return [a] { return runPartList(*a); };

@@ -46,7 +46,7 @@ void printPieces(const ElementList& m, bool perStep, bool json) {
             j["description"] = row.description;
             rows.push_back(j);
         }
-        printJsonLine(std::cout, Json{{"model", m.name()}, {"total", r.total}, {"rows", rows}});
+        printJsonLine(std::cout, Json{{"model", m.name()}, {"total", r.total}, {"rows", rows}, {"all_parts", r.allParts}});
         return;
     }
     std::cout << (perStep ? "Step\t" : "") << "Num\tColor\tPart-Nr\tDescription\n";
@@ -54,6 +54,7 @@ void printPieces(const ElementList& m, bool perStep, bool json) {
         std::cout << (perStep ? std::to_string(row.step) + "\t" : "") << row.count << '\t' << row.colour << '\t'
                   << row.part << '\t' << row.description << '\n';
     std::cout << "Total number of pieces: " << r.total << '\n';
+    std::cout << "Parts with sub-models expanded: " << r.allParts << '\n';
 }
 
 void printDimensions(const ElementList& m, bool json) {

@@ -47,7 +47,7 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError, int auto
         return f;
     }
     f.session = std::make_unique<ReadSession>(continueOnError, autoPartUpgrade);
-    if (withPartsList) f.session->index.loadFrom(f.session->settings.vornPath);
+    if (withPartsList) loadLibraryIndex(f.session->index, f.session->settings.vornPath);
     f.doc = std::make_unique<CVornCADDoc>();
     f.session->ui.shown.clear();
     f.ok = f.doc->readDocument(text, path);

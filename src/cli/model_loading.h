@@ -68,8 +68,8 @@ struct LoadedFile {
 
 // Reads the file as the editor opens it. The "continue loading?" and "not found" questions are
 // answered with continueOnError; moved parts are upgraded as autoPartUpgrade says (0 Off, 2 On).
-// With withPartsList the library's Parts.lst is read into the part index first, as the editor
-// has it (part lists name and order the parts by it); a library without one leaves it empty.
+// With withPartsList the library's index is loaded first as the editor has it (part lists name
+// and order the parts by it): its Parts.lst, or the library scanned in memory without one.
 LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade = 0,
                          bool withPartsList = false);
 

@@ -70,7 +70,11 @@ bool Editor::openWithoutWindow(const QString& file) {
     prompt_ = {};
     if (!loadSettings()) return false;
     installModelScan(index_);
-    if (!index_.load()) scanFolder(kCategoryParts);
+    if (!index_.load()) {
+        // As the start of the editor builds it when the user lets it scan: parts, then models.
+        scanFolder(kCategoryParts);
+        scanFolder(kCategoryModels);
+    }
     return doc_->openFile(file.toStdString());
 }
 

@@ -8,6 +8,7 @@
 #include "common/text_file.h"
 #include "edit/document.h"
 #include "edit/output_mode_scope.h"
+#include "edit/part_sections.h"
 #include "export_dialog.h"
 #include "geometry/element_list.h"
 #include "library/part_index.h"
@@ -19,11 +20,8 @@ namespace talvo {
 
 namespace {
 
-std::vector<const ElementList*> constModels(const ModelSet& set) {
-    std::vector<const ElementList*> v;
-    for (const auto& m : set.models()) v.push_back(m.get());
-    return v;
-}
+// The models a person is shown: the main model and the sections that are no parts.
+std::vector<const ElementList*> shownModelsOf(const ModelSet& set) { return shownModels(set.models(), programLibrary()); }
 
 std::vector<ElementList*> modelsOf(const ModelSet& set) {
     std::vector<ElementList*> v;
@@ -84,7 +82,7 @@ bool OutputCommands::execute(int id) {
 }
 
 void OutputCommands::exportSession() {
-    const std::vector<const ElementList*> models = constModels(doc_.models());
+    const std::vector<const ElementList*> models = shownModelsOf(doc_.models());
     ExportDialog dlg(parent_, storedExportSettings(), models);
     if (show(dlg) != QDialog::Accepted) return;
     if (Registry* r = settings().registry()) dlg.settings().save(*r);
@@ -126,7 +124,7 @@ void OutputCommands::savePartList() {
     const auto chosen = ui().chooseFile(request);
     if (!chosen) return;
     WaitCursor wait(ui());
-    const std::string text = partListText(constModels(doc_.models()), partIndex());
+    const std::string text = partListText(shownModelsOf(doc_.models()), partIndex());
     std::string error;
     if (!writeTextFileAtomic(partListPath(*chosen), text, false, error))
         ui().message(std::string(kCreateFailed) + "\n" + error, MessageIcon::Error);

@@ -89,9 +89,14 @@ PiecesDialog::PiecesDialog(QWidget* parent, const ElementList& model, const Part
     total_ = new QLineEdit(this);
     total_->setReadOnly(true);
     total_->setMaximumWidth(90);
+    allParts_ = new QLineEdit(this);
+    allParts_->setReadOnly(true);
+    allParts_->setMaximumWidth(90);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Total number of pieces:", this));
     row->addWidget(total_);
+    row->addWidget(new QLabel("Parts with sub-models expanded:", this));
+    row->addWidget(allParts_);
     row->addStretch(1);
     row->addWidget(perStep_);
     auto* layout = new QVBoxLayout(this);
@@ -117,6 +122,7 @@ void PiecesDialog::fill() {
         alignNumbers(item, perStep ? 2 : 1);
     }
     total_->setText(QString::number(report.total));
+    allParts_->setText(QString::number(report.allParts));
 }
 
 // ---- Dimensions

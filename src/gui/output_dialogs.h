@@ -40,6 +40,8 @@ public:
     QTreeWidget* list() const { return list_; }
     QCheckBox* perStep() const { return perStep_; }
     QLineEdit* total() const { return total_; }
+    // The parts of the whole model, its sub-models taken apart.
+    QLineEdit* allParts() const { return allParts_; }
 
 private:
     void fill();
@@ -49,6 +51,7 @@ private:
     QTreeWidget* list_ = nullptr;
     QCheckBox* perStep_ = nullptr;
     QLineEdit* total_ = nullptr;
+    QLineEdit* allParts_ = nullptr;
 };
 
 // The size of the model in studs, centimetres and inches.

@@ -92,7 +92,11 @@ void PrintCommands::exportPdf() {
     ProgressDialog progress(QStringLiteral("Export PDF"));
     progress.open(parent_);
     QString error;
-    const bool written = writeInstructionsPdf(pages, QString::fromStdString(*chosen), printer().pageLayout(), progress, error);
+    // The paper and orientation of Print Setup with the margins of talvo --print-pdf, so that both
+    // lay the same document out on the same pages.
+    const QPageLayout chosenPage = printer().pageLayout();
+    const QPageLayout layout = pdfPageLayout(chosenPage.pageSize().id(), chosenPage.orientation());
+    const bool written = writeInstructionsPdf(pages, QString::fromStdString(*chosen), layout, progress, error);
     progress.close();
     if (!written && !error.isEmpty()) ui().message(error.toStdString(), MessageIcon::Error);
 }

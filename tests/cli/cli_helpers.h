@@ -1,7 +1,9 @@
 // Running talvo-cli from the tests.
 #pragma once
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -12,6 +14,14 @@ inline std::string shellQuote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// The lines of a command's output, without their line ends.
+inline std::vector<std::string> outputLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
 }
 
 struct CliResult {

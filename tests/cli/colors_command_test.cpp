@@ -14,6 +14,7 @@ namespace talvo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::outputLines;
 using test::runCli;
 using test::shellQuote;
 using test::TempDir;
@@ -23,13 +24,6 @@ constexpr const char* kLdConfig =
     "0 !COLOUR Trans_Clear CODE 47 VALUE #FCFCFC EDGE #C9C9C9 ALPHA 128\n"
     "0 !COLOUR Dark_Red CODE 320 VALUE #720012 EDGE 72\n"
     "0 broken !COLOUR line\n";
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 
 // A library with an LDConfig.ldr, and the configuration folder the runs take as the user's.
 struct ColorsFixture {
@@ -51,7 +45,7 @@ TEST(CliColors, TheTableThenTheLibrarysColoursOneALine) {
     ColorsFixture f;
     const test::CliResult r = f.run("colors");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
+    const std::vector<std::string> out = outputLines(r.out);
     ASSERT_EQ(out.size(), 257u);
     auto words = [](const std::string& line) {
         std::istringstream in(line);
@@ -69,7 +63,7 @@ TEST(CliColors, TheTableThenTheLibrarysColoursOneALine) {
 
     const test::CliResult j = f.run("colors", "--json");
     ASSERT_EQ(j.status, 0) << j.err;
-    const std::vector<std::string> json = lines(j.out);
+    const std::vector<std::string> json = outputLines(j.out);
     ASSERT_EQ(json.size(), 257u);
     EXPECT_EQ(json[71],
               "{\"number\": 71, \"name\": \"Light_Bluish_Grey\", \"edge\": 36909875, \"primary\": \"#969696\", "
@@ -86,7 +80,7 @@ TEST(CliColors, TheUsersTableAndSettingAndAModelsOwnColours) {
     test::writeFile(f.dir / "m.ldr", "0 COLOR 64 MyBlue 0 0 0 255 255 0 0 255 255\n1 64 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n");
     const test::CliResult r = f.run("colors", "--json --model " + shellQuote((f.dir / "m.ldr").string()));
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> json = lines(r.out);
+    const std::vector<std::string> json = outputLines(r.out);
     ASSERT_EQ(json.size(), 257u);
     EXPECT_NE(json[4].find("\"name\": \"MyRed\""), std::string::npos);
     EXPECT_NE(json[4].find("\"source\": \"cfg\""), std::string::npos);
@@ -95,7 +89,7 @@ TEST(CliColors, TheUsersTableAndSettingAndAModelsOwnColours) {
 
     // "Colours from the library" turned off in the editor: the table alone.
     test::writeFile(f.userFolder() / "TALVO.conf", "[General]\nLibraryColors=1\n[Settings]\nLibraryColors=0\n");
-    const std::vector<std::string> off = lines(f.run("colors").out);
+    const std::vector<std::string> off = outputLines(f.run("colors").out);
     ASSERT_EQ(off.size(), 256u);
     EXPECT_NE(off[71].find("unused"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(f.userFolder()), fs::directory_iterator()), 2) << "nothing written";

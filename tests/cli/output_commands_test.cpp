@@ -49,7 +49,7 @@ TEST_F(CliOutputTest, PartListAsTextCsvAndJson) {
 
     r = cli("partlist " + q(model) + " --format csv -o " + q(dir / "parts.csv"));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readFile(dir / "parts.csv"), "Part,Color,Quantity\n3001,1,1\n3001,4,2\n3024,14,2\nnowhere,2,1\n");
+    EXPECT_EQ(readFile(dir / "parts.csv"), "Part,Color,Quantity,Color Name\n3001,1,1,Blue\n3001,4,2,Red\n3024,14,2,Yellow\nnowhere,2,1,Green\n");
 
     r = cli("partlist " + q(model) + " --format json");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -86,7 +86,7 @@ TEST_F(CliOutputTest, TheReports) {
     CliResult r = cli("report pieces " + q(model));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Num\tColor\tPart-Nr\tDescription\n1\tBlue\t3001.dat\tBrick  2 x  4\n1\tYellow\ttower.ldr\tTower\n"
-                     "2\tRed\t3001.dat\tBrick  2 x  4\nTotal number of pieces: 4\n");
+                     "2\tRed\t3001.dat\tBrick  2 x  4\nTotal number of pieces: 4\nParts with sub-models expanded: 6\n");
     r = cli("report pieces " + q(model) + " --per-step --json");
     EXPECT_EQ(r.out.rfind("{\"model\": \"castle.ldr\", \"total\": 4, \"rows\": [{\"step\": 1, \"count\": 2, \"color\": 4, "
                           "\"color_name\": \"Red\", \"part\": \"3001.dat\"",
@@ -196,10 +196,10 @@ TEST(CliOutputSharedTest, XwingPartList) {
     std::istringstream rows(csv.out);
     std::string row;
     std::getline(rows, row);
-    EXPECT_EQ(row, "Part,Color,Quantity");
+    EXPECT_EQ(row, "Part,Color,Quantity,Color Name");
     std::set<std::string> seen;
     while (std::getline(rows, row)) {
-        const std::string key = row.substr(0, row.rfind(','));
+        const std::string key = row.substr(0, row.find(',', row.find(',') + 1));  // part and colour
         EXPECT_TRUE(seen.insert(key).second) << "twice: " << key;
     }
     EXPECT_GT(seen.size(), 20u);

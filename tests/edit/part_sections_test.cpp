@@ -115,6 +115,9 @@ constexpr const char* kPacked =
     "0 !LDRAW_ORG Part\n"
     "0 FILE empty.ldr\n"
     "0 nothing but a comment\n"
+    "0 FILE wheel.dat\n"
+    "0 A sub-model named the old way\n"
+    "1 16 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n"
     "0 FILE helper.ldr\n"
     "0 !LDRAW_ORG Helper\n"
     "1 16 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n";
@@ -138,6 +141,7 @@ TEST_F(PartSectionTest, EachRuleOnASectionOfItsOwn) {
         {"outline.ldr", SectionKind::Part, SectionKind::Part},      // geometry alone
         {"late.ldr", SectionKind::Model, SectionKind::Model},       // header after the content
         {"empty.ldr", SectionKind::Model, SectionKind::Model},
+        {"wheel.dat", SectionKind::Model, SectionKind::Model},      // a .dat name alone
         {"helper.ldr", SectionKind::Model, SectionKind::Model},     // another header type
     };
     for (const Case& c : cases) {
@@ -157,7 +161,7 @@ TEST_F(PartSectionTest, ShownModelsKeepTheMainModelFirstEvenWhenItIsAPart) {
     read(kPacked);
     EXPECT_EQ(names(shownModels(set.models(), &library)),
               (std::vector<std::string>{"main.ldr", "sub.ldr", "car.dat", "both.dat", "late.ldr", "empty.ldr",
-                                        "helper.ldr"}));
+                                        "wheel.dat", "helper.ldr"}));
     read("0 FILE 3001.dat\n0 !LDRAW_ORG Part\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 s/x.dat\n"
          "0 FILE s/x.dat\n0 !LDRAW_ORG Subpart\n3 16 0 0 0 1 0 0 0 1 0\n");
     EXPECT_EQ(names(shownModels(set.models(), &library)), std::vector<std::string>{"3001.dat"});

@@ -200,5 +200,75 @@ TEST(OutputCommands, TheThreeReports) {
     }
 }
 
+// The tower is placed twice and holds three parts; knob.dat is a part carried in the file.
+TEST(OutputCommands, PiecesAlsoTotalThePartsWithSubModelsExpanded) {
+    EditorFixture f{std::string(TALVO_STARTER_LIBRARY)};
+    TempDir files;
+    test::writeFile(files / "keep.mpd",
+                    "0 FILE keep.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n1 1 0 -24 0 1 0 0 0 1 0 0 0 1 tower.ldr\n"
+                    "1 1 40 -24 0 1 0 0 0 1 0 0 0 1 tower.ldr\n0 FILE tower.ldr\n1 14 0 0 0 1 0 0 0 1 0 0 0 1 3024.dat\n"
+                    "1 14 0 -8 0 1 0 0 0 1 0 0 0 1 3024.dat\n1 16 0 -16 0 1 0 0 0 1 0 0 0 1 knob.dat\n"
+                    "0 FILE knob.dat\n0 Knob\n0 !LDRAW_ORG Unofficial_Part\n3 16 0 0 0 10 0 0 0 0 10\n");
+    f.options.file = QString::fromStdString((files / "keep.mpd").string());
+    ASSERT_TRUE(f.start());
+    int shown = 0;
+    f.editor->outputCommands()->setDialogRunner([&](QDialog& d) {
+        auto& pieces = dynamic_cast<PiecesDialog&>(d);
+        ++shown;
+        EXPECT_EQ(pieces.total()->text(), "3");
+        EXPECT_EQ(pieces.allParts()->text(), "7");
+        grabIfAsked(pieces, "pieces-expanded");
+        return int(QDialog::Accepted);
+    });
+    f.editor->outputCommands()->execute(cmd::Pieces);
+    EXPECT_EQ(shown, 1);
+}
+
+// The export sheet of the packed TIE lists its three models, none of the parts it carries.
+TEST(OutputCommands, TheExportSheetOfAPackedFileListsItsModelsAlone) {
+    TALVO_REQUIRE_SHARED();
+    test::LibraryOverlay library(test::sharedLibrary());
+    EditorFixture f(library.path());
+    f.ui.yesNo = {false};  // no Parts.lst to be made
+    f.options.file =
+        QString::fromStdString((test::sharedModels() / "6965-1-TIEInterceptor-packed.mpd").string());
+    ASSERT_TRUE(f.start());
+    ASSERT_GT(f.doc().models().countModels(), 60u) << "every section stays open to edit";
+    QStringList listed;
+    f.editor->outputCommands()->setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<ExportDialog&>(d);
+        for (int i = 0; i < dlg.models()->count(); ++i) listed << dlg.models()->item(i)->text();
+        grabIfAsked(dlg, "export-packed");
+        return int(QDialog::Rejected);
+    });
+    f.editor->outputCommands()->execute(cmd::Export);
+    ASSERT_EQ(listed.size(), 3) << listed.join(", ").toStdString();
+    EXPECT_TRUE(listed[1].contains("6965 - 1.ldr")) << listed[1].toStdString();
+    EXPECT_TRUE(listed[2].contains("6965 - 2.ldr")) << listed[2].toStdString();
+}
+
+// Without a Parts.lst the editor scans the library when asked to; the CLI scans it in memory:
+// both then name and order the rows of the FLL model's part list alike.
+TEST(OutputCommands, ThePartListOfTheFllModelIsTheOneTalvoCliWrites) {
+    TALVO_REQUIRE_SHARED();
+    test::LibraryOverlay library(test::sharedLibrary());
+    const fs::path model = test::sharedModels() / "fll_full.mpd";
+    TempDir files;
+    std::string cli;
+    ASSERT_EQ(test::runCommand("'" + test::cliPath().string() + "' partlist --library '" + library.path() + "' '" +
+                                   model.string() + "' 2>/dev/null",
+                               &cli),
+              0);
+    EditorFixture f(library.path());
+    f.ui.yesNo = {true};  // make the Parts.lst (in the overlay, not in the shared library)
+    f.options.file = QString::fromStdString(model.string());
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(fs::exists(fs::path(library.path()) / "Parts.lst"));
+    f.ui.files.push_back((files / "fll.txt").string());
+    f.editor->outputCommands()->execute(cmd::SavePartList);
+    EXPECT_EQ(test::readFile(files / "fll.txt"), cli);
+    EXPECT_EQ(cli.find("4-4cyli"), std::string::npos) << "no primitives";
+}
+
 }  // namespace
 }  // namespace talvo

@@ -234,5 +234,23 @@ TEST(PrintPdfCommand, SharedModelsGiveTheirWholePageTable) {
     }
 }
 
+// Export PDF lays the X-wing out on the pages `talvo --print-pdf` gives it.
+TEST(PrintPdfCommand, ExportPdfGivesTheXwingThePagesOfPrintPdf) {
+    TALVO_REQUIRE_SHARED();
+    test::LibraryOverlay library(test::sharedLibrary());
+    const fs::path xwing = test::sharedModels() / "7140-1-X-wingFighter.mpd";
+    TempDir dir;
+    std::string out;
+    ASSERT_EQ(test::runCommand(printPdf(dir, "cli.pdf '" + xwing.string() + "'", library.path()), &out), 0) << out;
+    EditorFixture f(library.path());
+    f.ui.yesNo = {false};  // no Parts.lst to be made
+    f.options.file = QString::fromStdString(xwing.string());
+    ASSERT_TRUE(f.start());
+    f.ui.files.push_back((dir / "gui.pdf").string());
+    EXPECT_TRUE(f.editor->shell().chain().execute(cmd::ExportPdf));
+    EXPECT_GT(pdfPages(dir / "cli.pdf"), 5);
+    EXPECT_EQ(pdfPages(dir / "gui.pdf"), pdfPages(dir / "cli.pdf"));
+}
+
 }  // namespace
 }  // namespace talvo

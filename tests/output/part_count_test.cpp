@@ -2,6 +2,7 @@
 
 #include "../edit/edit_fixture.h"
 #include "color/library_colors.h"
+#include "edit/part_sections.h"
 #include "output/part_count.h"
 #include "output/part_list.h"
 #include "output/reports.h"
@@ -48,6 +49,9 @@ TEST_F(PartCountTest, CountsEachPartAndColourInListOrder) {
              partLine("MISSING.DAT", 0, 0, 0, 1) + partLine("missing.dat", 0, 0, 0),
          {"1x 3001.dat 4 Brick 2 x 4", "1x Missing.dat 1 Unknown part", "2x Missing.dat 4 Unknown part",
           "1x zz.dat 4 Unknown part"}},
+        {"a library part named with its folder is that part; a missing one is unknown",
+         partLine("parts/3001.dat", 0, 0, 0) + brick(0, 0, 0) + partLine("parts/zz.dat", 0, 0, 0),
+         {"2x 3001.dat 4 Brick 2 x 4", "1x parts/zz.dat 4 Unknown part"}},
         {"ghosted parts are not counted, colour 16 is its own", "0 GHOST " + brick(0, 0, 0) + brick(0, 0, 0, 16),
          {"1x 3001.dat 16 Brick 2 x 4"}},
         {"lines and comments are no parts", "0 a comment\n2 24 0 0 0 1 1 1\n" + brick(0, 0, 0),
@@ -101,14 +105,79 @@ TEST_F(PartCountTest, SubModelsTakenApartCountWhatTheyHold) {
                      "2x 3001.dat 14 Brick 2 x 4", "1x lost.dat 1 Unknown part", "1x lost.dat 4 Unknown part"}));
 }
 
+// A packed file: the sub-model wing.ldr, the library part 3001.dat carried inline with its header,
+// a part of its own (custom.dat, header Unofficial_Part) and a reference naming its folder.
+const std::string kPacked = "0 FILE main.ldr\n0 Main\n0 !LDRAW_ORG Model\n" + partLine("wing.ldr", 0, 0, 0, 1) +
+                            partLine("wing.ldr", 0, 0, 0, 4) + partLine("3001.dat", 0, 0, 0, 16) +
+                            partLine("parts/3024.dat", 0, 0, 0, 14) + "0 FILE wing.ldr\n0 Wing\n" +
+                            partLine("custom.dat", 0, 0, 0, 16) + partLine("3001.dat", 0, 0, 0, 2) +
+                            "0 FILE 3001.dat\n0 Brick 2 x 4 as packed\n0 Name: 3001.dat\n0 !LDRAW_ORG Part\n"
+                            "4 16 0 0 0 1 0 0 1 0 1 0 0 1\n"
+                            "0 FILE custom.dat\n0 !EXTRA meta line\n0 Custom Sticker\n0 !LDRAW_ORG Unofficial_Part\n" +
+                            partLine("stud.dat", 0, 0, 0, 16);
+
+TEST_F(PartCountTest, PartSectionsCountAsTheLibraryPartsOfTheirNames) {
+    load(kPacked);
+    // Placed sub-models are parts of the list of their model; the inline 3001.dat is the library's.
+    EXPECT_EQ(countedLines(), (Lines{"1x 3024.dat 14 Plate 1 x 1", "1x 3001.dat 16 Brick 2 x 4",
+                                     "1x wing.ldr 1 Wing", "1x wing.ldr 4 Wing"}));
+    // Taken apart, the wing gives its parts; custom.dat stays one part, listed with the parts
+    // the index does not list, under its own title.
+    EXPECT_EQ(lines(countPartsExpanded(model(), lib.index, 7)),
+              (Lines{"1x 3024.dat 14 Plate 1 x 1", "2x 3001.dat 2 Brick 2 x 4", "1x 3001.dat 7 Brick 2 x 4",
+                     "1x custom.dat 1 Custom Sticker", "1x custom.dat 4 Custom Sticker"}));
+    const PiecesReport pieces = piecesReport(model(), lib.index, false);
+    EXPECT_EQ(pieces.total, 4u);
+    EXPECT_EQ(pieces.allParts, 6u);
+}
+
+TEST_F(PartCountTest, PartListsOfAPackedFileListItsModelsAlone) {
+    load(kPacked);
+    const std::vector<const ElementList*> shown = shownModels(doc.models().models(), programLibrary());
+    ASSERT_EQ(shown.size(), 2u);
+    const std::string text = partListText(shown, lib.index);
+    EXPECT_NE(text.find("(main.ldr)"), std::string::npos) << text;
+    EXPECT_NE(text.find("(wing.ldr)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(custom.dat)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Parts of sub-model: Brick"), std::string::npos) << text;
+}
+
+TEST(PartListCsvTest, FieldsAndPartNumbers) {
+    const std::pair<const char*, const char*> fields[] = {
+        {"3001", "3001"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""},
+        {"", ""},         {"Light_Bluish_Grey", "Light_Bluish_Grey"},
+    };
+    for (const auto& [in, out] : fields) EXPECT_EQ(csvField(in), out) << in;
+    const std::pair<const char*, const char*> numbers[] = {
+        {"3001.dat", "3001"},          {"3626bpr0001.DAT", "3626bpr0001"}, {"parts/3001.dat", "3001"},
+        {"PARTS\\3001.dat", "3001"},  {"p/4-4edge.dat", "4-4edge"},      {"s/3001s01.dat", "s/3001s01"},
+        {"car.ldr", "car.ldr"},        {".dat", ".dat"},
+    };
+    for (const auto& [in, out] : numbers) EXPECT_EQ(csvPartNumber(in), out) << in;
+}
+
+TEST_F(PartCountTest, CsvOfAPackedFile) {
+    load(kPacked);
+    EXPECT_EQ(partListCsv(model(), lib.index, 7),
+              "Part,Color,Quantity,Color Name\n3024,14,1,Yellow\n3001,2,2,Green\n3001,7,1,Light-Gray\n"
+              "custom,1,1,Blue\ncustom,4,1,Red\n");
+}
+
 TEST_F(PartCountTest, PartListFileOfOneModel) {
-    load(brick(0, 0, 0, 4) + brick(40, 0, 0, 4) + brick(80, 0, 0, 1) + "0 STEP\n" +
-         partLine("a-very-long-file-name-indeed.dat", 0, 0, 0, 0));
-    const std::string rule(79, '-');
+    load(brick(0, 0, 0, 4) + brick(40, 0, 0, 4) + brick(80, 0, 0, 1));
     EXPECT_EQ(partListText({&model()}, lib.index),
-              " Step Numb. Color            Part                 Description\n" + rule + "\n" +
+              " Step Numb. Color            Part                 Description\n" + std::string(79, '-') + "\n" +
                   "    1     1 Blue             3001.dat             Brick 2 x 4\n"
-                  "    1     2 Red              3001.dat             Brick 2 x 4\n"
+                  "    1     2 Red              3001.dat             Brick 2 x 4\n");
+}
+
+TEST_F(PartCountTest, PartListColumnsWidenToTheLongestPartName) {
+    // A name of 32 characters widens the part column, the header and the rule by 12.
+    load(brick(0, 0, 0, 1) + "0 STEP\n" + partLine("a-very-long-file-name-indeed.dat", 0, 0, 0, 0));
+    EXPECT_EQ(partListText({&model()}, lib.index),
+              " Step Numb. Color            Part                             Description\n" + std::string(91, '-') +
+                  "\n"
+                  "    1     1 Blue             3001.dat                         Brick 2 x 4\n"
                   "    2     1 Black            a-very-long-file-name-indeed.dat Unknown part\n");
 }
 
@@ -129,9 +198,13 @@ TEST(PartListPathTest, AddsTxtOnlyWhenTheFileNameHasNoDot) {
     EXPECT_EQ(partListPath("/home/ann.b/list"), "/home/ann.b/list.txt");
 }
 
-TEST(PartListLineTest, CutsColourNamesAndPadsShortPartNames) {
+TEST(PartListLineTest, ColumnsAsWideAsGiven) {
     const PartCount c{0, "3001.dat", "Brick", 4, 12345};
     EXPECT_EQ(partListLine(10, c, "Trans Light Bluish Green"), "   10 12345 Trans Light Blui 3001.dat             Brick\n");
+    EXPECT_EQ(partListLine(10, c, "Trans Light Bluish Green", {24, 8}),
+              "   10 12345 Trans Light Bluish Green 3001.dat Brick\n");
+    EXPECT_EQ(partListHeader(), kPartListHeader);
+    EXPECT_EQ(partListHeader({24, 8}), " Step Numb. Color                    Part     Description\n");
 }
 
 TEST_F(PartCountTest, PiecesRowsSortNumericallyByTheirFirstColumn) {

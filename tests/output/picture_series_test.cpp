@@ -3,6 +3,7 @@
 #include "../edit/edit_fixture.h"
 #include "common/progress.h"
 #include "output/picture_series.h"
+#include "output/print_layout.h"
 #include "render/dib_image.h"
 
 namespace talvo::test {
@@ -84,6 +85,27 @@ TEST_F(PictureSeriesTest, EveryStepOfEveryModelNumberedOnAcrossThem) {
     EXPECT_EQ(pictureCount(models(), false, 1), 7);
     EXPECT_EQ(pictureCount(picturedModels(models(), 1, false), false, 1), 3);
     EXPECT_EQ(pictureCount(models(), true, 1), 2);
+}
+
+TEST_F(PictureSeriesTest, PartSectionsArePicturedAndPrintedOnlyWhenActiveAlone) {
+    // main.ldr places sub.ldr and the packed part knob.dat; knob.dat has a step of its own.
+    load("0 FILE main.ldr\n" + brick(0, 0, 0) + "0 STEP\n" + partLine("sub.ldr", 0, -24, 0, 2) +
+         partLine("knob.dat", 0, -48, 0, 1) + "0 FILE knob.dat\n0 Knob\n0 !LDRAW_ORG Unofficial_Part\n" +
+         "3 16 0 0 0 10 0 0 0 0 10\n0 FILE sub.ldr\n" + partLine("3024.dat", 0, 0, 0, 14));
+    const auto names = [](const std::vector<ElementList*>& v) {
+        std::vector<std::string> out;
+        for (const ElementList* m : v) out.push_back(m->name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(picturedModels(models(), 0, true)), (Names{"main.ldr", "sub.ldr"}));
+    EXPECT_EQ(names(picturedModels(models(), 1, false)), Names{"knob.dat"});  // the user's choice
+    PrintOptions o;
+    o.apvt = 0;
+    std::vector<std::string> printed;
+    for (const PrintedModel& m : printedModels(models(), 0, o, lib.index)) printed.push_back(m.name);
+    EXPECT_EQ(printed, (Names{"main.ldr", "sub.ldr"}));
+    EXPECT_EQ(pictureCount(picturedModels(models(), 0, true), false, 0), 3);
 }
 
 TEST_F(PictureSeriesTest, ASnapshotIsOneFileAsNamedAndPngNamesArePng) {

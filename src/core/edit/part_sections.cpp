@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "geometry/element_list.h"
+#include "ldraw/part_cache.h"
 #include "library/library_files.h"
 #include "library/part_handle.h"
 #include "library/part_index.h"
@@ -30,7 +31,10 @@ bool isPartType(const std::string& type) {
     return false;
 }
 
-bool isHeaderKeyword(std::string_view word) { return upperAscii(word) == "!LDRAW_ORG" || upperAscii(word) == "LDRAW_ORG"; }
+bool isHeaderKeyword(std::string_view word) {
+    const std::string upper = upperAscii(word);
+    return upper == "!LDRAW_ORG" || upper == "LDRAW_ORG";
+}
 
 constexpr std::array<std::string_view, 4> kPartFolders = {"BFC/P", "BFC/Parts", "P", "Parts"};
 
@@ -60,6 +64,13 @@ bool drawsItsOwnGeometry(const ElementList& section, const LibraryFiles* library
         if (e->isPrimitive()) geometry = true;
     }
     return geometry;
+}
+
+// A comment that can be a section's title: no meta statement, no "Name:" or "Author:" line.
+bool isTitle(std::string_view text) {
+    if (text.empty() || text.front() == '!') return false;
+    const std::string lower = lowerAscii(text.substr(0, 7));
+    return !lower.starts_with("name:") && !lower.starts_with("author:");
 }
 
 }  // namespace
@@ -96,18 +107,52 @@ bool isPartSection(const ElementList& section, const LibraryFiles* library) {
     return sectionKind(section, library) == SectionKind::Part;
 }
 
+const LibraryFiles* programLibrary() { return &partCache().libraryFiles(); }
+
+std::string partName(std::string_view name) {
+    const std::string key = referenceKey(name);
+    for (std::string_view folder : {"parts/", "p/"}) {
+        if (!key.starts_with(folder)) continue;
+        const size_t cut = name.find_first_not_of("/\\", name.find_first_of("/\\"));
+        if (cut != std::string_view::npos) return std::string(name.substr(cut));
+    }
+    return std::string(name);
+}
+
+std::string partDescription(const ElementList& section) {
+    for (const ElementPtr& e : section.elements()) {
+        if (!e) continue;
+        if (e->content) break;
+        if (e->type == TYPE_COMMENT && isTitle(e->text)) return e->text;
+    }
+    return section.name();
+}
+
 bool placesModel(const ModelElement& reference, const PartIndex& index, const LibraryFiles* library) {
     if (reference.type != TYPE_PART || !reference.definition) return false;
     if (handleCategory(index.find(reference.text)) != kCategoryDocument) return false;
     return !isPartSection(*reference.definition, library);
 }
 
+namespace {
+
+template <class Pointer, class Section>
+std::vector<Pointer> shownOf(const std::vector<Section>& sections, const LibraryFiles* library) {
+    std::vector<Pointer> shown;
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (sections[i] && (i == 0 || !isPartSection(*sections[i], library))) shown.push_back(&*sections[i]);
+    return shown;
+}
+
+}  // namespace
+
 std::vector<const ElementList*> shownModels(const std::vector<std::unique_ptr<ElementList>>& sections,
                                             const LibraryFiles* library) {
-    std::vector<const ElementList*> shown;
-    for (size_t i = 0; i < sections.size(); ++i)
-        if (sections[i] && (i == 0 || !isPartSection(*sections[i], library))) shown.push_back(sections[i].get());
-    return shown;
+    return shownOf<const ElementList*>(sections, library);
+}
+
+std::vector<ElementList*> shownModels(const std::vector<ElementList*>& sections, const LibraryFiles* library) {
+    return shownOf<ElementList*>(sections, library);
 }
 
 }  // namespace talvo

@@ -14,11 +14,13 @@
 //     (Parts, P and their BFC twins, sub-folders such as s/ and 48/ included) is a part.
 //  3. The content: a section that draws lines, triangles or quads itself and refers to nothing
 //     but the library's primitives (files of P) is a part.
-//  Anything else is a model. The first section of a file (its main model) is what the user
-//  opened: it is always shown as a model, whatever the rule says of it.
+//  Anything else is a model; a ".dat" name alone makes no part (older files name their
+//  sub-models so). The first section of a file (its main model) is what the user opened: it is
+//  always shown as a model, whatever the rule says of it.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +56,18 @@ HeaderKind headerKind(const ElementList& section);
 SectionKind sectionKind(const ElementList& section, const LibraryFiles* library);
 bool isPartSection(const ElementList& section, const LibraryFiles* library);
 
+// The library the program's part cache resolves references with (the current context's): what
+// the places that show models pass, so that they judge sections by the library they draw with.
+const LibraryFiles* programLibrary();
+
+// The name a part list gives a part: the reference or section name without a library folder
+// before it ("parts/3001.dat" and "P\\4-4edge.dat" give "3001.dat" and "4-4edge.dat").
+std::string partName(std::string_view name);
+
+// The description of a part section: its first comment before the content that is no meta
+// statement (a '!' first) or "Name:" / "Author:" line; the section's name when there is none.
+std::string partDescription(const ElementList& section);
+
 // Whether a part reference places a model of the open document: its name is one of the
 // document's sub-models (in the index) and that section is no part. Such a reference is taken
 // apart where parts are counted; any other reference is one part.
@@ -63,5 +77,6 @@ bool placesModel(const ModelElement& reference, const PartIndex& index, const Li
 // that is no part.
 std::vector<const ElementList*> shownModels(const std::vector<std::unique_ptr<ElementList>>& sections,
                                             const LibraryFiles* library);
+std::vector<ElementList*> shownModels(const std::vector<ElementList*>& sections, const LibraryFiles* library);
 
 }  // namespace talvo

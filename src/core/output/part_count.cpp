@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
@@ -26,15 +27,18 @@ bool fileMissing(const ModelElement& reference) {
     return !reference.definition || reference.definition->count() == 0;
 }
 
-// The parts met in one walk, each found once by its file name as written.
+// The parts met in one walk, each found once by its file name as written. A part section of
+// the document is the library part of its name when the index lists one, else a part of its
+// own listed with the parts the index does not list; a reference that names a library part
+// with its folder before it ("parts/3001.dat") is that library part.
 class PartResolver {
 public:
-    explicit PartResolver(const PartIndex& index) : index_(index) {}
+    PartResolver(const PartIndex& index, const LibraryFiles* library) : index_(index), library_(library) {}
 
     struct Part {
         PartHandle handle = 0;
         std::string name, description;
-        std::string sortName;  // lower case, for unknown parts
+        std::string sortName;  // lower case, for parts the index does not list
     };
 
     // The part of a reference, as a number into parts().
@@ -45,14 +49,39 @@ public:
         byText_.emplace(reference.text, slot);
         return slot;
     }
+    // Whether the reference places a model of the document, whose parts are counted instead.
+    bool placesModel(const ModelElement& reference) {
+        const auto it = placesModel_.find(reference.text);
+        if (it != placesModel_.end()) return it->second;
+        const bool places = talvo::placesModel(reference, index_, library_);
+        placesModel_.emplace(reference.text, places);
+        return places;
+    }
     const Part& part(uint32_t slot) const { return parts_[slot]; }
     uint32_t size() const { return static_cast<uint32_t>(parts_.size()); }
 
 private:
     uint32_t resolve(const ModelElement& reference) {
         const PartHandle h = index_.find(reference.text);
-        if (h == 0 || (handleCategory(h) == kCategoryOther && fileMissing(reference)))
-            return unknownSlot(reference.text);
+        const int category = h == 0 ? -1 : handleCategory(h);
+        if (category == kCategoryDocument && reference.definition && isPartSection(*reference.definition, library_))
+            return sectionSlot(reference);
+        const bool found = h != 0 && !(category == kCategoryOther && fileMissing(reference));
+        if (!found) return unknownSlot(reference.text);
+        if (category == kCategoryOther)
+            if (const PartHandle listed = libraryPart(reference.text)) return handleSlot(listed, reference);
+        return handleSlot(h, reference);
+    }
+
+    // The library part of the index a name stands for, its folder taken off; 0 for none.
+    PartHandle libraryPart(const std::string& name) const { return index_.find(partName(name), kCategoryParts); }
+
+    uint32_t sectionSlot(const ModelElement& reference) {
+        if (const PartHandle listed = libraryPart(reference.text)) return handleSlot(listed, reference);
+        return unlistedSlot(partName(reference.text), partDescription(*reference.definition));
+    }
+
+    uint32_t handleSlot(PartHandle h, const ModelElement& reference) {
         if (const auto it = byHandle_.find(h); it != byHandle_.end()) return it->second;
         Part p;
         p.handle = h;
@@ -64,12 +93,14 @@ private:
         return slot;
     }
 
-    uint32_t unknownSlot(const std::string& name) {
+    uint32_t unknownSlot(const std::string& name) { return unlistedSlot(name, kUnknownPartDescription); }
+
+    uint32_t unlistedSlot(const std::string& name, const std::string& description) {
         std::string lower = lowerAscii(name);
-        const auto it = unknownByName_.find(lower);
-        if (it != unknownByName_.end()) return it->second;
-        const uint32_t slot = add(Part{0, name, kUnknownPartDescription, lower});
-        unknownByName_.emplace(std::move(lower), slot);
+        const auto it = unlistedByName_.find(lower);
+        if (it != unlistedByName_.end()) return it->second;
+        const uint32_t slot = add(Part{0, name, description, lower});
+        unlistedByName_.emplace(std::move(lower), slot);
         return slot;
     }
 
@@ -79,9 +110,11 @@ private:
     }
 
     const PartIndex& index_;
+    const LibraryFiles* library_;
     std::unordered_map<std::string_view, uint32_t> byText_;  // views into the model's elements
+    std::unordered_map<std::string_view, bool> placesModel_;
     std::unordered_map<PartHandle, uint32_t> byHandle_;
-    std::unordered_map<std::string, uint32_t> unknownByName_;
+    std::unordered_map<std::string, uint32_t> unlistedByName_;
     std::vector<Part> parts_;
 };
 
@@ -93,18 +126,13 @@ uint64_t referenceKey(uint32_t slot, int32_t colour) { return uint64_t{slot} << 
 // Sub-models nest at most this deep when taken apart.
 constexpr int kMaxSubModelDepth = 32;
 
-bool isSubModelReference(const ModelElement& e, const PartIndex& index) {
-    return e.definition && handleCategory(index.find(e.text)) == kCategoryDocument;
-}
-
 // Adds the parts of a model placed in the inherited colour, taking its sub-models apart.
-void addExpanded(const ElementList& model, const PartIndex& index, int32_t inherited, int depth, References& refs,
-                 PartResolver& parts) {
+void addExpanded(const ElementList& model, int32_t inherited, int depth, References& refs, PartResolver& parts) {
     for (const ElementPtr& e : model.elements()) {
         if (!e || e->type != TYPE_PART || e->ghost) continue;
         const int32_t colour = flatColour(e->colour, inherited, model.colors.table());
-        if (isSubModelReference(*e, index) && depth < kMaxSubModelDepth)
-            addExpanded(*e->definition, index, colour, depth + 1, refs, parts);
+        if (depth < kMaxSubModelDepth && parts.placesModel(*e))
+            addExpanded(*e->definition, colour, depth + 1, refs, parts);
         else
             refs.push_back(referenceKey(parts.slotOf(*e), colour));
     }
@@ -157,7 +185,7 @@ std::vector<PartCounts> linesOf(std::vector<References>& lists, const PartResolv
 }  // namespace
 
 PartCounts countParts(const ElementList& model, const PartIndex& index, int firstStep, int lastStep) {
-    PartResolver parts(index);
+    PartResolver parts(index, programLibrary());
     std::vector<References> refs(1);
     forEachCountedPart(model, [&](const ModelElement& reference, int step) {
         if (step >= firstStep && (lastStep < 0 || step <= lastStep))
@@ -167,7 +195,7 @@ PartCounts countParts(const ElementList& model, const PartIndex& index, int firs
 }
 
 std::vector<PartCounts> countPartsPerStep(const ElementList& model, const PartIndex& index) {
-    PartResolver parts(index);
+    PartResolver parts(index, programLibrary());
     std::vector<References> refs(static_cast<size_t>(model.stepCount()));
     forEachCountedPart(model, [&](const ModelElement& reference, int step) {
         if (step <= static_cast<int>(refs.size()))
@@ -176,10 +204,10 @@ std::vector<PartCounts> countPartsPerStep(const ElementList& model, const PartIn
     return linesOf(refs, parts);
 }
 
-PartCounts countPartsExpanded(const ElementList& model, const PartIndex& index) {
-    PartResolver parts(index);
+PartCounts countPartsExpanded(const ElementList& model, const PartIndex& index, int32_t topColour) {
+    PartResolver parts(index, programLibrary());
     std::vector<References> refs(1);
-    addExpanded(model, index, 16, 0, refs[0], parts);
+    addExpanded(model, topColour, 0, refs[0], parts);
     return std::move(linesOf(refs, parts).front());
 }
 

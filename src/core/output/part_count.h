@@ -7,6 +7,9 @@
 // number is a colour of its own. A reference is known by its file name through the part index
 // (document sub-models first, then other loaded files, then the library parts and models); a
 // reference whose file was not found is an unknown part and is listed under its own file name.
+// A section of the document that is a part (edit/part_sections.h) is the library part of its
+// name, or a part of its own when the library's index does not list it: a packed file lists
+// as the same model with its parts in the library does.
 //
 // Steps are the model's building steps as the editor shows them: a step boundary (STEP, ROTSTEP,
 // ROTSTEP END) counts only after the first element with content, so step n of a list is the
@@ -28,7 +31,7 @@ inline constexpr const char* kUnknownPartDescription = "Unknown part";
 
 // One line of a part list: one part in one colour.
 struct PartCount {
-    PartHandle handle = 0;    // the part's index entry; 0 for an unknown part
+    PartHandle handle = 0;    // the part's index entry; 0 for an unknown part or an unlisted part section
     std::string name;         // the entry's name, or the reference's own file name when unknown
     std::string description;  // the entry's description (a loaded file's first line when the
                               // index has none), or "Unknown part"
@@ -37,7 +40,8 @@ struct PartCount {
 };
 
 // The lines of one count, in list order: the library parts in the order of the index, then the
-// unknown parts by file name (without regard to case), then library models, sub-models of the
+// unknown parts and the part sections the index does not list, by name (without regard to
+// case), then library models, sub-models of the
 // document and other files, each in index order; the colours of one part ascend by number
 // (taken as written in files, unsigned).
 using PartCounts = std::vector<PartCount>;
@@ -63,8 +67,9 @@ std::vector<PartCounts> countPartsPerStep(const ElementList& model, const PartIn
 
 // The counts of the whole model with the document's sub-models taken apart: a reference to a
 // sub-model counts the parts inside it (as often as it is placed, colour 16 inside it taking the
-// reference's colour), so only parts remain.
-PartCounts countPartsExpanded(const ElementList& model, const PartIndex& index);
+// reference's colour), so only parts remain. Part sections stay parts. Colour 16 at the top of
+// the model is counted as topColour (the colour such parts are drawn in; 16 keeps it).
+PartCounts countPartsExpanded(const ElementList& model, const PartIndex& index, int32_t topColour = 16);
 
 // The sum of the counts.
 uint64_t totalPieces(const PartCounts& counts);

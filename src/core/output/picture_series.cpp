@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "common/progress.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "library/library_files.h"
 #include "render/model_drawing.h"
@@ -28,7 +29,7 @@ int pictureSteps(const ElementList& model, int apvt) {
 }
 
 std::vector<ElementList*> picturedModels(const std::vector<ElementList*>& models, size_t active, bool allModels) {
-    if (allModels) return models;
+    if (allModels) return shownModels(models, programLibrary());
     if (active < models.size()) return {models[active]};
     return {};
 }

@@ -34,7 +34,8 @@ struct PictureOptions {
 // with every earlier step dimmed).
 int pictureSteps(const ElementList& model, int apvt);
 
-// The models pictured: all of them, or only the active one.
+// The models pictured: all of them but the part sections (the main model always), or only the
+// active one, whatever it is.
 std::vector<ElementList*> picturedModels(const std::vector<ElementList*>& models, size_t active, bool allModels);
 
 // The number of pictures of a series.

@@ -54,7 +54,8 @@ struct PrintedModel {
     std::vector<std::string> rows;  // the part-list rows, columns separated by tabs
 };
 
-// The models printed, in document order: all of them, or only the active one. The rows are
+// The models printed, in document order: all of them but the part sections (picturedModels),
+// or only the active one. The rows are
 // "%lu\t%lu\t%s\t%s\t%s" (step, count, colour name, part name, description) step by step, or
 // "%lu\t%s\t%s\t%s" once for the whole model; an unknown part is named by its file name with
 // the description "Unknown part". Rows are only made when part lists are printed.

@@ -41,6 +41,7 @@ PiecesReport piecesReport(const ElementList& model, const PartIndex& index, bool
     PiecesReport report;
     const PartCounts whole = countParts(model, index);
     report.total = totalPieces(whole);
+    report.allParts = totalPieces(countPartsExpanded(model, index));
     if (!perStep) {
         for (const PartCount& c : whole) report.rows.push_back(piecesRow(model, 0, c));
         std::stable_sort(report.rows.begin(), report.rows.end(),

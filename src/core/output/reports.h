@@ -30,7 +30,8 @@ struct PiecesRow {
 
 struct PiecesReport {
     std::vector<PiecesRow> rows;
-    uint64_t total = 0;  // every piece of the whole model
+    uint64_t total = 0;     // every piece of the whole model, a placed sub-model counting as one
+    uint64_t allParts = 0;  // every part of the whole model with its sub-models taken apart
 };
 
 // The colour name of the Pieces list: the table's or the library's name, else "Custom".
