@@ -14,7 +14,7 @@
 #include "edit/document.h"
 #include "geometry/element_list.h"
 #include "instruction_printer.h"
-#include "ldraw/part_cache.h"
+#include "edit/part_sections.h"
 #include "output_commands.h"
 #include "output/instruction_book.h"
 #include "output/instruction_layout.h"
@@ -201,7 +201,7 @@ InstructionsResult writeBuildingInstructions(CVornCADDoc& doc, const PartIndex& 
                                              const QString& path, const QPageLayout& layout, Progress& progress) {
     InstructionsResult result;
     ElementList& main = *doc.models().models().front();
-    const InstructionBook book = makeInstructionBook(main, index, &partCache().libraryFiles(), settings.previewColor,
+    const InstructionBook book = makeInstructionBook(main, index, programLibrary(), settings.previewColor,
                                                      titleWithoutExtension(doc));
     const BookLook look = BookLook::from(settings);
     bool cancelled = false;

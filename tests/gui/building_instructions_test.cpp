@@ -16,6 +16,7 @@
 #include "ldraw/part_cache.h"
 #include "output/instruction_book.h"
 #include "output/part_count.h"
+#include "output/part_list.h"
 #include "print_commands.h"
 
 namespace talvo {
@@ -111,7 +112,7 @@ TEST(InstructionsPdfCommand, ExportInstructionsWritesThemFromTheFileMenu) {
 // The step numbers every built model shows: 1 .. its steps, for the main model and each model
 // section it places, directly or through others.
 std::vector<int> expectedSteps(const CVornCADDoc& doc) {
-    const LibraryFiles* library = &partCache().libraryFiles();
+    const LibraryFiles* library = programLibrary();
     std::vector<const ElementList*> reached{doc.models().models().front().get()};
     for (size_t i = 0; i < reached.size(); ++i)
         for (const ElementPtr& e : reached[i]->elements())
@@ -145,7 +146,7 @@ TEST(InstructionsPdfCommand, SharedModelsShowEveryStepAndEveryPartOfTheirPartLis
         EXPECT_EQ(steps, expectedSteps(f.doc())) << name;
         // The bill of materials: the part list of the whole model, sub-models taken apart.
         const InstructionBook book =
-            makeInstructionBook(*f.doc().models().models().front(), f.editor->index(), &partCache().libraryFiles(), 7);
+            makeInstructionBook(*f.doc().models().models().front(), f.editor->index(), programLibrary(), 7);
         std::multiset<std::string> shown, listed;
         uint64_t pieces = 0;
         for (const auto& [count, number] : read.parts) {
@@ -156,10 +157,10 @@ TEST(InstructionsPdfCommand, SharedModelsShowEveryStepAndEveryPartOfTheirPartLis
         EXPECT_EQ(shown, listed) << name;
         EXPECT_EQ(pieces, book.pieces) << name;
         EXPECT_NE(read.cover.find(std::to_string(book.pieces) + " pieces"), std::string::npos) << name;
-        if (std::string(name).find("packed") != std::string::npos) continue;  // its part sections are parts
         std::multiset<std::string> counted;
-        for (const PartCount& c : countPartsExpanded(*f.doc().models().models().front(), f.editor->index()))
-            counted.insert(partNumber(c.name));
+        const PartCounts list = countPartsExpanded(*f.doc().models().models().front(), f.editor->index());
+        for (const PartCount& c : list) counted.insert(csvPartNumber(c.name));
+        EXPECT_EQ(pieces, totalPieces(list)) << name;
         EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()), std::set<std::string>(counted.begin(), counted.end()))
             << name;
     }

@@ -102,14 +102,5 @@ TEST_F(InstructionBookTest, AModelWithoutStepsHasAnEmptyBookAndTheHeaderDecidesT
     EXPECT_EQ(b.pieces, 0u);
 }
 
-TEST(PartNumber, IsTheFileNameWithoutFoldersAndEnding) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"3001.dat", "3001"},         {"parts/3001.dat", "3001"}, {"s\\3001s01.DAT", "3001s01"},
-        {"3626bpr0001.dat", "3626bpr0001"}, {"wing.ldr", "wing.ldr"}, {".dat", ".dat"},
-        {"", ""},
-    };
-    for (const auto& [name, number] : cases) EXPECT_EQ(partNumber(name), number) << name;
-}
-
 }  // namespace
 }  // namespace talvo::test

@@ -11,16 +11,9 @@
 #include "library/library_files.h"
 #include "library/part_index.h"
 #include "output/part_count.h"
+#include "output/part_list.h"
 
 namespace talvo {
-
-std::string partNumber(std::string_view fileName) {
-    const size_t slash = fileName.find_last_of("/\\");
-    if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
-    if (fileName.size() > 4 && lowerAscii(std::string(fileName.substr(fileName.size() - 4))) == ".dat")
-        fileName.remove_suffix(4);
-    return std::string(fileName);
-}
 
 namespace {
 
@@ -91,7 +84,7 @@ private:
 
     BookPart partOf(const ModelElement& reference, int32_t colour, bool subModel) const {
         const ElementList* definition = reference.definition && reference.definition->count() > 0 ? reference.definition : nullptr;
-        return BookPart{definition, partNumber(reference.text), descriptionOf(reference), colour, 0, subModel};
+        return BookPart{definition, csvPartNumber(reference.text), descriptionOf(reference), colour, 0, subModel};
     }
 
     std::vector<BookStep> stepsOf(const ElementList& model, int32_t colour, int depth, std::vector<Placed>& placed) {

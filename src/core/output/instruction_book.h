@@ -24,7 +24,7 @@ class PartIndex;
 // colour.
 struct BookPart {
     const ElementList* definition = nullptr;  // what is drawn; null when the file was not found
-    std::string number;                       // the part number (partNumber of the file name)
+    std::string number;                       // the part number (csvPartNumber of the file name)
     std::string description;
     int32_t colour = 0;  // the colour it shows: 16 resolved through the placements above it
     uint64_t count = 0;
@@ -61,10 +61,6 @@ struct InstructionBook {
 
     const BookModel& mainModel() const { return models.front(); }
 };
-
-// The part number of a file name: without its folders and a ".dat" ending ("parts/3001.dat"
-// gives "3001").
-std::string partNumber(std::string_view fileName);
 
 // The book of the main model of a file. topColour is what colour 16 of the main model stands
 // for; the library (null: none) tells part sections from model sections; fileTitle is the title
