@@ -12,13 +12,13 @@
 #include "color/color_table.h"
 #include "common/progress.h"
 #include "edit/document.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "instruction_printer.h"
-#include "edit/part_sections.h"
-#include "output_commands.h"
 #include "output/instruction_book.h"
 #include "output/instruction_layout.h"
 #include "output/instruction_pictures.h"
+#include "output_commands.h"
 #include "render/renderer.h"
 
 namespace talvo {
@@ -45,7 +45,8 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QImage imageOf(const BookPicture& picture) {
     if (picture.empty()) return {};
-    return QImage(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32);
+    return QImage(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QString countText(uint64_t count) { return QString::number(count) + QStringLiteral("x"); }
@@ -61,11 +62,15 @@ public:
     void paint(QPainter& painter, const BookPage& page) {
         painter.setPen(Qt::black);
         switch (page.kind) {
-            case BookPageKind::Cover: paintCover(painter, page); break;
+            case BookPageKind::Cover:
+                paintCover(painter, page);
+                break;
             case BookPageKind::Steps:
                 for (const PlacedStep& s : page.steps) paintStep(painter, s);
                 break;
-            case BookPageKind::Materials: paintMaterials(painter, page); break;
+            case BookPageKind::Materials:
+                paintMaterials(painter, page);
+                break;
         }
     }
 
@@ -160,7 +165,8 @@ bool drawPictures(const std::vector<BookPictureJob>& jobs, const BookLook& look,
         const size_t last = std::min(jobs.size(), first + kPicturesPerBatch);
         const std::vector<BookPictureJob> batch(jobs.begin() + static_cast<std::ptrdiff_t>(first),
                                                 jobs.begin() + static_cast<std::ptrdiff_t>(last));
-        for (const BookPicture& p : drawBookPictures(batch, look, defaultDrawingThreads())) pictures.push_back(imageOf(p));
+        for (const BookPicture& p : drawBookPictures(batch, look, defaultDrawingThreads()))
+            pictures.push_back(imageOf(p));
         progress.stepOnce();
         if (progress.cancelled()) return false;
     }
@@ -201,8 +207,8 @@ InstructionsResult writeBuildingInstructions(CVornCADDoc& doc, const PartIndex& 
                                              const QString& path, const QPageLayout& layout, Progress& progress) {
     InstructionsResult result;
     ElementList& main = *doc.models().models().front();
-    const InstructionBook book = makeInstructionBook(main, index, programLibrary(), settings.previewColor,
-                                                     titleWithoutExtension(doc));
+    const InstructionBook book =
+        makeInstructionBook(main, index, programLibrary(), settings.previewColor, titleWithoutExtension(doc));
     const BookLook look = BookLook::from(settings);
     bool cancelled = false;
     result.written = writePdfFile(

@@ -88,8 +88,9 @@ struct CommandLine {
                                        "window: a cover, the steps with their parts, sub-models first, and the bill "
                                        "of materials.",
                                        "OUT"};
-    QCommandLineOption pageSize{"page-size", "The paper of --print-pdf and --instructions-pdf: A4 (the default) or Letter.",
-                                "SIZE", "A4"};
+    QCommandLineOption pageSize{"page-size",
+                                "The paper of --print-pdf and --instructions-pdf: A4 (the default) or Letter.", "SIZE",
+                                "A4"};
     QCommandLineOption landscape{"landscape", "Lay the pages of --print-pdf and --instructions-pdf out in landscape."};
     QCommandLineParser parser;
 

@@ -1,5 +1,7 @@
 // Building instructions as a PDF: `talvo --instructions-pdf` and File > Export Instructions...,
 // read back with pdftotext and checked against the model's steps and its part list.
+#include "building_instructions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <set>
 #include <sstream>
 
-#include "building_instructions.h"
 #include "common/progress.h"
 #include "edit/document.h"
 #include "edit/part_sections.h"
@@ -88,7 +89,8 @@ TEST(InstructionsPdfCommand, WritesTheCoverTheStepsSubModelFirstAndThePartsByCol
     const std::vector<std::pair<uint64_t, std::string>> parts = {{1, "3001"}, {1, "3001"}, {1, "3024"}};
     EXPECT_EQ(read.parts, parts);
     std::string info;
-    ASSERT_EQ(test::runCommand(instructionsPdf(dir, "letter.pdf castle.mpd --page-size Letter --landscape"), &out), 0) << out;
+    ASSERT_EQ(test::runCommand(instructionsPdf(dir, "letter.pdf castle.mpd --page-size Letter --landscape"), &out), 0)
+        << out;
     test::runCommand("pdfinfo '" + (dir / "letter.pdf").string() + "'", &info);
     EXPECT_NE(info.find("792 x 612 pts (letter)"), std::string::npos) << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Castle\n"))) << info;
@@ -161,7 +163,8 @@ TEST(InstructionsPdfCommand, SharedModelsShowEveryStepAndEveryPartOfTheirPartLis
         const PartCounts list = countPartsExpanded(*f.doc().models().models().front(), f.editor->index());
         for (const PartCount& c : list) counted.insert(csvPartNumber(c.name));
         EXPECT_EQ(pieces, totalPieces(list)) << name;
-        EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()), std::set<std::string>(counted.begin(), counted.end()))
+        EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()),
+                  std::set<std::string>(counted.begin(), counted.end()))
             << name;
     }
 }

@@ -1,9 +1,10 @@
 // What building instructions show: the building order of the models, the parts of each step and
 // the bill of materials.
+#include "output/instruction_book.h"
+
 #include <gtest/gtest.h>
 
 #include "../edit/edit_fixture.h"
-#include "output/instruction_book.h"
 
 namespace talvo::test {
 namespace {
@@ -19,7 +20,8 @@ protected:
     static std::vector<std::string> runs(const InstructionBook& b) {
         std::vector<std::string> out;
         for (const BookRun& r : b.runs)
-            out.push_back(b.models[r.model].heading + ":" + std::to_string(r.firstStep + 1) + "-" + std::to_string(r.endStep));
+            out.push_back(b.models[r.model].heading + ":" + std::to_string(r.firstStep + 1) + "-" +
+                          std::to_string(r.endStep));
         return out;
     }
     // "count x number colour" for each part, with " (model)" for a sub-model.
@@ -66,8 +68,8 @@ TEST_F(InstructionBookTest, TheBillOfMaterialsHoldsEveryPartGroupedByColour) {
          "0 FILE wing.ldr\n" + brick(0, 0, 0, 16) + brick(0, 0, 0, 14) + partLine("lost.dat", 0, 0, 0, 16) +
          "0 FILE knob.dat\n0 Knob\n0 !LDRAW_ORG Unofficial_Part\n" + partLine("3024.dat", 0, 0, 0, 16));
     const InstructionBook b = book(0);
-    EXPECT_EQ(parts(b.materials), (Strings{"1x 3001 0", "1x knob 0", "1x 3001 1", "1x lost 1", "1x 3001 4",
-                                           "1x 3024 4", "1x lost 4", "2x 3001 14"}));
+    EXPECT_EQ(parts(b.materials), (Strings{"1x 3001 0", "1x knob 0", "1x 3001 1", "1x lost 1", "1x 3001 4", "1x 3024 4",
+                                           "1x lost 4", "2x 3001 14"}));
     EXPECT_EQ(b.pieces, 9u);
     EXPECT_EQ(b.materials[1].description, "Knob");
     EXPECT_EQ(b.materials[3].description, "Unknown part");

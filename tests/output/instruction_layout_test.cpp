@@ -1,8 +1,8 @@
 // The pages of building instructions: panels in reading order, never split or overlapping, one
 // size for the steps of a model, and the bill of materials grouped by colour.
-#include <gtest/gtest.h>
-
 #include "output/instruction_layout.h"
+
+#include <gtest/gtest.h>
 
 namespace talvo::test {
 namespace {
@@ -12,7 +12,8 @@ const PageArea kA4{2244, 3272, 300};
 
 // A book of models with the given parts per step, each model one run in order, and the
 // materials (colour, count) as given.
-InstructionBook bookOf(const std::vector<std::vector<size_t>>& partsPerStep, const std::vector<int32_t>& materialColours = {}) {
+InstructionBook bookOf(const std::vector<std::vector<size_t>>& partsPerStep,
+                       const std::vector<int32_t>& materialColours = {}) {
     InstructionBook b;
     for (size_t m = 0; m < partsPerStep.size(); ++m) {
         BookModel model;
@@ -43,7 +44,7 @@ TEST(InstructionLayout, PanelShapeGrowsWithTheBusiestStep) {
         PanelSpan span;
     };
     const Case cases[] = {
-        {0, PanelSpan::Quarter}, {1, PanelSpan::Quarter}, {8, PanelSpan::Quarter},   {9, PanelSpan::Half},
+        {0, PanelSpan::Quarter}, {1, PanelSpan::Quarter}, {8, PanelSpan::Quarter}, {9, PanelSpan::Half},
         {20, PanelSpan::Half},   {30, PanelSpan::Page},   {200, PanelSpan::Page},
     };
     for (const Case& c : cases) {
@@ -79,7 +80,7 @@ TEST(InstructionLayout, StepsFollowInReadingOrderWithoutSplitsOrOverlaps) {
         }
     }
     const std::vector<std::pair<size_t, size_t>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
-                                                              {1, 0}, {1, 1}, {1, 2}, {2, 0}};
+                                                             {1, 0}, {1, 1}, {1, 2}, {2, 0}};
     EXPECT_EQ(order, expected);
     // Every step of a model is drawn at one size, so the scale does not jump.
     std::vector<BookRect> firstPicture(book.models.size());

@@ -1,12 +1,13 @@
 // The pictures of building instructions: one scale for all steps of a model, earlier parts
 // faded, a white background, and one picture for each part, colour and size.
+#include "output/instruction_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include "../edit/edit_fixture.h"
 #include "app/settings.h"
 #include "output/instruction_book.h"
 #include "output/instruction_layout.h"
-#include "output/instruction_pictures.h"
 
 namespace talvo::test {
 namespace {
@@ -17,7 +18,8 @@ struct Pixel {
 };
 
 Pixel pixel(const BookPicture& p, int x, int y) {
-    const uint8_t* at = p.rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3;
+    const uint8_t* at =
+        p.rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3;
     return {at[0], at[1], at[2]};
 }
 

@@ -83,7 +83,8 @@ private:
     }
 
     BookPart partOf(const ModelElement& reference, int32_t colour, bool subModel) const {
-        const ElementList* definition = reference.definition && reference.definition->count() > 0 ? reference.definition : nullptr;
+        const ElementList* definition =
+            reference.definition && reference.definition->count() > 0 ? reference.definition : nullptr;
         return BookPart{definition, csvPartNumber(reference.text), descriptionOf(reference), colour, 0, subModel};
     }
 
@@ -107,8 +108,10 @@ private:
 
     void addToRuns(size_t model, size_t step) {
         std::vector<BookRun>& runs = book_.runs;
-        if (!runs.empty() && runs.back().model == model && runs.back().endStep == step) ++runs.back().endStep;
-        else runs.push_back(BookRun{model, step, step + 1});
+        if (!runs.empty() && runs.back().model == model && runs.back().endStep == step)
+            ++runs.back().endStep;
+        else
+            runs.push_back(BookRun{model, step, step + 1});
     }
 
     // The parts of a model placed in a colour, its sub-models taken apart; worked out once for

@@ -48,14 +48,14 @@ struct BookModel {
 // A run of consecutive steps of one model, in building order; a model's steps may be split by
 // the sub-models built between them.
 struct BookRun {
-    size_t model = 0;  // into InstructionBook::models
+    size_t model = 0;                   // into InstructionBook::models
     size_t firstStep = 0, endStep = 0;  // into that model's steps: [firstStep, endStep)
 };
 
 struct InstructionBook {
-    std::string title;  // the main model's heading
-    std::vector<BookModel> models;  // the main model first, then the sub-models in the order they are first met
-    std::vector<BookRun> runs;      // in building order
+    std::string title;                // the main model's heading
+    std::vector<BookModel> models;    // the main model first, then the sub-models in the order they are first met
+    std::vector<BookRun> runs;        // in building order
     std::vector<BookPart> materials;  // grouped by colour (ascending), by part number within a colour
     uint64_t pieces = 0;              // the sum of the materials' counts
 

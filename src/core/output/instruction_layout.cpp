@@ -18,18 +18,25 @@ constexpr double kMaterialWidthMm = 30, kMaterialHeightMm = 34, kMaterialPicture
 struct Measures {
     int gap, pad, heading, numberWidth, numberHeight, cell, smallestCell;
     explicit Measures(int dpi)
-        : gap(mmToDevice(kGapMm, dpi)), pad(mmToDevice(kPadMm, dpi)), heading(mmToDevice(kHeadingMm, dpi)),
-          numberWidth(mmToDevice(kNumberWidthMm, dpi)), numberHeight(mmToDevice(kNumberHeightMm, dpi)),
-          cell(mmToDevice(kCellMm, dpi)), smallestCell(mmToDevice(kSmallestCellMm, dpi)) {}
+        : gap(mmToDevice(kGapMm, dpi)),
+          pad(mmToDevice(kPadMm, dpi)),
+          heading(mmToDevice(kHeadingMm, dpi)),
+          numberWidth(mmToDevice(kNumberWidthMm, dpi)),
+          numberHeight(mmToDevice(kNumberHeightMm, dpi)),
+          cell(mmToDevice(kCellMm, dpi)),
+          smallestCell(mmToDevice(kSmallestCellMm, dpi)) {}
 };
 
 // The size of a panel of the span (its place: the page's top-left cell).
 BookRect panelSize(PanelSpan span, const PageArea& page, const Measures& m) {
     const int halfWidth = (page.width - m.gap) / 2, halfHeight = (page.height - m.gap) / 2;
     switch (span) {
-        case PanelSpan::Quarter: return {0, 0, halfWidth, halfHeight};
-        case PanelSpan::Half: return {0, 0, page.width, halfHeight};
-        default: return {0, 0, page.width, page.height};
+        case PanelSpan::Quarter:
+            return {0, 0, halfWidth, halfHeight};
+        case PanelSpan::Half:
+            return {0, 0, page.width, halfHeight};
+        default:
+            return {0, 0, page.width, page.height};
     }
 }
 
@@ -43,7 +50,8 @@ int rowLimit(PanelSpan span, const BookRect& panel, int cell) {
 }
 
 PanelShape shapeWith(PanelSpan span, int columns, size_t parts, int cell) {
-    const int rows = std::max<int>(1, static_cast<int>((parts + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns)));
+    const int rows =
+        std::max<int>(1, static_cast<int>((parts + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns)));
     return PanelShape{span, columns, rows, cell};
 }
 
@@ -61,7 +69,8 @@ PanelShape panelShape(size_t mostParts, const PageArea& page) {
     const BookRect panel = panelSize(PanelSpan::Page, page, m);
     int cell = m.cell;
     auto holds = [&](int c) {
-        return static_cast<size_t>(std::max(1, boxWidthOf(panel, m) / c) * rowLimit(PanelSpan::Page, panel, c)) >= mostParts;
+        return static_cast<size_t>(std::max(1, boxWidthOf(panel, m) / c) * rowLimit(PanelSpan::Page, panel, c)) >=
+               mostParts;
     };
     while (cell > m.smallestCell && !holds(cell)) --cell;
     PanelShape shape = shapeWith(PanelSpan::Page, std::max(1, boxWidthOf(panel, m) / cell), mostParts, cell);
@@ -140,7 +149,8 @@ private:
             const bool room = row < shape.boxRows;
             const int x = p.box.x + column * shape.cell, y = p.box.y + row * shape.cell;
             p.partPictures.push_back(room ? BookRect{x, y, shape.cell, pictureHeight} : BookRect{});
-            p.partCounts.push_back(room ? BookRect{x, y + pictureHeight, shape.cell, shape.cell - pictureHeight} : BookRect{});
+            p.partCounts.push_back(room ? BookRect{x, y + pictureHeight, shape.cell, shape.cell - pictureHeight}
+                                        : BookRect{});
         }
     }
 
@@ -156,8 +166,12 @@ private:
 class MaterialFlow {
 public:
     MaterialFlow(const InstructionBook& book, const PageArea& page, BookLayout& out)
-        : book_(book), page_(page), out_(out), width_(mmToDevice(kMaterialWidthMm, page.dpi)),
-          height_(mmToDevice(kMaterialHeightMm, page.dpi)), picture_(mmToDevice(kMaterialPictureMm, page.dpi)),
+        : book_(book),
+          page_(page),
+          out_(out),
+          width_(mmToDevice(kMaterialWidthMm, page.dpi)),
+          height_(mmToDevice(kMaterialHeightMm, page.dpi)),
+          picture_(mmToDevice(kMaterialPictureMm, page.dpi)),
           heading_(mmToDevice(kColourHeadingMm, page.dpi)) {}
 
     void run() {

@@ -43,9 +43,9 @@ struct PanelShape {
 
 // One step panel on a page.
 struct PlacedStep {
-    size_t run = 0;    // into InstructionBook::runs
-    size_t model = 0;  // into InstructionBook::models
-    size_t step = 0;   // into that model's steps
+    size_t run = 0;        // into InstructionBook::runs
+    size_t model = 0;      // into InstructionBook::models
+    size_t step = 0;       // into that model's steps
     bool heading = false;  // the first panel of its run or of its run on the page: the model's heading above it
     BookRect panel, headingText, number, box, picture;
     std::vector<BookRect> partPictures, partCounts;  // one each for every part of the step
