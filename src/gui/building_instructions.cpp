@@ -11,12 +11,14 @@
 #include "app/settings.h"
 #include "color/color_table.h"
 #include "common/progress.h"
+#include "edit/document.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "instruction_printer.h"
-#include "ldraw/part_cache.h"
 #include "output/instruction_book.h"
 #include "output/instruction_layout.h"
 #include "output/instruction_pictures.h"
+#include "output_commands.h"
 #include "render/renderer.h"
 
 namespace talvo {
@@ -43,7 +45,8 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QImage imageOf(const BookPicture& picture) {
     if (picture.empty()) return {};
-    return QImage(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32);
+    return QImage(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QString countText(uint64_t count) { return QString::number(count) + QStringLiteral("x"); }
@@ -59,11 +62,15 @@ public:
     void paint(QPainter& painter, const BookPage& page) {
         painter.setPen(Qt::black);
         switch (page.kind) {
-            case BookPageKind::Cover: paintCover(painter, page); break;
+            case BookPageKind::Cover:
+                paintCover(painter, page);
+                break;
             case BookPageKind::Steps:
                 for (const PlacedStep& s : page.steps) paintStep(painter, s);
                 break;
-            case BookPageKind::Materials: paintMaterials(painter, page); break;
+            case BookPageKind::Materials:
+                paintMaterials(painter, page);
+                break;
         }
     }
 
@@ -116,6 +123,8 @@ private:
     }
 
     void paintMaterials(QPainter& painter, const BookPage& page) {
+        painter.setFont(pageFont(14, true));
+        painter.drawText(rectOf(page.title), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Parts"));
         for (const PlacedColour& c : page.colours) {
             const Rgba rgb = colorChannels(colours_, c.colour).primary;
             const QRect line = rectOf(c.text);
@@ -156,7 +165,8 @@ bool drawPictures(const std::vector<BookPictureJob>& jobs, const BookLook& look,
         const size_t last = std::min(jobs.size(), first + kPicturesPerBatch);
         const std::vector<BookPictureJob> batch(jobs.begin() + static_cast<std::ptrdiff_t>(first),
                                                 jobs.begin() + static_cast<std::ptrdiff_t>(last));
-        for (const BookPicture& p : drawBookPictures(batch, look, defaultDrawingThreads())) pictures.push_back(imageOf(p));
+        for (const BookPicture& p : drawBookPictures(batch, look, defaultDrawingThreads()))
+            pictures.push_back(imageOf(p));
         progress.stepOnce();
         if (progress.cancelled()) return false;
     }
@@ -193,17 +203,19 @@ PrintResult paintBook(QPdfWriter& writer, const InstructionBook& book, BookLayou
 
 }  // namespace
 
-InstructionsResult writeBuildingInstructions(ElementList& main, const PartIndex& index, const AppSettings& settings,
+InstructionsResult writeBuildingInstructions(CVornCADDoc& doc, const PartIndex& index, const AppSettings& settings,
                                              const QString& path, const QPageLayout& layout, Progress& progress) {
     InstructionsResult result;
-    const InstructionBook book = makeInstructionBook(main, index, &partCache().libraryFiles(), settings.previewColor);
+    ElementList& main = *doc.models().models().front();
+    const InstructionBook book =
+        makeInstructionBook(main, index, programLibrary(), settings.previewColor, titleWithoutExtension(doc));
     const BookLook look = BookLook::from(settings);
     bool cancelled = false;
     result.written = writePdfFile(
         path, layout,
         [&](QPdfWriter& writer, QString& error) {
             writer.setTitle(text(book.title));
-            BookLayout pages = layOutBook(book, PageSpec{writer.width(), writer.height(), writer.resolution()});
+            BookLayout pages = layOutBook(book, PageArea{writer.width(), writer.height(), writer.resolution()});
             result.pages = static_cast<int>(pages.pages.size());
             const PrintResult r = paintBook(writer, book, pages, look, main.colors.table(), progress, error);
             cancelled = r == PrintResult::Cancelled;

@@ -11,7 +11,7 @@
 
 namespace talvo {
 
-class ElementList;
+class CVornCADDoc;
 class PartIndex;
 class Progress;
 struct AppSettings;
@@ -26,10 +26,10 @@ struct InstructionsResult {
     QString error;  // why it was not written
 };
 
-// Writes the building instructions of the file whose main model is `main` to path, through a
+// Writes the building instructions of the document's main model (its first) to path, through a
 // temporary file that replaces it only when every page was written (a failure or a Cancel
 // leaves an earlier file as it was). The progress advances as the pictures are drawn.
-InstructionsResult writeBuildingInstructions(ElementList& main, const PartIndex& index, const AppSettings& settings,
+InstructionsResult writeBuildingInstructions(CVornCADDoc& doc, const PartIndex& index, const AppSettings& settings,
                                              const QString& path, const QPageLayout& layout, Progress& progress);
 
 }  // namespace talvo

@@ -90,8 +90,9 @@ struct CommandLine {
                                        "window: a cover, the steps with their parts, sub-models first, and the bill "
                                        "of materials.",
                                        "OUT"};
-    QCommandLineOption pageSize{"page-size", "The paper of --print-pdf and --instructions-pdf: A4 (the default) or Letter.",
-                                "SIZE", "A4"};
+    QCommandLineOption pageSize{"page-size",
+                                "The paper of --print-pdf and --instructions-pdf: A4 (the default) or Letter.", "SIZE",
+                                "A4"};
     QCommandLineOption landscape{"landscape", "Lay the pages of --print-pdf and --instructions-pdf out in landscape."};
     QCommandLineParser parser;
 
@@ -242,10 +243,15 @@ std::optional<PdfRequest> pdfRequest(const CommandLine& line, const QCommandLine
     return PdfRequest{file, line.absolute(line.parser.value(option)), talvo::pdfPageLayout(*paper, orientation)};
 }
 
-// The model read into an editor without a window; false, told, when it cannot be read.
+// The model read into an editor without a window; false, told, when it cannot be read or has
+// no building step.
 bool openForPrinting(talvo::Editor& editor, const QString& file) {
-    if (editor.openWithoutWindow(file)) return true;
-    std::fprintf(stderr, "talvo: cannot read %s\n", qPrintable(QDir::toNativeSeparators(file)));
+    if (!editor.openWithoutWindow(file)) {
+        std::fprintf(stderr, "talvo: cannot read %s\n", qPrintable(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    if (talvo::InstructionPrinter::printable(editor.doc())) return true;
+    std::fprintf(stderr, "talvo: %s has no building steps to print\n", qPrintable(QDir::toNativeSeparators(file)));
     return false;
 }
 
@@ -256,10 +262,6 @@ int printPdf(const CommandLine& line) {
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
     if (!openForPrinting(editor, request->file)) return 1;
-    if (!talvo::InstructionPrinter::printable(editor.doc())) {
-        std::fprintf(stderr, "talvo: %s has no building steps to print\n", qPrintable(QDir::toNativeSeparators(request->file)));
-        return 1;
-    }
     talvo::InstructionPrinter pages(editor.doc(), editor.settings(), editor.index());
     talvo::Progress quiet;
     QString error;
@@ -280,7 +282,7 @@ int instructionsPdf(const CommandLine& line) {
     if (!openForPrinting(editor, request->file)) return 1;
     talvo::Progress quiet;
     const talvo::InstructionsResult result =
-        talvo::writeBuildingInstructions(*editor.doc().models().models().front(), editor.index(), editor.settings(),
+        talvo::writeBuildingInstructions(editor.doc(), editor.index(), editor.settings(),
                                          request->out, request->layout, quiet);
     if (!result.written) {
         std::fprintf(stderr, "talvo: %s\n", qPrintable(result.error));

@@ -108,8 +108,8 @@ void PrintCommands::exportInstructions() {
     if (!chosen) return;
     ProgressDialog progress(QStringLiteral("Export Instructions"));
     progress.open(parent_);
-    const InstructionsResult result = writeBuildingInstructions(*doc_.models().models().front(), partIndex(), settings(),
-                                                                QString::fromStdString(*chosen), printer().pageLayout(), progress);
+    const InstructionsResult result = writeBuildingInstructions(
+        doc_, partIndex(), settings(), QString::fromStdString(*chosen), printer().pageLayout(), progress);
     progress.close();
     if (!result.written && !result.error.isEmpty()) ui().message(result.error.toStdString(), MessageIcon::Error);
 }

@@ -91,7 +91,7 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsAbsentValueAndTheColorFile) 
         {"UseDefMatrix", V(0)}, {"PrintModel", V(1)}, {"PrintSteps", V(1)}, {"MultiSteps", V(1)},
         {"PrintPL", V(1)}, {"PrintPLPP", V(1)}, {"PrintHQ", V(1)}, {"PrintSubModel", V(1)},
         {"PrintSubList", V(1)}, {"PrintHeader", V(1)}, {"PrintFooter", V(1)}, {"Shading", V(1)},
-        {"EnableBFC", V(0)}, {"BackgroundColor", V(15)}, {"LibraryColors", V(1)}, {"InstructionsFade", V(1)},
+        {"EnableBFC", V(0)}, {"BackgroundColor", V(15)}, {"LibraryColors", V(1)}, {"InstructionsFade", V(1)}, {"VisibleEdges", V(1)},
         {"UndoMemory", V(256)},
         {"PrimitiveBudget", V(200000000)}, {"PlaceOnStuds", V(1)},
     };
@@ -120,7 +120,7 @@ TEST_F(SettingsTest, SaveWritesTheKeysInItsOrder) {
         "MidRotAngle", "OffRotAngle", "DefaultColor", "PreviewColor", "UsePrevColor", "UseDefMatrix",
         "UsePrevPos", "APVT", "AutoPartUpgrade", "DrawToSelection", "PrintSubModel", "PrintSubList",
         "PrintModel", "PrintSteps", "MultiSteps", "PrintPL", "PrintPLPP", "PrintHQ", "PrintHeader",
-        "PrintFooter", "LibraryColors", "InstructionsFade", "UndoMemory", "PrimitiveBudget", "PlaceOnStuds"};
+        "PrintFooter", "LibraryColors", "InstructionsFade", "VisibleEdges", "UndoMemory", "PrimitiveBudget", "PlaceOnStuds"};
     EXPECT_EQ(reg.written, order);
 }
 

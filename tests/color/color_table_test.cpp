@@ -137,5 +137,24 @@ TEST_F(ColorTableTest, SharedTablesFollowTheDefault) {
     EXPECT_STREQ(own.table()[80].name, "Nine");
 }
 
+TEST_F(ColorTableTest, EdgesOfBlackPartsAreMadeVisibleAndOthersKeepTheirEdgeColour) {
+    const ColorTable& t = defaultColorTable();
+    struct Case {
+        const char* what;
+        int32_t part, edge, expected;
+    };
+    const Case cases[] = {
+        // Dark-Gray (102, 102, 88) halfway to white.
+        {"black with its dark grey edge", 0, 8, 0x2000000 | 178 << 16 | 178 << 8 | 171},
+        {"trans-black likewise", 32, 8, 0x2000000 | 178 << 16 | 178 << 8 | 171},
+        {"a near-black direct colour with a black edge", 0x2101010, 0, 0x2000000 | 144 << 16 | 144 << 8 | 144},
+        {"black with an edge bright enough", 0, 15, 15},
+        {"blue is not dark enough", 1, 9, 9},
+        {"light grey keeps its dark edge", 7, 8, 8},
+        {"red keeps its light red edge", 4, 12, 12},
+    };
+    for (const Case& c : cases) EXPECT_EQ(visibleEdgeColour(c.part, c.edge, t), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace talvo

@@ -14,6 +14,15 @@
 
 namespace talvo::test {
 
+// The shell line that runs the editor's binary with the arguments in the folder, without a
+// display, with the folder as its home and the library as LDRAWDIR; standard error joins the
+// output.
+inline std::string talvoCommandLine(const TempDir& dir, const std::string& arguments, const std::string& library) {
+    return "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME='" +
+           dir.path().string() + "' XDG_CONFIG_HOME='" + (dir.path() / "config").string() + "' LDRAWDIR='" + library +
+           "' '" TALVO_GUI_PATH "' " + arguments + " 2>&1";
+}
+
 struct TempStore {
     TempDir dir;
     ProfileStore store{QString::fromStdString((dir.path() / "talvo.ini").string())};

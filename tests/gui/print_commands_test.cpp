@@ -178,9 +178,7 @@ TEST(PrintCommands, ADocumentWithoutStepsIsNotPrinted) {
 
 // `talvo --print-pdf` in the test's folder, without a display.
 std::string printPdf(const TempDir& dir, const std::string& arguments, const std::string& library) {
-    return "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME='" +
-           dir.path().string() + "' XDG_CONFIG_HOME='" + (dir.path() / "config").string() + "' LDRAWDIR='" + library +
-           "' '" TALVO_GUI_PATH "' --print-pdf " + arguments + " 2>&1";
+    return test::talvoCommandLine(dir, "--print-pdf " + arguments, library);
 }
 
 TEST(PrintPdfCommand, WritesThePagesOfTheTableAndRefusesWhatCannotBePrinted) {
@@ -208,14 +206,17 @@ TEST(PrintPdfCommand, WritesThePagesOfTheTableAndRefusesWhatCannotBePrinted) {
         {"no steps", "e.pdf empty.ldr", "empty.ldr has no building steps to print"},
         {"an unreadable file", "e.pdf missing.ldr", "cannot read " + (dir / "missing.ldr").string()},
         {"a folder that cannot be written", "lines.ldr/e.pdf lines.ldr", "Cannot write " + (dir / "lines.ldr/e.pdf").string()},
-        {"no model", "e.pdf", "--print-pdf needs the model FILE to print"},
+        {"no model", "e.pdf", "needs the model FILE to print"},
         {"another paper", "e.pdf lines.ldr --page-size A3", "--page-size is A4 or Letter"},
     };
-    for (const Case& c : refused) {
-        EXPECT_EQ(test::runCommand(printPdf(dir, c.arguments, TALVO_STARTER_LIBRARY), &out), 1) << c.what;
-        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
-        EXPECT_FALSE(fs::exists(dir / "e.pdf")) << c.what;
-    }
+    // The building instructions of --instructions-pdf refuse the same.
+    for (const char* option : {"--print-pdf ", "--instructions-pdf "})
+        for (const Case& c : refused) {
+            EXPECT_EQ(test::runCommand(test::talvoCommandLine(dir, option + c.arguments, TALVO_STARTER_LIBRARY), &out), 1)
+                << option << c.what;
+            EXPECT_NE(out.find(c.message), std::string::npos) << option << c.what << ": " << out;
+            EXPECT_FALSE(fs::exists(dir / "e.pdf")) << option << c.what;
+        }
     EXPECT_FALSE(fs::exists(dir.path() / "config" / "Kestrand" / "TALVO.conf")) << "printing stores no settings";
 }
 

@@ -246,6 +246,7 @@ void AppSettings::readKeys() {
     backgroundColor = integer("BackgroundColor", d.backgroundColor);
     libraryColors = flag("LibraryColors", d.libraryColors);
     instructionsFade = flag("InstructionsFade", d.instructionsFade);
+    visibleEdges = flag("VisibleEdges", d.visibleEdges);
     undoMemory = integer("UndoMemory", d.undoMemory);
     primitiveBudget = integer("PrimitiveBudget", d.primitiveBudget);
     placeOnStuds = flag("PlaceOnStuds", d.placeOnStuds);
@@ -305,6 +306,7 @@ bool AppSettings::writeKeys() {
     integer("PrintFooter", printFooter);
     integer("LibraryColors", libraryColors);
     integer("InstructionsFade", instructionsFade);
+    integer("VisibleEdges", visibleEdges);
     integer("UndoMemory", undoMemory);
     integer("PrimitiveBudget", primitiveBudget);
     integer("PlaceOnStuds", placeOnStuds);

@@ -60,6 +60,9 @@ struct AppSettings {
     int libraryColors = 1;     // "Colours from the library": the library's LDConfig.ldr colours
     // Building instructions: the parts of earlier steps drawn faded behind the parts a step adds.
     int instructionsFade = 1;
+    // Edges of dark parts in the model panes drawn lighter than their colour's edge colour when
+    // that lies too close to the part's colour.
+    int visibleEdges = 1;
     int undoMemory = 256;      // megabytes the undo history may hold (at least 1 is used)
     // A drawing of more primitives than this (counted through every part reference) draws the
     // parts as boxes instead, so that no picture takes without end.

@@ -221,6 +221,22 @@ int32_t resolveColor(int32_t elementColour, int32_t parentColour, const ColorTab
     return 0;
 }
 
+namespace {
+
+// Brightness 0..255 with the eye's weights.
+int brightness(const Rgba& c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
+}  // namespace
+
+int32_t visibleEdgeColour(int32_t partColour, int32_t edgeColour, const ColorTable& table) {
+    constexpr int kDark = 48, kContrast = 85;
+    const int part = brightness(colorChannels(table, partColour).primary);
+    const Rgba edge = colorChannels(table, edgeColour).primary;
+    if (part >= kDark || brightness(edge) - part >= kContrast) return edgeColour;
+    auto lighter = [](uint8_t v) { return static_cast<int32_t>(v + (255 - v) / 2); };
+    return 0x2000000 | lighter(edge.r) << 16 | lighter(edge.g) << 8 | lighter(edge.b);
+}
+
 std::string colorName(const ColorTable& table, int32_t number, std::string_view unnamed) {
     if (const LibraryColor* c = libraryColorFor(table, number)) return c->name;
     if (number >= 0 && number <= 255) return table[number].name;

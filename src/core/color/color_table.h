@@ -100,6 +100,12 @@ ColorChannels colorChannels(const ColorTable& table, int32_t number);
 // The colour an element is drawn with, inheriting 16 (and -1) and 24 from its parent.
 int32_t resolveColor(int32_t elementColour, int32_t parentColour, const ColorTable& table);
 
+// The edge colour to draw where edges must show on dark parts too: when the part's colour is
+// black or nearly so (its primary's brightness below about a fifth) and the edge colour is less
+// than a third brighter, the edge colour halfway to white as a direct colour; otherwise the edge
+// colour.
+int32_t visibleEdgeColour(int32_t partColour, int32_t edgeColour, const ColorTable& table);
+
 // The record's name for 0..255, else the library's name of the number, else `unnamed` (the
 // element list's "Custom Color"; the colour dialogs say "Custom color").
 std::string colorName(const ColorTable& table, int32_t number, std::string_view unnamed = "Custom Color");

@@ -11,16 +11,9 @@
 #include "library/library_files.h"
 #include "library/part_index.h"
 #include "output/part_count.h"
+#include "output/part_list.h"
 
 namespace talvo {
-
-std::string partNumber(std::string_view fileName) {
-    const size_t slash = fileName.find_last_of("/\\");
-    if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
-    if (fileName.size() > 4 && lowerAscii(std::string(fileName.substr(fileName.size() - 4))) == ".dat")
-        fileName.remove_suffix(4);
-    return std::string(fileName);
-}
 
 namespace {
 
@@ -65,12 +58,13 @@ private:
         int32_t colour;
     };
 
-    // The description, unless the header says the section is something else than a model (the
-    // lines before a packed file's first section are often the colour configuration): then the
-    // name without its ending.
+    // The description, unless it is a bare number or the header says the section is something
+    // else than a model (the lines before a packed file's first section are often the colour
+    // configuration): then the name without its ending.
     static std::string headingOf(const ElementList& model) {
         std::string d = model.description();
-        if (!d.empty() && headerKind(model) != HeaderKind::Other) return d;
+        const bool number = std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!number && headerKind(model) != HeaderKind::Other) return d;
         const std::string& name = model.name();
         const size_t dot = name.rfind('.');
         return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -89,8 +83,9 @@ private:
     }
 
     BookPart partOf(const ModelElement& reference, int32_t colour, bool subModel) const {
-        const ElementList* definition = reference.definition && reference.definition->count() > 0 ? reference.definition : nullptr;
-        return BookPart{definition, partNumber(reference.text), descriptionOf(reference), colour, 0, subModel};
+        const ElementList* definition =
+            reference.definition && reference.definition->count() > 0 ? reference.definition : nullptr;
+        return BookPart{definition, csvPartNumber(reference.text), descriptionOf(reference), colour, 0, subModel};
     }
 
     std::vector<BookStep> stepsOf(const ElementList& model, int32_t colour, int depth, std::vector<Placed>& placed) {
@@ -113,8 +108,10 @@ private:
 
     void addToRuns(size_t model, size_t step) {
         std::vector<BookRun>& runs = book_.runs;
-        if (!runs.empty() && runs.back().model == model && runs.back().endStep == step) ++runs.back().endStep;
-        else runs.push_back(BookRun{model, step, step + 1});
+        if (!runs.empty() && runs.back().model == model && runs.back().endStep == step)
+            ++runs.back().endStep;
+        else
+            runs.push_back(BookRun{model, step, step + 1});
     }
 
     // The parts of a model placed in a colour, its sub-models taken apart; worked out once for
@@ -151,12 +148,12 @@ private:
 }  // namespace
 
 InstructionBook makeInstructionBook(ElementList& main, const PartIndex& index, const LibraryFiles* library,
-                                    int32_t topColour) {
+                                    int32_t topColour, std::string_view fileTitle) {
     BookBuilder builder(index, library);
     builder.build(main, topColour, 0);
     builder.addMaterials(main, topColour);
     InstructionBook book = builder.take();
-    book.title = book.mainModel().heading;
+    book.title = book.mainModel().heading.empty() ? std::string(fileTitle) : book.mainModel().heading;
     return book;
 }
 

@@ -24,7 +24,7 @@ class PartIndex;
 // colour.
 struct BookPart {
     const ElementList* definition = nullptr;  // what is drawn; null when the file was not found
-    std::string number;                       // the part number (partNumber of the file name)
+    std::string number;                       // the part number (csvPartNumber of the file name)
     std::string description;
     int32_t colour = 0;  // the colour it shows: 16 resolved through the placements above it
     uint64_t count = 0;
@@ -48,27 +48,24 @@ struct BookModel {
 // A run of consecutive steps of one model, in building order; a model's steps may be split by
 // the sub-models built between them.
 struct BookRun {
-    size_t model = 0;  // into InstructionBook::models
+    size_t model = 0;                   // into InstructionBook::models
     size_t firstStep = 0, endStep = 0;  // into that model's steps: [firstStep, endStep)
 };
 
 struct InstructionBook {
-    std::string title;  // the main model's heading
-    std::vector<BookModel> models;  // the main model first, then the sub-models in the order they are first met
-    std::vector<BookRun> runs;      // in building order
+    std::string title;                // the main model's heading
+    std::vector<BookModel> models;    // the main model first, then the sub-models in the order they are first met
+    std::vector<BookRun> runs;        // in building order
     std::vector<BookPart> materials;  // grouped by colour (ascending), by part number within a colour
     uint64_t pieces = 0;              // the sum of the materials' counts
 
     const BookModel& mainModel() const { return models.front(); }
 };
 
-// The part number of a file name: without its folders and a ".dat" ending ("parts/3001.dat"
-// gives "3001").
-std::string partNumber(std::string_view fileName);
-
 // The book of the main model of a file. topColour is what colour 16 of the main model stands
-// for; the library (null: none) tells part sections from model sections.
+// for; the library (null: none) tells part sections from model sections; fileTitle is the title
+// of a main model that has neither a description nor a name.
 InstructionBook makeInstructionBook(ElementList& main, const PartIndex& index, const LibraryFiles* library,
-                                    int32_t topColour);
+                                    int32_t topColour, std::string_view fileTitle = {});
 
 }  // namespace talvo

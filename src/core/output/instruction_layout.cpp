@@ -18,18 +18,25 @@ constexpr double kMaterialWidthMm = 30, kMaterialHeightMm = 34, kMaterialPicture
 struct Measures {
     int gap, pad, heading, numberWidth, numberHeight, cell, smallestCell;
     explicit Measures(int dpi)
-        : gap(mmToDevice(kGapMm, dpi)), pad(mmToDevice(kPadMm, dpi)), heading(mmToDevice(kHeadingMm, dpi)),
-          numberWidth(mmToDevice(kNumberWidthMm, dpi)), numberHeight(mmToDevice(kNumberHeightMm, dpi)),
-          cell(mmToDevice(kCellMm, dpi)), smallestCell(mmToDevice(kSmallestCellMm, dpi)) {}
+        : gap(mmToDevice(kGapMm, dpi)),
+          pad(mmToDevice(kPadMm, dpi)),
+          heading(mmToDevice(kHeadingMm, dpi)),
+          numberWidth(mmToDevice(kNumberWidthMm, dpi)),
+          numberHeight(mmToDevice(kNumberHeightMm, dpi)),
+          cell(mmToDevice(kCellMm, dpi)),
+          smallestCell(mmToDevice(kSmallestCellMm, dpi)) {}
 };
 
 // The size of a panel of the span (its place: the page's top-left cell).
-BookRect panelSize(PanelSpan span, const PageSpec& page, const Measures& m) {
+BookRect panelSize(PanelSpan span, const PageArea& page, const Measures& m) {
     const int halfWidth = (page.width - m.gap) / 2, halfHeight = (page.height - m.gap) / 2;
     switch (span) {
-        case PanelSpan::Quarter: return {0, 0, halfWidth, halfHeight};
-        case PanelSpan::Half: return {0, 0, page.width, halfHeight};
-        default: return {0, 0, page.width, page.height};
+        case PanelSpan::Quarter:
+            return {0, 0, halfWidth, halfHeight};
+        case PanelSpan::Half:
+            return {0, 0, page.width, halfHeight};
+        default:
+            return {0, 0, page.width, page.height};
     }
 }
 
@@ -43,13 +50,14 @@ int rowLimit(PanelSpan span, const BookRect& panel, int cell) {
 }
 
 PanelShape shapeWith(PanelSpan span, int columns, size_t parts, int cell) {
-    const int rows = std::max<int>(1, static_cast<int>((parts + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns)));
+    const int rows =
+        std::max<int>(1, static_cast<int>((parts + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns)));
     return PanelShape{span, columns, rows, cell};
 }
 
 }  // namespace
 
-PanelShape panelShape(size_t mostParts, const PageSpec& page) {
+PanelShape panelShape(size_t mostParts, const PageArea& page) {
     const Measures m(page.dpi);
     for (PanelSpan span : {PanelSpan::Quarter, PanelSpan::Half, PanelSpan::Page}) {
         const BookRect panel = panelSize(span, page, m);
@@ -61,7 +69,8 @@ PanelShape panelShape(size_t mostParts, const PageSpec& page) {
     const BookRect panel = panelSize(PanelSpan::Page, page, m);
     int cell = m.cell;
     auto holds = [&](int c) {
-        return static_cast<size_t>(std::max(1, boxWidthOf(panel, m) / c) * rowLimit(PanelSpan::Page, panel, c)) >= mostParts;
+        return static_cast<size_t>(std::max(1, boxWidthOf(panel, m) / c) * rowLimit(PanelSpan::Page, panel, c)) >=
+               mostParts;
     };
     while (cell > m.smallestCell && !holds(cell)) --cell;
     PanelShape shape = shapeWith(PanelSpan::Page, std::max(1, boxWidthOf(panel, m) / cell), mostParts, cell);
@@ -74,13 +83,13 @@ namespace {
 // Places the panels of the steps on pages, in reading order.
 class StepFlow {
 public:
-    StepFlow(const InstructionBook& book, const PageSpec& page, BookLayout& out)
+    StepFlow(const InstructionBook& book, const PageArea& page, BookLayout& out)
         : book_(book), page_(page), m_(page.dpi), out_(out) {}
 
     void run() {
         for (size_t r = 0; r < book_.runs.size(); ++r) {
             const BookRun& run = book_.runs[r];
-            startRow();
+            if (run.firstStep == 0) startRow();
             for (size_t s = run.firstStep; s < run.endStep; ++s) place(r, run.model, s, s == run.firstStep);
         }
     }
@@ -140,12 +149,13 @@ private:
             const bool room = row < shape.boxRows;
             const int x = p.box.x + column * shape.cell, y = p.box.y + row * shape.cell;
             p.partPictures.push_back(room ? BookRect{x, y, shape.cell, pictureHeight} : BookRect{});
-            p.partCounts.push_back(room ? BookRect{x, y + pictureHeight, shape.cell, shape.cell - pictureHeight} : BookRect{});
+            p.partCounts.push_back(room ? BookRect{x, y + pictureHeight, shape.cell, shape.cell - pictureHeight}
+                                        : BookRect{});
         }
     }
 
     const InstructionBook& book_;
-    const PageSpec& page_;
+    const PageArea& page_;
     Measures m_;
     BookLayout& out_;
     int slot_ = 0;
@@ -155,9 +165,13 @@ private:
 // Places the bill of materials: a heading for each colour, then its parts in rows.
 class MaterialFlow {
 public:
-    MaterialFlow(const InstructionBook& book, const PageSpec& page, BookLayout& out)
-        : book_(book), page_(page), out_(out), width_(mmToDevice(kMaterialWidthMm, page.dpi)),
-          height_(mmToDevice(kMaterialHeightMm, page.dpi)), picture_(mmToDevice(kMaterialPictureMm, page.dpi)),
+    MaterialFlow(const InstructionBook& book, const PageArea& page, BookLayout& out)
+        : book_(book),
+          page_(page),
+          out_(out),
+          width_(mmToDevice(kMaterialWidthMm, page.dpi)),
+          height_(mmToDevice(kMaterialHeightMm, page.dpi)),
+          picture_(mmToDevice(kMaterialPictureMm, page.dpi)),
           heading_(mmToDevice(kColourHeadingMm, page.dpi)) {}
 
     void run() {
@@ -172,9 +186,10 @@ private:
     void newPage() {
         BookPage p;
         p.kind = BookPageKind::Materials;
+        p.title = {0, 0, page_.width, heading_};
         out_.pages.push_back(std::move(p));
         x_ = 0;
-        y_ = 0;
+        y_ = heading_ * 3 / 2;
     }
 
     void colourHeading(int32_t colour) {
@@ -209,14 +224,14 @@ private:
     }
 
     const InstructionBook& book_;
-    const PageSpec& page_;
+    const PageArea& page_;
     BookLayout& out_;
     int width_, height_, picture_, heading_;
     int x_ = 0, y_ = 0;
     int32_t colour_ = 0;
 };
 
-BookPage coverPage(const PageSpec& page) {
+BookPage coverPage(const PageArea& page) {
     BookPage cover;
     cover.kind = BookPageKind::Cover;
     const int title = mmToDevice(kCoverTitleMm, page.dpi), pieces = mmToDevice(kCoverPiecesMm, page.dpi);
@@ -228,7 +243,7 @@ BookPage coverPage(const PageSpec& page) {
 
 }  // namespace
 
-BookLayout layOutBook(const InstructionBook& book, const PageSpec& page) {
+BookLayout layOutBook(const InstructionBook& book, const PageArea& page) {
     BookLayout out;
     out.dpi = page.dpi;
     for (const BookModel& model : book.models) {

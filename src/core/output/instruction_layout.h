@@ -6,8 +6,9 @@
 // one size, so every step of a model is drawn at one scale: a quarter of the page, half of it
 // (a whole row) or the whole page, the smallest whose parts box holds the parts of the model's
 // busiest step. Panels follow each other in reading order; a panel is never split, a half panel
-// starts a row and a whole one a page, and each run of a model's steps (a model begun, or taken
-// up again after the sub-models built in between) starts a row, under the model's heading.
+// starts a row and a whole one a page, and each model begun starts a row. A run of a model's
+// steps (a model begun, or taken up again after the sub-models built in between) shows the
+// model's heading on its first panel and on its first panel of each page.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct BookRect {
 };
 
 // The printable area of a page.
-struct PageSpec {
+struct PageArea {
     int width = 0, height = 0;
     int dpi = 300;
 };
@@ -42,9 +43,9 @@ struct PanelShape {
 
 // One step panel on a page.
 struct PlacedStep {
-    size_t run = 0;    // into InstructionBook::runs
-    size_t model = 0;  // into InstructionBook::models
-    size_t step = 0;   // into that model's steps
+    size_t run = 0;        // into InstructionBook::runs
+    size_t model = 0;      // into InstructionBook::models
+    size_t step = 0;       // into that model's steps
     bool heading = false;  // the first panel of its run or of its run on the page: the model's heading above it
     BookRect panel, headingText, number, box, picture;
     std::vector<BookRect> partPictures, partCounts;  // one each for every part of the step
@@ -68,7 +69,7 @@ enum class BookPageKind { Cover, Steps, Materials };
 
 struct BookPage {
     BookPageKind kind = BookPageKind::Steps;
-    BookRect title, picture, pieces;  // the cover
+    BookRect title, picture, pieces;  // the cover; the title of a page of materials too
     size_t pictureId = 0;             // the cover's picture
     std::vector<PlacedStep> steps;
     std::vector<PlacedMaterial> materials;
@@ -86,10 +87,10 @@ struct BookLayout {
 int mmToDevice(double mm, int dpi);
 
 // The shape of a model's panels for its busiest step (the most parts) on the page.
-PanelShape panelShape(size_t mostParts, const PageSpec& page);
+PanelShape panelShape(size_t mostParts, const PageArea& page);
 
 // Lays out the book. A book whose models have no steps still gets its cover and its bill of
 // materials.
-BookLayout layOutBook(const InstructionBook& book, const PageSpec& page);
+BookLayout layOutBook(const InstructionBook& book, const PageArea& page);
 
 }  // namespace talvo

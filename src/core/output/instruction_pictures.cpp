@@ -4,9 +4,9 @@
 #include <atomic>
 #include <exception>
 #include <map>
-#include <tuple>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "app/settings.h"
 #include "geometry/bounds.h"
@@ -96,8 +96,11 @@ BookPicture drawOne(Renderer& r, const BookPictureJob& job, const BookLook& look
     r.setBackgroundColour(kWhite);
     r.setWireframe(false);
     r.setOutline(false);
-    if (job.kind == BookPictureKind::Step) drawStep(r, job, look, width, height);
-    else drawWhole(r, job, look, width, height);
+    r.setVisibleEdges(true);
+    if (job.kind == BookPictureKind::Step)
+        drawStep(r, job, look, width, height);
+    else
+        drawWhole(r, job, look, width, height);
     if (!r.frameValid()) return {};
     return scaledDown(r.image(), job.width, job.height);
 }
@@ -144,7 +147,8 @@ std::vector<BookPicture> drawBookPictures(const std::vector<BookPictureJob>& job
             next = jobs.size();
         }
     };
-    const size_t count = std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1, std::max<size_t>(jobs.size(), 1));
+    const size_t count =
+        std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1, std::max<size_t>(jobs.size(), 1));
     std::vector<std::thread> pool;
     for (size_t t = 1; t < count; ++t) pool.emplace_back(work);
     work();
@@ -161,7 +165,8 @@ public:
         : book_(book), pageDpi_(pageDpi), pictureDpi_(pictureDpi), view_(view), scales_(book.models.size(), -1) {}
 
     void plan(BookPage& page) {
-        if (page.kind == BookPageKind::Cover) page.pictureId = whole(book_.mainModel().model, book_.mainModel().colour, page.picture);
+        if (page.kind == BookPageKind::Cover)
+            page.pictureId = whole(book_.mainModel().model, book_.mainModel().colour, page.picture);
         for (PlacedStep& s : page.steps) planStep(s);
         for (PlacedMaterial& m : page.materials) {
             const BookPart& part = book_.materials[m.line];
@@ -187,7 +192,8 @@ private:
         job.scale = scales_[s.model];
         s.pictureId = add(job);
         const std::vector<BookPart>& parts = model.steps[s.step].parts;
-        for (size_t i = 0; i < parts.size(); ++i) s.partPictureIds.push_back(whole(parts[i].definition, parts[i].colour, s.partPictures[i]));
+        for (size_t i = 0; i < parts.size(); ++i)
+            s.partPictureIds.push_back(whole(parts[i].definition, parts[i].colour, s.partPictures[i]));
     }
 
     // A model or part whole; one job for each part, colour and size.

@@ -26,8 +26,8 @@ struct BookPicture {
 
 // What the pictures take from the settings.
 struct BookLook {
-    Mat3 view;          // the 3D view's orientation, before a step's ROTSTEP statements
-    bool fade = true;   // InstructionsFade: earlier parts of a step picture faded
+    Mat3 view;         // the 3D view's orientation, before a step's ROTSTEP statements
+    bool fade = true;  // InstructionsFade: earlier parts of a step picture faded
     bool shading = true;
     bool enableBfc = false;
     int64_t primitiveBudget = 200000000;  // more primitives than this are drawn as boxes

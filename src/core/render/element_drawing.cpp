@@ -36,11 +36,19 @@ const ColorTable& tableOf(const Renderer& r, const DrawContext& ctx) {
     return ctx.colourTable ? *ctx.colourTable : r.colourTable();
 }
 
+// Colour 24 inside a part of the colour: the table's edge colour, made visible on dark parts
+// when the renderer asks for it.
+int32_t edgeColourIn(const Renderer& r, int32_t partColour, const ColorTable& table) {
+    const int32_t edge = resolveColor(24, partColour, table);
+    return r.visibleEdges() ? visibleEdgeColour(partColour, edge, table) : edge;
+}
+
 // The primitives by their type code; `place` maps a held point into view space.
 template <class Place>
 void drawPrimitive(const ModelElement& e, Renderer& r, int32_t id, const DrawContext& ctx, Place place) {
     if (e.hidden) return;
-    const int32_t c = resolveColor(e.colour, ctx.colour, tableOf(r, ctx));
+    const int32_t c =
+        e.colour == 24 ? edgeColourIn(r, ctx.colour, tableOf(r, ctx)) : resolveColor(e.colour, ctx.colour, tableOf(r, ctx));
     const Vec3* p = e.points;
     switch (e.type) {
         case TYPE_LINE: r.drawLine(c, place(p[0]), place(p[1]), id); break;
@@ -150,7 +158,7 @@ template <bool kPrimitives>
 void drawItems(Renderer& r, const PreparedDefinition& def, const DrawContext& parent, DrawContext& child, int32_t id,
                bool translated, ScratchLevel& level) {
     const ColorTable& table = tableOf(r, child);
-    const int32_t inherited[3] = {0, resolveColor(16, child.colour, table), resolveColor(24, child.colour, table)};
+    const int32_t inherited[3] = {0, resolveColor(16, child.colour, table), edgeColourIn(r, child.colour, table)};
     auto colourOf = [&](const PreparedDefinition::Item& item) {
         return item.inherits ? inherited[item.inherits] : item.colour;
     };

@@ -33,6 +33,7 @@ DrawSettings DrawSettings::from(const AppSettings& s) {
     d.backgroundColour = s.backgroundColor;
     d.previewColour = s.previewColor;
     d.shading = s.shading != 0;
+    d.visibleEdges = s.visibleEdges != 0;
     d.primitiveBudget = std::max(s.primitiveBudget, 0);
     return d;
 }
@@ -242,6 +243,7 @@ bool drawActiveModel(Renderer& r, PaneDrawState& st, const ActiveModelView& doc,
     st.primitives = primitivesToDraw(model, doc.editMode, step);
     st.asBoxes = st.primitives > s.primitiveBudget;
     const PartsAsBoxes boxes(r, st.asBoxes);
+    r.setVisibleEdges(s.visibleEdges);
     Mat3 matrix = pane.matrix;
     bool full = fullRedraw;
     if (!doc.editMode) {

@@ -28,6 +28,7 @@ struct DrawSettings {
     int backgroundColour = 15;   // colour number; values outside 0..31 stand for 15
     int32_t previewColour = 0;   // what colour 16 of the top level stands for
     bool shading = true;
+    bool visibleEdges = false;  // edges of dark parts lighter (Renderer::setVisibleEdges)
     int64_t primitiveBudget = 200000000;  // more primitives than this are drawn as boxes
 
     static DrawSettings from(const AppSettings& s);

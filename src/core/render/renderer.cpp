@@ -1157,6 +1157,7 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.wideLanes_ = wideLanes_;
     band.wireframe_ = wireframe_;
     band.outline_ = outline_;
+    band.visibleEdges_ = visibleEdges_;
     band.background_ = background_;
     band.projection_ = projection_;
     band.valid_ = valid_;

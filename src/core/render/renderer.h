@@ -54,6 +54,10 @@ public:
     bool wireframe() const { return wireframe_; }
     void setOutline(bool on) { outline_ = on; }
     bool outline() const { return outline_; }
+    // Edges (colour 24) of dark parts drawn lighter than the colour table's edge colour where
+    // that lies too close to the part's colour (visibleEdgeColour); off: the table's as it is.
+    void setVisibleEdges(bool on) { visibleEdges_ = on; }
+    bool visibleEdges() const { return visibleEdges_; }
     void setShading(bool on) { shading_ = on; }
     bool shading() const { return shading_; }
     // Off frees the identifier buffer; on makes one (all -1) for the current frame.
@@ -337,6 +341,7 @@ private:
     bool wideLanes_ = false;
     bool wireframe_ = false;
     bool outline_ = false;
+    bool visibleEdges_ = false;
     int32_t background_ = 15;
     Projection projection_;
     SavedFrame backup_;
