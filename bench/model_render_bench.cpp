@@ -138,7 +138,7 @@ void zoomedEdit(benchmark::State& state, const char* file, bool skipOffscreen) {
 }
 
 // The argument is the number of threads the filling is split over (1: drawn at once).
-BENCHMARK_CAPTURE(fullRedraw, xwing, "7140-1-X-wingFighter.mpd")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fullRedraw, xwing, "7140-1-X-wingFighter.mpd")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->UseRealTime()->Unit(benchmark::kMillisecond);
 // Threads chosen by the work, at most 15 (the cores of the development machine), from a
 // thumbnail-sized frame to a printed picture.
 BENCHMARK_CAPTURE(fullRedraw, xwing_by_work, "7140-1-X-wingFighter.mpd", true, true)

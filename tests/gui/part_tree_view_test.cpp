@@ -12,6 +12,7 @@
 #include "geometry/part_element.h"
 #include "library/part_index.h"
 #include "part_browser_fixture.h"
+#include "render/renderer.h"
 
 namespace talvo {
 namespace {
@@ -280,6 +281,20 @@ TEST(PartTreeView, TheDocumentGroupListsTheOpenFilesSubModels) {
         EXPECT_TRUE(f.grid().cellDrawn(cell)) << cell;
         EXPECT_FALSE(f.grid().cellNotDrawable(cell)) << cell;
     }
+    // A change of a sub-model draws its cell again once the changes pause; a selection alone
+    // draws nothing.
+    const int wallCell = f.grid().partAt(0) == f.entry(kDocumentGroup, 1)->data(0, Qt::UserRole).toUInt() ? 0 : 1;
+    ASSERT_NE(f.grid().cellRenderer(wallCell), nullptr);
+    const DibImage red = f.grid().cellRenderer(wallCell)->image();
+    f.doc().notifyViews(HintSelection);
+    EXPECT_TRUE(f.preview().settled());
+    ElementList& wall = *f.doc().models().models()[1];
+    wall.at(1)->colour = 1;
+    f.doc().notifyViews(HintAll);
+    EXPECT_FALSE(f.preview().settled());
+    ASSERT_TRUE(test::waitUntil([&] { return f.preview().settled(); }));
+    ASSERT_NE(f.grid().cellRenderer(wallCell), nullptr);
+    EXPECT_NE(f.grid().cellRenderer(wallCell)->image().block(), red.block());
     EXPECT_FALSE(f.tree().commandEnabled(treecmd::AddFavorite, f.tree().selection().second));
     ASSERT_TRUE(f.doc().newDocument());
     test::settle();

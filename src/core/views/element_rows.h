@@ -21,7 +21,7 @@ struct ElementListColumn {
     int width;
 };
 inline constexpr int kElementListColumnCount = 6;
-inline constexpr int kRotationColumn = 3;
+inline constexpr int kRotationColumn = 3;  // the column whose tip holds a part's matrix
 inline constexpr ElementListColumn kElementListColumns[kElementListColumnCount] = {
     {"Type", 60}, {"Color", 110}, {"Position", 100}, {"Rotation", 140}, {"Part nr.", 100}, {"Description", 300},
 };
