@@ -225,8 +225,8 @@ public:
         bfc_ = checkBox(this, "Enable BFC usage", "EnableBFC");
         toSelection_ = checkBox(this, "Draw to selected part only", "DrawToSelection");
         libraryColors_ = checkBox(this, "Colours from the library", "LibraryColors");
-        libraryColors_->setToolTip("Name and paint the colours the table leaves unused with those of the "
-                                   "library's LDConfig.ldr");
+        libraryColors_->setToolTip("Name and paint every colour the library's LDConfig.ldr defines as it "
+                                   "defines it (colours you changed keep yours)");
         studs_ = listBox(this, "StudMode", {"None", "Lines", "Coarse", "Normal"});
         apvt_ = listBox(this, "APVT", {"Off", "Highlight", "Grayed old", "Transparent old"});
         background_ = colorField(sheet, this, "BackgroundColor", true);

@@ -137,6 +137,16 @@ TEST(LibraryColors, AFileKeepsItsUsableLinesInOrderOfNumberTheLaterOfTwoCounting
     EXPECT_EQ(colors.find(-1), nullptr);
 }
 
+TEST(LibraryColors, AByteOrderMarkAndCrLineEndsReadAsAnyFile) {
+    for (const char* text : {"\xEF\xBB\xBF" "0 !COLOUR Black CODE 0 VALUE #1B2A34 EDGE 0\r\n0 !COLOUR Blue CODE 1 VALUE #1E5AA8 EDGE 0\r\n",
+                             "0 !COLOUR Black CODE 0 VALUE #1B2A34 EDGE 0\r0 !COLOUR Blue CODE 1 VALUE #1E5AA8 EDGE 0\r"}) {
+        const LibraryColors colors = LibraryColors::parse(text);
+        ASSERT_EQ(colors.colors().size(), 2u) << text;
+        EXPECT_EQ(colors.find(0)->name, "Black");
+        EXPECT_EQ(colors.find(1)->primary, (Rgba{0x1E, 0x5A, 0xA8, 255}));
+    }
+}
+
 TEST(LibraryColors, AHundredThousandLinesAreReadWhole) {
     std::string text;
     for (int k = 0; k < 100000; ++k)

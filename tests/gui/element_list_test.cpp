@@ -144,6 +144,22 @@ TEST(ElementList, UnreadableLinesShowTheirTextAndSaveAsKeepsEveryLine) {
                                        brick + "\r\n");
 }
 
+// CR line ends of older tools, and a CR alone in a CR LF file: every line is a row and comes
+// back from Save As with CR LF.
+TEST(ElementList, CrLineEndsGiveARowPerLineAndSaveAsWritesCrLf) {
+    const std::string brick = "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat";
+    ListFixture f("0 Old\r" + brick + "\r0 STEP\r\n" + brick + "\r");
+    const ElementListModel& rows = f.list().rows();
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.data(rows.index(1, 4), Qt::DisplayRole).toString(), "3001.dat");
+    EXPECT_EQ(rows.data(rows.index(2, 0), Qt::DisplayRole).toString(), "STEP");
+    const fs::path out = f.home.path() / "saved.ldr";
+    f.ui.files = {out.string()};
+    f.frame().commands().action(cmd::FileSaveAs)->trigger();
+    test::settle();
+    EXPECT_EQ(test::readFile(out), "0 Old\r\n" + brick + "\r\n0 STEP\r\n" + brick + "\r\n0\r\n");
+}
+
 TEST(ElementList, SelectingRowsSelectsTheElementsAndTheOtherWayRound) {
     ListFixture f;
     f.clickRow(2);

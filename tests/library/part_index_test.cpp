@@ -75,6 +75,18 @@ TEST(PartIndex, LoadsTheListInFileOrder) {
     EXPECT_EQ(index.find("3001.dat", kCategoryParts), makePartHandle(0, 1)) << "duplicates: the first";
 }
 
+// Lists written by other programs: a byte-order mark, CR line ends; the same two entries.
+TEST(PartIndex, AByteOrderMarkAndCrLineEndsReadAsAnyList) {
+    for (const char* text : {"\xEF\xBB\xBF" "3001.dat Brick  2 x  4\r\n3002.dat Brick  2 x  3\r\n",
+                             "3001.dat Brick  2 x  4\r3002.dat Brick  2 x  3\r"}) {
+        PartIndex index;
+        ASSERT_TRUE(index.loadText(text));
+        ASSERT_EQ(index.count(kCategoryParts), 2u) << text;
+        EXPECT_NE(index.find("3001.dat"), 0u) << text;
+        EXPECT_NE(index.find("3002.dat"), 0u) << text;
+    }
+}
+
 TEST(PartIndex, BrokenListsFailWithAClearStatusAndLeaveTheIndexEmpty) {
     TempDir dir;
     struct Case {

@@ -37,6 +37,8 @@ TEST_F(ScanTest, DescriptionsFromTheFirstLine) {
         {"", "f.dat"},
         {std::string("0 Binary\0junk\n", 14), "Binary"},  // a NUL byte ends the line
         {"0 " + std::string(2000, 'x'), std::string(1021, 'x')},  // at most 1023 characters
+        {"\xEF\xBB\xBF" "0 Brick with a mark\r\n", "Brick with a mark"},  // a byte-order mark is skipped
+        {"0 Old Mac\r0 Name: f.dat\r", "Old Mac"},                         // a CR alone ends the line
     };
     for (const auto& [content, description] : cases) {
         writeFile(dir / "f.dat", content);

@@ -77,14 +77,14 @@ std::string lastNamePart(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+static_assert(kMaxDocumentNesting + PartCache::kMaxNesting < kMaxBoxDepth, "the walks reach every level read");
+
 // Depth-first search through the definitions of part references. Only a definition met again
 // while its own definitions are being walked makes a loop. Nesting deeper than
 // kMaxDocumentNesting is not followed: the references of the document's models through which
 // a walk would go deeper are collected to be cut, so that no walk down the definitions (bounds,
 // drawing) can run out of stack. Each definition is walked once and remembers the height of the
 // tree below it; the search itself goes no deeper than the bound.
-static_assert(kMaxDocumentNesting + PartCache::kMaxNesting < kMaxBoxDepth, "the walks reach every level read");
-
 class NestingSearch {
 public:
     explicit NestingSearch(std::unordered_set<const ElementList*> own) : own_(std::move(own)) {}

@@ -269,8 +269,7 @@ Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     uint32_t primary, secondary;  // compared as one word each, not byte by byte
     std::memcpy(&primary, &ch.primary, sizeof primary);
     std::memcpy(&secondary, &ch.secondary, sizeof secondary);
-    paint.sparkle = static_cast<uint8_t>(std::clamp(ch.sparkleShare, 0, kSparkleTile));
-    paint.solid = primary == secondary && paint.sparkle == 0;
+    paint.solid = primary == secondary && ch.sparkleShare == 0;  // a sparkled colour never is
     paint.primaryShows = ch.primary.a != 0;
     paint.secondaryShows = ch.secondary.a != 0;
     scaleChannels(paint, ch, factor);
@@ -283,9 +282,6 @@ void Renderer::scaleChannels(Paint& paint, const ColorChannels& ch, double facto
     paint.p[0] = scale(ch.primary.b);
     paint.p[1] = scale(ch.primary.g);
     paint.p[2] = scale(ch.primary.r);
-    paint.g[0] = scale(ch.sparkle.b);
-    paint.g[1] = scale(ch.sparkle.g);
-    paint.g[2] = scale(ch.sparkle.r);
     if (paint.solid) {
         std::memcpy(paint.s, paint.p, sizeof paint.s);  // the same channel scales the same
         return;
@@ -344,23 +340,24 @@ constexpr uint8_t kSparkleOrder[8][8] = {
     {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
-// Which channel a pixel of a face that is not solid takes: kSparkle on the paint's share of
-// every tile, else the primary (1) or the secondary (0) by the parity of x + y.
+// Which channel a pixel of a sparkled face takes: kSparkle on the colour's share of every
+// tile, else the primary (1) or the secondary (0) by the parity of x + y.
 constexpr int kSparkle = 2;
-inline int facePixelChoice(const Renderer::Paint& paint, int x, int y) {
-    if (paint.sparkle && kSparkleOrder[y & 7][x & 7] < paint.sparkle) return kSparkle;
+inline int sparkledPixelChoice(int share, int x, int y) {
+    if (kSparkleOrder[y & 7][x & 7] < share) return kSparkle;
     return (x + y) & 1;
 }
 
-// Writes one pixel whose depth test has passed: the colour by the choice (kSparkle, else the
-// parity of x + y), depth and identifier with it; a see-through channel leaves the pixel alone.
-template <bool kIds, bool kSolid>
+// Writes one pixel whose depth test has passed: the colour by the choice (kSparkle on sparkled
+// faces: the sparkle bytes, unshaded; else the parity of x + y), depth and identifier with it;
+// a see-through channel leaves the pixel alone.
+template <bool kIds, bool kSolid, bool kSparkled = false>
 inline void putPixel(uint8_t* px, int32_t* depth, int32_t* id, int32_t z, [[maybe_unused]] int parity,
-                     const Renderer::Paint& paint, int32_t ident) {
+                     const Renderer::Paint& paint, int32_t ident, [[maybe_unused]] const uint8_t* sparkle = nullptr) {
     const uint8_t* c = paint.p;
     if constexpr (!kSolid) {
-        if (parity == kSparkle) {
-            c = paint.g;
+        if (kSparkled && parity == kSparkle) {
+            c = sparkle;
         } else if (parity) {
             if (!paint.primaryShows) return;
         } else {
@@ -405,7 +402,7 @@ struct EdgeWalk {
 // Rows above mid.y run between the long edge (top to bottom) and the edge top to mid, the
 // others between the long edge and the edge mid to bottom. kClip: the face reaches out of the
 // frame sideways and its rows are cut to it.
-template <bool kIds, bool kSolid, bool kClip>
+template <bool kIds, bool kSolid, bool kClip, bool kSparkled>
 void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow,
                         int lastRow, bool flat, FacePaint& face, int32_t id) {
     Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
@@ -414,6 +411,9 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
     const size_t w = cells_;
     EdgeWalk longEdge(top, bottom, firstRow);
     RowCursor<kIds> row = rowCursor<kIds>(firstRow);
+    [[maybe_unused]] const int share = kSparkled ? face.channels->sparkleShare : 0;
+    [[maybe_unused]] const Rgba glint = kSparkled ? face.channels->sparkle : Rgba{};
+    [[maybe_unused]] const uint8_t sparkle[3] = {glint.b, glint.g, glint.r};
     auto fillRow = [&](int r, const EdgeWalk& shortEdge) {
         // The long edge's point is the left one unless the other lies left of it.
         int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
@@ -443,8 +443,9 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
                     paint = face.paint;
                     ready = true;
                 }
-                putPixel<kIds, kSolid>(row.px + 3 * x, row.depth + x, kIds ? row.ids + x : nullptr, zi,
-                                       kSolid ? 0 : facePixelChoice(paint, x, r), paint, id);
+                const int choice = kSolid ? 0 : kSparkled ? sparkledPixelChoice(share, x, r) : (x + r) & 1;
+                putPixel<kIds, kSolid, kSparkled>(row.px + 3 * x, row.depth + x, kIds ? row.ids + x : nullptr, zi,
+                                                  choice, paint, id, sparkle);
             }
         }
     };
@@ -686,7 +687,7 @@ template <bool kIds, bool kSolid>
     constexpr int kPiece = 8, kNarrow = 1 << 22;
     auto narrow = [](int z) { return static_cast<uint32_t>(z + kNarrow) < uint32_t{2 * kNarrow}; };
     // Sparkled faces keep to the rows below, which place the sparkle pixels.
-    if (wideLanes_ && !clip && !paint.paint.sparkle && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
+    if (wideLanes_ && !clip && !entry.channels.sparkleShare && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
         narrow(c.z)) {
         const int pieces = (idBuf_ ? 2 : 0) | (paint.paint.solid ? 1 : 0);
         switch (pieces) {
@@ -698,6 +699,11 @@ template <bool kIds, bool kSolid>
         return;
     }
 #endif
+    if (entry.channels.sparkleShare) {  // never solid; the clipped rows serve every face
+        if (idBuf_) fillRows<true, false, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
+        else fillRows<false, false, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
+        return;
+    }
     const int kind = (idBuf_ ? 4 : 0) | (paint.paint.solid ? 2 : 0) | (clip ? 1 : 0);
     switch (kind) {
         case 0: fillRows<false, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;

@@ -177,8 +177,6 @@ public:
         bool solid = true;         // both channels equal: every pixel primary, alpha ignored
         bool primaryShows = true;  // alpha of the primary is not 0
         bool secondaryShows = true;
-        uint8_t g[3] = {0, 0, 0};  // sparkle blue, green, red
-        uint8_t sparkle = 0;       // pixels of every 64 of a face in the sparkle colour (never solid then)
     };
     // Whether faces are filled eight pixels at a time and points projected four at a time where
     // the processor can (wideLanesSupported): the same pixels either way; on by default where it can.
@@ -288,7 +286,7 @@ private:
     RowCursor<kIds> rowCursor(int row) const {
         return {depthBuf_ + cell(0, row), kIds ? idBuf_ + cell(0, row) : nullptr, pixelRow(row)};
     }
-    template <bool kIds, bool kSolid, bool kClip>
+    template <bool kIds, bool kSolid, bool kClip, bool kSparkled = false>
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
                   bool flat, FacePaint& paint, int32_t id);
     // fillRows of faces that lie within the frame's columns and whose depths fit 22 bits, eight
