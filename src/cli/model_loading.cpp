@@ -36,6 +36,17 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+namespace {
+
+// A message without the "PATH: " it begins with where it names the file itself: the commands
+// put the file's name before every message they print.
+std::string withoutPathPrefix(const std::string& message, const std::string& path) {
+    const std::string prefix = path + ": ";
+    return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+}
+
+}  // namespace
+
 LoadedFile loadModelFile(const std::string& path, bool continueOnError, int autoPartUpgrade, bool withPartsList) {
     LoadedFile f;
     f.path = path;
@@ -61,7 +72,7 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError, int auto
     }
     f.missing = f.session->cache.missingNames();
     f.unreadableFiles = f.session->cache.unreadableFiles();
-    for (const std::string& m : f.session->ui.shown) f.messages.push_back(oneLine(m));
+    for (const std::string& m : f.session->ui.shown) f.messages.push_back(oneLine(withoutPathPrefix(m, path)));
     // A single model is shown under the file's name; unlike Open, its Name: comment is left as
     // it is, so that writing a file elsewhere keeps its text.
     if (!f.doc->models().isMultiPart()) {

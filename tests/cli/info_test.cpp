@@ -67,6 +67,21 @@ TEST(CliInfoTest, AModelDisabledByRecursionHasNoBox) {
     EXPECT_NE(r.out.find("  size: none\n  centre: none\n"), std::string::npos) << r.out;
 }
 
+// A chain of sub-models deeper than the reader follows is told once, naming the file once.
+TEST(CliInfoTest, TooDeepANestingIsToldNamingTheFileOnce) {
+    TempDir dir;
+    const std::string a = (dir / "deep.mpd").string();
+    std::string text;
+    for (int i = 0; i <= 3010; ++i)
+        text += "0 FILE m" + std::to_string(i) + ".ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 m" + std::to_string(i + 1) + ".ldr\n";
+    writeFile(a, text + "0 FILE m3011.ldr\n2 24 0 0 0 1 1 1\n");
+    const CliResult r = runCli(dir, "info " + shellQuote(a));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("talvo-cli: " + a + ": the sub-models nest deeper than 3000 levels."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find(a + ": " + a), std::string::npos) << r.err;
+}
+
 TEST(CliInfoTest, JsonStringsAreEscaped) {
     TempDir dir;
     const std::string name = "we\"ird\\na\tme\xff\xc3\xa9.ldr";
