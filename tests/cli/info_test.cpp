@@ -158,10 +158,12 @@ TEST(CliInfoTest, UnreadablePartFilesAreNamedWithTheReason) {
 
     r = runCli(dir, "scan " + lib);
     EXPECT_EQ(r.status, 0) << r.err;
-    if (root) GTEST_SKIP() << "root reads a file without permission: scan has nothing it cannot read";
-    EXPECT_NE(r.err.find("unreadable file not entered: " + (base / "parts" / "locked.dat").string() + ": "),
-              std::string::npos)
-        << r.err;
+    // Root reads a file without permission: scan then has nothing it cannot read.
+    if (!root) {
+        EXPECT_NE(r.err.find("unreadable file not entered: " + (base / "parts" / "locked.dat").string() + ": "),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST(CliInfoTest, MultiPartFileThroughTheLibrary) {
