@@ -5,7 +5,8 @@
 // The argument of the full redraws is the number of threads the filling is split over (the
 // picture is the same); cpu_ms_per_frame is the CPU time of all threads. The zoomed cases draw
 // the model in edit mode at four times the fitted zoom, where most parts lie outside the frame,
-// once skipping them by their boxes and once walking them.
+// once skipping them by their boxes and once walking them. The by-work cases let the renderer
+// choose the threads by the drawing's work (as the panes do) at several frame sizes.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -71,7 +72,9 @@ double processCpuSeconds() {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true) {
+// With byWork the first argument is the most threads, chosen by the work (as the panes do), and
+// the second the frame's width (the height three quarters of it); else the threads asked for.
+void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true, bool byWork = false) {
     LoadedModel& lm = model(file);
     ElementList* m = lm.models.main();
     if (!m || m->count() == 0) {
@@ -81,11 +84,13 @@ void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true
     DrawSettings settings = DrawSettings::from(lm.lib.settings);
     settings.apvt = 0;
     Renderer r;
-    r.setThreads(static_cast<int>(state.range(0)));
+    if (byWork) r.setThreadsByWork(static_cast<int>(state.range(0)));
+    else r.setThreads(static_cast<int>(state.range(0)));
     r.setWideLanes(wideLanes);
     PaneDrawState pane;
     const ActiveModelView doc{m, false, m->stepCount(), m->stepCount()};
-    const PaneView view{kWidth, kHeight, viewTypeMatrix(VIEW_3D), 1, 0, 0};
+    const int width = byWork ? static_cast<int>(state.range(1)) : kWidth;
+    const PaneView view{width, byWork ? width * 3 / 4 : kHeight, viewTypeMatrix(VIEW_3D), 1, 0, 0};
     double seconds = 0, cpu = 0;
     for (auto _ : state) {
         const double cpuStart = processCpuSeconds();
@@ -99,6 +104,7 @@ void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true
     const int64_t triangles = countTriangles(*m);
     state.SetItemsProcessed(state.iterations() * triangles);
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["bands"] = r.lastBands();
     reportFrames(state, seconds);
 }
 
@@ -133,6 +139,10 @@ void zoomedEdit(benchmark::State& state, const char* file, bool skipOffscreen) {
 
 // The argument is the number of threads the filling is split over (1: drawn at once).
 BENCHMARK_CAPTURE(fullRedraw, xwing, "7140-1-X-wingFighter.mpd")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Threads chosen by the work, at most 15 (the cores of the development machine), from a
+// thumbnail-sized frame to a printed picture.
+BENCHMARK_CAPTURE(fullRedraw, xwing_by_work, "7140-1-X-wingFighter.mpd", true, true)
+    ->Args({15, 64})->Args({15, 320})->Args({15, 1024})->Args({15, 2048})->UseRealTime()->Unit(benchmark::kMillisecond);
 // The same picture with rows filled pixel by pixel and points projected two at a time.
 BENCHMARK_CAPTURE(fullRedraw, xwing_without_wide_lanes, "7140-1-X-wingFighter.mpd", false)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fullRedraw, pyramid20, "pyramid20.ldr")->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -132,7 +132,7 @@ void BM_Grid12x8BricksWindow(benchmark::State& state) {
     grid.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        grid.setParts(library().bricks, 0, true);
+        grid.setParts(library().bricks, 0);
         while (!grid.idle()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["cells"] = grid.layout().cells();

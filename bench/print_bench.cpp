@@ -4,6 +4,7 @@
 // with the size of the PDF.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,37 @@ void runPdfCommand(benchmark::State& state, const char* option, const char* mode
 
 void BM_PrintPdfOfEveryStep(benchmark::State& state) { runPdfCommand(state, "--print-pdf", kModel); }
 BENCHMARK(BM_PrintPdfOfEveryStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A file of N sub-models, each placing the next (a chain N deep) and each of one step: the
+// pages grow with N, and so must the time (ms_per_model stays level as N grows).
+void BM_PrintPdfOfChain(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const fs::path dir = fs::temp_directory_path() / ("talvo-print-chain-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream out(dir / "chain.mpd");
+        for (int i = 0; i < n; ++i)
+            out << "0 FILE m" << i << ".ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 m" << i + 1 << ".ldr\n2 24 0 0 0 " << i
+                << " 1 1\n0 STEP\n";
+        out << "0 FILE m" << n << ".ldr\n2 24 0 0 0 1 1 1\n";
+    }
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + dir.string() + "' XDG_CONFIG_HOME='" +
+                                (dir / "config").string() + "' '" TALVO_GUI_PATH "' --print-pdf '" +
+                                (dir / "out.pdf").string() + "' '" + (dir / "chain.mpd").string() + "' >'" +
+                                (dir / "report.txt").string() + "' 2>/dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("talvo --print-pdf failed");
+            break;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["pages"] = reportedPages(dir / "report.txt");
+    state.counters["ms_per_model"] = 1000 * seconds / static_cast<double>(state.iterations()) / n;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_PrintPdfOfChain)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Targets: the X-wing under 5 s and 15 MB, the packed TIE under 2 s.
 void BM_InstructionsPdf(benchmark::State& state, const char* model) { runPdfCommand(state, "--instructions-pdf", model); }

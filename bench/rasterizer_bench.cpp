@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "color/color_table.h"
+#include "render/frame_recorder.h"
 #include "render/renderer.h"
 
 namespace {
@@ -120,6 +121,32 @@ void BM_BeginFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BeginFrame)->ArgName("background")->Arg(15)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Recording a frame for a split drawing: lines (a file of edges), faces, and parts drawn as the
+// 12 edges of their boxes (a model over the primitive budget). bytes_per_primitive is what the
+// recording holds for each (its entry and its points; a box counts as one).
+void BM_RecordFrame(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    constexpr int kCount = 1000000;
+    Renderer r;
+    r.beginFrame(kWidth, kHeight);
+    talvo::FrameRecorder rec;
+    const Vec3 corners[8] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0},
+                             {12, 12, 5}, {32, 12, 5}, {32, 32, 5}, {12, 32, 5}};
+    for (auto _ : state) {
+        rec.begin(kHeight / 8, kHeight);
+        for (int i = 0; i < kCount; ++i) {
+            const double y = i % kHeight;
+            if (kind == 0) rec.line(r, 24, Vec3(0, y, 0), Vec3(40, y + 3, 0), i);
+            else if (kind == 1) rec.triangle(r, 4, Vec3(0, y, 0), Vec3(9, y, 0), Vec3(0, y + 9, 0), i, false, false);
+            else rec.boxEdges(r, 4, corners, i);
+        }
+        benchmark::DoNotOptimize(rec.size());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCount);
+    state.counters["bytes_per_primitive"] = static_cast<double>(rec.bytesHeld()) / kCount;
+}
+BENCHMARK(BM_RecordFrame)->ArgName("line0_face1_box2")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

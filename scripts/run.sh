@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and opens the bundled sample model: on the LDraw library
-# that LDRAWDIR names, else on the starter library the build generates.
+# that LDRAWDIR names, else on the starter library the build generates (without a display,
+# talvo-cli info of it instead).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 talvo_install_missing
@@ -9,8 +10,4 @@ library="${LDRAWDIR:-}"
 if [ -z "$library" ] || [ ! -d "$library" ]; then
     library="$TALVO_BUILD/starter-library"
 fi
-sample="$TALVO_ROOT/samples/gatehouse.ldr"
-if [ -x "$TALVO_BUILD/src/gui/talvo" ]; then
-    LDRAWDIR="$library" exec "$TALVO_BUILD/src/gui/talvo" "$sample"
-fi
-exec "$TALVO_BUILD/talvo-cli" info --library "$library" "$sample"
+exec bash "$TALVO_ROOT/scripts/open_sample.sh" "$TALVO_BUILD" "$library" "$TALVO_ROOT/samples/gatehouse.ldr"

@@ -10,7 +10,8 @@ TALVO_BUILD="${TALVO_BUILD:-$TALVO_ROOT/build}"
 TALVO_BUILD_TYPE=RelWithDebInfo
 TALVO_PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev
-                libpng-dev poppler-utils fonts-dejavu-core)
+                libpng-dev poppler-utils fonts-dejavu-core libassimp-dev
+                desktop-file-utils appstream man-db dpkg-dev file)
 
 talvo_install_missing() {
     local missing=()
@@ -25,6 +26,11 @@ talvo_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# ccache keys the compilations by paths relative to the checkout, so that another clone of the
+# same sources (a CI run, a second work tree) finds what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TALVO_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
 # TALVO_JOBS caps the parallel jobs of builds and tests (default: every core).
 talvo_jobs() { echo "${TALVO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
@@ -33,4 +39,10 @@ talvo_build() {
     local dir="$1"; shift
     cmake -S "$TALVO_ROOT" -B "$dir" -G Ninja -DTALVO_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j "$(talvo_jobs)"
+}
+
+# talvo_package DIR: the Debian package of the build in DIR; prints the path of the .deb.
+talvo_package() {
+    (cd "$1" && cpack -G DEB >cpack.log 2>&1) || { cat "$1/cpack.log" >&2; return 1; }
+    ls "$1"/talvo_*.deb
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test: the normal
-# build, a build under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
+# build (with its install into a temporary prefix and its Debian package), a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 talvo_install_missing
@@ -11,6 +12,8 @@ echo "== build"
 talvo_build "$TALVO_BUILD" -DCMAKE_BUILD_TYPE="$TALVO_BUILD_TYPE"
 echo "== tests"
 ctest --test-dir "$TALVO_BUILD" -j "$(talvo_jobs)" --output-on-failure
+echo "== installed tree and package"
+bash "$TALVO_ROOT/scripts/check_install.sh" "$TALVO_BUILD"
 
 echo "== sanitizer build"
 talvo_build "$TALVO_BUILD-asan" -DCMAKE_BUILD_TYPE=Debug -DTALVO_SANITIZE=ON -DTALVO_BUILD_GUI=OFF \

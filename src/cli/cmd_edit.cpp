@@ -102,6 +102,7 @@ public:
             case Step::Kind::SelectAdd: return select(step);
             case Step::Kind::SelectNone: doc_.clearSelection(); return kExitOk;
             case Step::Kind::Model: return model(step.positions.front());
+            case Step::Kind::Attach: return attach(step.attach);
             case Step::Kind::Command: return command(step);
         }
         return kExitOk;
@@ -131,6 +132,18 @@ private:
             return fail("model: no model " + std::to_string(position) + " (the file has " + std::to_string(n) + ")");
         doc_.selectModel(position);
         return kExitOk;
+    }
+
+    int attach(const AttachValues& a) {
+        if (!doc_.editMode()) return fail("attach: the document is in view mode (place-mode switches to editing)");
+        const int count = static_cast<int>(doc_.activeModel().count());
+        if (a.target >= count)
+            return fail("attach: no element at position " + std::to_string(a.target) + " (the model has " +
+                        std::to_string(count) + ")");
+        ui_.shown.clear();
+        if (doc_.attachPart(a.part, a.colour, a.target, a.stud, a.quarterTurns)) return kExitOk;
+        return fail(ui_.shown.empty() ? "attach: the part " + a.part + " could not be loaded"
+                                      : "attach: " + oneLine(ui_.shown.back()));
     }
 
     int command(const Step& step) {
@@ -211,7 +224,8 @@ Action defineEdit(CommandArgs& args) {
     args.output(a->output, "OUT", "the file to write (may be FILE itself); nothing is written when a step fails");
     addLibraryOption(args, a->library);
     args.require(args.repeated("do", a->steps, "STEP",
-                               "one step, in order: select P[,P...], select-add P, select-none, model N, or a "
+                               "one step, in order: select P[,P...], select-add P, select-none, model N, "
+                               "attach PART COLOR on P [stud K] [turn Q], or a "
                                "command number or name followed by the values its dialog asks for"),
                  "no step given (--do STEP)");
     return [a] { return runEdit(*a); };

@@ -5,7 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/settings.h"
 #include "command.h"
+#include "common/context.h"
 #include "common/progress.h"
 #include "edit/part_sections.h"
 #include "geometry/element_list.h"
@@ -74,18 +76,20 @@ bool chooseModels(const LoadedFile& f, const std::vector<const ElementList*>& ex
 volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
 
-// Cancel is Ctrl+C (SIGINT) or SIGTERM: the session ends after the running step, a running
-// post processor stopped first.
+// Cancel is Ctrl+C (SIGINT), SIGTERM or SIGHUP (the terminal went): the session ends after the
+// running step, a running post processor stopped first, and its buffer folder is removed.
 class InterruptProgress : public Progress {
 public:
     InterruptProgress() {
         interrupted = 0;
         oldInt_ = std::signal(SIGINT, onInterrupt);
         oldTerm_ = std::signal(SIGTERM, onInterrupt);
+        oldHup_ = std::signal(SIGHUP, onInterrupt);
     }
     ~InterruptProgress() override {
         std::signal(SIGINT, oldInt_);
         std::signal(SIGTERM, oldTerm_);
+        std::signal(SIGHUP, oldHup_);
     }
     InterruptProgress(const InterruptProgress&) = delete;
     InterruptProgress& operator=(const InterruptProgress&) = delete;
@@ -94,7 +98,17 @@ public:
 private:
     void (*oldInt_)(int);
     void (*oldTerm_)(int);
+    void (*oldHup_)(int);
 };
+
+// What failed goes to standard error too, one line each: the file that could not be written
+// and the log that could not be created, each with the reason.
+void reportFailures(const ExportSummary& summary) {
+    if (summary.failed && !summary.failedFile.empty())
+        printError(summary.failedFile + ": Failed to create the file: " + summary.failureReason);
+    else if (summary.failed) printError("The export could not begin: no folder for its buffer files");
+    if (summary.logMissing) printError(summary.logName + ": The log file could not be created: " + summary.logReason);
+}
 
 int runExport(ExportArgs& a) {
     const std::optional<LoadedFile> opened = openModelFile(a.library, a.file);
@@ -111,6 +125,7 @@ int runExport(ExportArgs& a) {
     job.selection.steps = parseStepRange(a.range.value_or(allStepsRangeText(total)), static_cast<size_t>(total));
     job.baseName = exportBaseName(std::filesystem::path(a.file).filename().string());
     job.timeLimitSeconds = a.timeout.value_or(0);
+    job.primitiveBudget = std::max(settings().primitiveBudget, 0);
     a.settings.exportPath = a.dir;
     a.settings.enableLog = a.log.has_value();
     a.settings.logName = a.log.value_or("");
@@ -121,6 +136,7 @@ int runExport(ExportArgs& a) {
     InterruptProgress progress;
     const ExportSummary summary = runExportSession(a.settings, job, progress);
     std::cout << summary.message();
+    reportFailures(summary);
     if (summary.cancelled) return 130;
     return summary.failed || summary.postFailures > 0 || summary.logMissing ? kExitFailed : kExitOk;
 }

@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "geometry/element.h"
+#include "geometry/element_list.h"
 #include "ldraw/number_format.h"
 #include "json_output.h"
 #include "library_option.h"
@@ -35,6 +36,20 @@ std::vector<TypeCount> countTypes(const ElementList& m) {
     return counts;
 }
 
+// The elements of the model, lines kept unreadable left out: they count nowhere.
+size_t countedElements(const ElementList& m) {
+    size_t n = 0;
+    for (const ElementPtr& e : m.elements())
+        if (e && e->type != TYPE_UNREADABLE) ++n;
+    return n;
+}
+
+// Whether the model has anything to measure: its box holds a point.
+bool hasBox(const ElementList& m) {
+    const Box& b = m.bounds().box;
+    return b.lo.x <= b.hi.x;
+}
+
 // A number of the text report: as "%g" prints it, null when it is not finite.
 std::string number(double v) { return std::isfinite(v) ? formatNumber(v) : "null"; }
 
@@ -44,15 +59,15 @@ void printText(const LoadedFile& f, std::ostream& out) {
     out << "file: " << f.path << "\n";
     for (const auto& m : f.models()) {
         out << "model: " << m->name() << "\n";
-        out << "  elements: " << m->count() << "\n";
+        out << "  elements: " << countedElements(*m) << "\n";
         out << "  types:";
         const auto counts = countTypes(*m);
         if (counts.empty()) out << " none";
         for (size_t i = 0; i < counts.size(); ++i) out << (i ? ", " : " ") << counts[i].name << " " << counts[i].count;
         out << "\n";
         out << "  steps: " << m->stepCount() << "\n";
-        out << "  size: " << vec(m->size()) << "\n";
-        out << "  centre: " << vec(m->centre()) << "\n";
+        out << "  size: " << (hasBox(*m) ? vec(m->size()) : "none") << "\n";
+        out << "  centre: " << (hasBox(*m) ? vec(m->centre()) : "none") << "\n";
     }
     out << "unreadable:";
     if (f.report.unreadableLines.empty()) out << " none";
@@ -61,6 +76,7 @@ void printText(const LoadedFile& f, std::ostream& out) {
     if (f.missing.empty()) out << " none";
     for (const std::string& name : f.missing) out << " " << name;
     out << "\n";
+    for (const std::string& e : f.unreadableFiles) out << "unreadable file: " << e << "\n";
 }
 
 Json jsonVec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
@@ -68,15 +84,23 @@ Json jsonVec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 Json modelJson(const ElementList& m) {
     Json types = Json::object();
     for (const TypeCount& c : countTypes(m)) types[c.name] = c.count;
-    return Json{{"name", m.name()},   {"elements", m.count()},      {"types", types},
-                {"steps", m.stepCount()}, {"size", jsonVec(m.size())}, {"centre", jsonVec(m.centre())}};
+    const bool box = hasBox(m);
+    return Json{{"name", m.name()},
+                {"elements", countedElements(m)},
+                {"types", types},
+                {"steps", m.stepCount()},
+                {"size", box ? jsonVec(m.size()) : Json(nullptr)},
+                {"centre", box ? jsonVec(m.centre()) : Json(nullptr)}};
 }
 
 Json fileJson(const LoadedFile& f) {
     Json models = Json::array(), unreadable = Json::array();
     for (const auto& m : f.models()) models.push_back(modelJson(*m));
     for (unsigned long line : f.report.unreadableLines) unreadable.push_back(Json{{"file", f.path}, {"line", line}});
-    return Json{{"file", f.path}, {"models", models}, {"unreadable", unreadable}, {"missing", f.missing}};
+    Json file{{"file", f.path}, {"models", models}, {"unreadable", unreadable}, {"missing", f.missing}};
+    // Only when there are some, so that the usual line stays as it was.
+    if (!f.unreadableFiles.empty()) file["unreadable_files"] = f.unreadableFiles;
+    return file;
 }
 
 struct InfoArgs {
@@ -101,6 +125,7 @@ int runInfo(const InfoArgs& a) {
             continue;
         }
         for (const std::string& m : f.messages) printError(path + ": " + m);
+        reportUnreadableFiles(f);
         if (a.json) {
             printJsonLine(std::cout, fileJson(f));
         } else {

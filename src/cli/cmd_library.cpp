@@ -47,9 +47,10 @@ void checkLibrary(const std::string& base, LibraryReport& r) {
         ElementList* def = cache.acquire(h);
         if (!def || answers.questions > 0 || cache.wasMissing(*name)) r.failed.push_back(*name);
     }
-    // Sub-files the parts named but the library lacks.
+    // Sub-files the parts named but the library lacks or cannot read (the file with the reason).
     for (const std::string& missing : cache.missingNames())
         if (std::find(r.failed.begin(), r.failed.end(), missing) == r.failed.end()) r.failed.push_back(missing);
+    for (const std::string& unreadable : cache.unreadableFiles()) r.failed.push_back(unreadable);
     for (int c = 0; c < 4; ++c) r.categories[c] = index.count(c);
 }
 

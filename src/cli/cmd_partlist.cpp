@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "common/atomic_file.h"
 #include "common/context.h"
+#include "common/text_file.h"
 #include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "json_output.h"
@@ -70,8 +71,9 @@ int runPartList(const PartListArgs& a) {
         std::cout << text;
         return kExitOk;
     }
-    if (!replaceFileAtomically(*a.output, text)) {
-        printError(*a.output + ": the part list could not be written");
+    std::string error;
+    if (!replaceFileAtomically(*a.output, text, error)) {
+        printError(*a.output + ": the part list could not be written: " + errorReason(error, *a.output));
         return kExitFailed;
     }
     return kExitOk;

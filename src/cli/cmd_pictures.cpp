@@ -6,6 +6,7 @@
 #include "command.h"
 #include "common/context.h"
 #include "common/progress.h"
+#include "common/text_file.h"
 #include "geometry/element_list.h"
 #include "library/library_files.h"
 #include "library_option.h"
@@ -70,7 +71,7 @@ int runPictures(PicturesArgs& a) {
     const PictureName name = splitPictureName(a.output);
     for (int k = 1; k <= r.written; ++k) std::cout << pictureFileName(name, k, total) << "\n";
     if (r.failed) {
-        printError(r.failedFile + ": the picture could not be written");
+        printError(r.failedFile + ": the picture could not be written: " + errorReason(r.failure, r.failedFile));
         return kExitFailed;
     }
     return kExitOk;

@@ -121,7 +121,9 @@ int runRender(const RenderRequest& q) {
 
     Renderer r;
     // Split over threads the picture is the same; it is only had sooner.
-    r.setThreads(q.threads.value_or(defaultDrawingThreads()));
+    // --threads asks for that many; by default as many as the picture's work keeps busy.
+    if (q.threads) r.setThreads(*q.threads);
+    else r.setThreadsByWork(defaultDrawingThreads());
     r.setWireframe(q.wireframe);
     r.setOutline(q.outline);
     // Identifiers as the pane keeps them: for dimming in view mode, for picking in edit mode.
@@ -131,11 +133,7 @@ int runRender(const RenderRequest& q) {
     if (state.asBoxes)
         printError(f.path + ": parts drawn as boxes: " + std::to_string(state.primitives) +
                    " primitives are more than the budget of " + std::to_string(drawing.primitiveBudget));
-    if (!writePicture(r.image(), q.output)) {
-        printError(q.output + ": the picture could not be written");
-        return kExitFailed;
-    }
-    return kExitOk;
+    return writePictureOrSay(r.image(), q.output) ? kExitOk : kExitFailed;
 }
 
 Action defineRender(CommandArgs& args) {

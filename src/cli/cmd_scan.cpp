@@ -12,6 +12,11 @@ namespace talvo::cli {
 
 namespace {
 
+// The files the scan could not read, which it therefore did not enter, on standard error.
+void reportUnreadable(const ScanResult& r) {
+    for (const std::string& e : r.unreadable) printError("unreadable file not entered: " + e);
+}
+
 void printAdded(const char* label, const ScanResult& r) {
     std::cout << label << ": " << r.added.size() << "\n";
     for (const PartIndexEntry& e : r.added) std::cout << "  " << e.name << "\t" << e.description << "\n";
@@ -45,8 +50,10 @@ int runScan(const ScanArgs& a) {
             return kExitFailed;
         }
         printAdded("new parts", parts);
+        reportUnreadable(parts);
     }
     const ScanResult models = scanFolder(kCategoryModels);
+    reportUnreadable(models);
     if (models.ok)
         printAdded("new models", models);
     else if (a.modelsOnly) {

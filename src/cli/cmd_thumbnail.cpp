@@ -3,6 +3,7 @@
 
 #include "app/settings.h"
 #include "command.h"
+#include "editor_colors.h"
 #include "ldraw/part_cache.h"
 #include "library_option.h"
 #include "model_loading.h"
@@ -21,6 +22,12 @@ struct ThumbnailArgs {
     std::optional<int> colour;
 };
 
+// The editor's PreviewColor setting as the user left it (read, never written), else `absent`.
+int editorPreviewColor(int absent) {
+    const std::string folder = AppSettings::userConfigFolder();
+    return folder.empty() ? absent : storedNumber(folder + "/TALVO.conf", "Settings", "PreviewColor", absent);
+}
+
 int runThumbnail(const ThumbnailArgs& a) {
     const std::unique_ptr<ReadSession> session = openLibrarySession(a.library);
     if (!session) return kExitFailed;
@@ -31,12 +38,13 @@ int runThumbnail(const ThumbnailArgs& a) {
     }
     const AppSettings& s = session->settings;
     PreviewLook look = PreviewLook::thumbnail(s);
-    if (a.colour) look.colour = *a.colour;
+    look.colour = a.colour.value_or(editorPreviewColor(s.previewColor));
     Renderer r;
-    if (!drawThumbnail(r, *part, s.orientation(6), a.size.value_or(48), look) || !writePicture(r.image(), a.output)) {
-        printError(a.output + ": the picture could not be written");
+    if (!drawThumbnail(r, *part, s.orientation(6), a.size.value_or(48), look)) {
+        printError(a.output + ": the picture could not be written: the part could not be drawn");
         return kExitFailed;
     }
+    if (!writePictureOrSay(r.image(), a.output)) return kExitFailed;
     return kExitOk;
 }
 
@@ -47,8 +55,8 @@ Action defineThumbnail(CommandArgs& args) {
     addLibraryOption(args, a->library);
     args.number("size", a->size, 8, 2048, "N", "the cell's side in pixels")->default_str("48");
     args.number("color", a->colour, 0, 0x7FFFFFF, "C",
-                "the colour number (decimal) that stands for the main colour 16, as the PreviewColor setting")
-        ->default_str("0");
+                "the colour number (decimal) that stands for the main colour 16; default: the editor's "
+                "PreviewColor setting, else 7");
     return [a] { return runThumbnail(*a); };
 }
 

@@ -54,7 +54,8 @@ int runUpgrade(const UpgradeArgs& a) {
     const std::vector<std::string> before = referenceNames(f.doc->models());
     std::vector<ElementList*> models;
     for (const auto& m : f.doc->models().models()) models.push_back(m.get());
-    const UpgradeOutcome outcome = upgradeMovedParts(models, 2);
+    int always = 2;
+    const UpgradeOutcome outcome = upgradeMovedParts(models, always);
 
     const std::vector<PartElement*> after = references(f.doc->models());
     std::map<std::pair<std::string, std::string>, int> upgraded;

@@ -16,11 +16,18 @@ std::optional<int> parseWholeNumber(const std::string& text) {
 
 CLI::Option* CommandArgs::file(std::string& path, const std::string& help) {
     file_ = app_.add_option("FILE", path, help);
+    named_ = file_;
     return require(file_, "no FILE given");
 }
 
 CLI::Option* CommandArgs::files(std::vector<std::string>& paths, const std::string& help) {
-    return require(app_.add_option("FILE", paths, help), "no FILE given");
+    CLI::Option* o = app_.add_option("FILE", paths, help);
+    named_ = o;
+    return require(o, "no FILE given");
+}
+
+std::string CommandArgs::firstFile() const {
+    return named_ && !named_->results().empty() ? named_->results().front() : std::string();
 }
 
 CLI::Option* CommandArgs::output(std::string& path, const std::string& valueName, const std::string& help) {

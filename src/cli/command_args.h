@@ -55,6 +55,9 @@ public:
     // Makes an option required; message is the usage error when it is missing.
     CLI::Option* require(CLI::Option* option, const std::string& message);
 
+    // The first FILE given, "" when the command takes none or none was given.
+    std::string firstFile() const;
+
     // Throws the usage error of what reading the arguments left wrong, the first of: an
     // unknown option, an argument too many, an option given twice, a required one missing.
     void check() const;
@@ -66,6 +69,7 @@ private:
     std::vector<std::pair<const CLI::Option*, std::string>> required_;  // with the message when missing
     std::vector<const CLI::Option*> singles_;                           // options taken at most once
     CLI::Option* file_ = nullptr;                                       // the single FILE, if declared
+    const CLI::Option* named_ = nullptr;                                // FILE or FILE..., if declared
 };
 
 // Whether a word the parser did not take reads as an option ("-x", "--name"; not "--").

@@ -1,5 +1,6 @@
 #include "edit_steps.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -30,6 +31,18 @@ std::vector<std::string> words(std::string_view s, bool commasToo = false) {
         if (i > start) out.emplace_back(s.substr(start, i - start));
     }
     return out;
+}
+
+// Whether a list separated by commas has an item that is empty or only blanks ("1,,2", "1,").
+bool hasEmptyItem(std::string_view list) {
+    if (list.find(',') == std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        if (words(list.substr(start, end - start)).empty()) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::string lower(std::string s) {
@@ -99,7 +112,8 @@ bool parseAngles(const std::vector<std::string>& w, DialogAnswers& out, std::str
             return false;
         }
     }
-    r.angles = wrapRotationAngles(r.angles);  // the dialog takes 370 as 10
+    error = checkRotationAngles(r.angles);  // as the dialog, -360 to 360
+    if (!error.empty()) return false;
     out.rotation = r;
     return true;
 }
@@ -191,6 +205,10 @@ bool parsePosition(const std::vector<std::string>& w, DialogAnswers& out, std::s
             Mat3 m;
             if (readMatrixText(text, m) && !fitsFile(m)) {
                 error = "matrix: " + fileNumberRangeMessage();
+                return false;
+            }
+            if (readMatrixText(text, m) && !placementMatrixProblem(m).empty()) {
+                error = "matrix: " + placementMatrixProblem(m);
                 return false;
             }
             v.matrixText = text;
@@ -329,6 +347,52 @@ bool parseValues(ValueKind kind, int points, std::string_view values, DialogAnsw
     return false;
 }
 
+// A whole number with an optional sign, within ±max.
+bool readTurns(const std::string& w, int& out) {
+    const bool negative = !w.empty() && (w[0] == '-' || w[0] == '+');
+    int v = 0;
+    if (!readCount(negative ? w.substr(1) : w, 1000000, v)) return false;
+    out = w[0] == '-' ? -v : v;
+    return true;
+}
+
+// The words after PART COLOR on P: "stud K" and "turn Q", each at most once, in any order.
+bool parseAttachOptions(const std::vector<std::string>& w, AttachValues& a, std::string& error) {
+    bool stud = false, turn = false;
+    for (size_t i = 4; i < w.size(); i += 2) {
+        int k = 0;
+        const bool hasValue = i + 1 < w.size();
+        if (w[i] == "stud" && !stud && hasValue && readCount(w[i + 1], 100000000, k) && k > 0) {
+            a.stud = k - 1;
+            stud = true;
+        } else if (w[i] == "turn" && !turn && hasValue && readTurns(w[i + 1], a.quarterTurns)) {
+            turn = true;
+        } else {
+            error = "attach: '" + w[i] + "' is no stud K (from 1) or turn Q (quarter turns)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parseAttach(std::string_view rest, AttachValues& a, std::string& error) {
+    const std::vector<std::string> w = words(rest);
+    if (w.size() < 4 || w[2] != "on") {
+        error = "attach needs PART COLOR on P [stud K] [turn Q]";
+        return false;
+    }
+    a.part = w[0];
+    if (!readColour(w[1], a.colour)) {
+        error = "attach: '" + w[1] + "' is no colour number (0 to 134217727, or 0x hexadecimal)";
+        return false;
+    }
+    if (!readCount(w[3], 100000000, a.target)) {
+        error = "attach: '" + w[3] + "' is no element position";
+        return false;
+    }
+    return parseAttachOptions(w, a, error);
+}
+
 bool parseStep(std::string_view text, Step& step, std::string& error) {
     text = trim(text);
     size_t cut = 0;
@@ -342,7 +406,7 @@ bool parseStep(std::string_view text, Step& step, std::string& error) {
     if (head == "select" || head == "select-add" || head == "model") {
         step.kind = head == "select" ? Step::Kind::Select : head == "model" ? Step::Kind::Model : Step::Kind::SelectAdd;
         const std::vector<std::string> list = words(rest, true);
-        if (list.empty() || (step.kind != Step::Kind::Select && list.size() != 1)) {
+        if (list.empty() || hasEmptyItem(rest) || (step.kind != Step::Kind::Select && list.size() != 1)) {
             error = head == "select" ? "select needs positions P[,P...]" : head + " needs one number";
             return false;
         }
@@ -355,6 +419,10 @@ bool parseStep(std::string_view text, Step& step, std::string& error) {
             step.positions.push_back(v);
         }
         return true;
+    }
+    if (head == "attach") {
+        step.kind = Step::Kind::Attach;
+        return parseAttach(rest, step.attach, error);
     }
     if (head == "select-none") {
         step.kind = Step::Kind::SelectNone;

@@ -65,13 +65,24 @@ struct DialogAnswers {
 // Reads the values of a step for a kind of dialog (not Modify); false with a message.
 bool parseValues(ValueKind kind, int points, std::string_view values, DialogAnswers& out, std::string& error);
 
+// attach PART COLOR on P [stud K] [turn Q]: the part, its colour, the 0-based position of the
+// part it goes on, that part's stud from 0, and the quarter turns about the stud's axis.
+struct AttachValues {
+    std::string part;
+    int32_t colour = 0;
+    int target = 0;
+    int stud = 0;
+    int quarterTurns = 0;
+};
+
 struct Step {
-    enum class Kind { Select, SelectAdd, SelectNone, Model, Command };
+    enum class Kind { Select, SelectAdd, SelectNone, Model, Attach, Command };
     Kind kind = Kind::Command;
     std::vector<int> positions;  // Select, SelectAdd; the 1-based model for Model
     const EditCommandInfo* command = nullptr;
     std::string values;  // the text after the command word
     DialogAnswers answers;
+    AttachValues attach;  // Attach
 };
 
 // Reads one step; false with a message.

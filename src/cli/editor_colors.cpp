@@ -1,6 +1,7 @@
 #include "editor_colors.h"
 
 #include <charconv>
+#include <climits>
 #include <fstream>
 #include <optional>
 
@@ -25,16 +26,16 @@ std::optional<std::string_view> valueOf(std::string_view line, std::string_view 
     return trimmed(line.substr(eq + 1));
 }
 
-int flagOf(std::string_view value, int absent) {
-    long v = 0;
+std::optional<long long> numberOf(std::string_view value) {
+    long long v = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (ec != std::errc() || end != value.data() + value.size() || value.empty()) return absent;
-    return v != 0 ? 1 : 0;
+    if (ec != std::errc() || end != value.data() + value.size() || value.empty()) return std::nullopt;
+    return v;
 }
 
-}  // namespace
-
-int storedFlag(const std::string& iniFile, std::string_view section, std::string_view key, int absent) {
+// The whole number of a key in a section of the settings file; none when the file, the section
+// or the key is missing or the value is no whole number.
+std::optional<long long> storedValue(const std::string& iniFile, std::string_view section, std::string_view key) {
     std::ifstream in(iniFile);
     std::string line;
     bool inSection = false;
@@ -45,9 +46,21 @@ int storedFlag(const std::string& iniFile, std::string_view section, std::string
             continue;
         }
         if (!inSection) continue;
-        if (const std::optional<std::string_view> v = valueOf(t, key)) return flagOf(*v, absent);
+        if (const std::optional<std::string_view> v = valueOf(t, key)) return numberOf(*v);
     }
-    return absent;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int storedFlag(const std::string& iniFile, std::string_view section, std::string_view key, int absent) {
+    const std::optional<long long> v = storedValue(iniFile, section, key);
+    return v ? (*v != 0 ? 1 : 0) : absent;
+}
+
+int storedNumber(const std::string& iniFile, std::string_view section, std::string_view key, int absent) {
+    const std::optional<long long> v = storedValue(iniFile, section, key);
+    return v && *v >= INT_MIN && *v <= INT_MAX ? static_cast<int>(*v) : absent;
 }
 
 void useEditorColors(AppSettings& settings) {

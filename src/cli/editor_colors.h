@@ -20,5 +20,7 @@ void useEditorColors(AppSettings& settings);
 // "Key=value" lines): 1 for a whole number other than 0, 0 for 0, absent when the file, the
 // section or the key is missing or the value is no whole number.
 int storedFlag(const std::string& iniFile, std::string_view section, std::string_view key, int absent);
+// A whole number of the editor's settings file, absent as for storedFlag.
+int storedNumber(const std::string& iniFile, std::string_view section, std::string_view key, int absent);
 
 }  // namespace talvo::cli

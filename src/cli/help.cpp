@@ -1,7 +1,10 @@
 #include "help.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
+
+#include "common/roff_text.h"
 
 namespace talvo::cli {
 
@@ -112,16 +115,65 @@ std::string commandHelp(const CLI::App& command) {
     return text + "\n" + wrapped(kExitCodes, 0, 0) + "\n";
 }
 
+namespace {
+
+std::vector<const CLI::App*> sortedCommands(const CLI::App& program) {
+    std::vector<const CLI::App*> commands = program.get_subcommands([](const CLI::App*) { return true; });
+    std::sort(commands.begin(), commands.end(),
+              [](const CLI::App* a, const CLI::App* b) { return a->get_name() < b->get_name(); });
+    return commands;
+}
+
+std::string manMeaning(const CLI::Option& o) {
+    std::string meaning = o.get_description();
+    if (!o.get_default_str().empty()) meaning += " (default: " + o.get_default_str() + ")";
+    return roffText(meaning);
+}
+
+std::string manCommand(const CLI::App& command) {
+    std::string text = ".SS " + roffText(command.get_name()) + "\n.B talvo\\-cli\n" + roffText(usageLine(command)) +
+                       "\n.PP\n" + roffText(command.get_description()) + "\n";
+    for (const CLI::Option* o : declared(command))
+        text += ".TP\n.B " + roffText(helpName(*o)) + "\n" + manMeaning(*o) + "\n";
+    return text;
+}
+
+// The description as the NAME line has it: "reads, checks ... libraries", without the stop.
+std::string nameLine(std::string text) {
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (!text.empty()) text.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())));
+    return roffText(text);
+}
+
+constexpr const char* kManEnvironment =
+    ".SH ENVIRONMENT\n.TP\n.B LDRAWDIR\n"
+    "The LDraw library base folder of the commands that read the part library when \\-\\-library is not "
+    "given. Without it they look in ~/ldraw, then in /usr/share/ldraw (the library of the ldraw\\-parts "
+    "package); when none is a library, the message lists every folder tried.\n";
+
+}  // namespace
+
+std::string manPage(const CLI::App& program) {
+    std::string text = std::string(".TH TALVO\\-CLI 1 \"\" \"talvo\\-cli ") + roffText(TALVO_VERSION) +
+                       "\" \"User Commands\"\n.SH NAME\ntalvo\\-cli \\- " + nameLine(program.get_description()) +
+                       "\n.SH SYNOPSIS\n.B talvo\\-cli\n.I COMMAND\n[\\fIARGS\\fR...]\n.br\n"
+                       ".B talvo\\-cli\n.I COMMAND\n.B \\-\\-help\n.br\n"
+                       ".B talvo\\-cli help\n[\\fICOMMAND\\fR | \\fB\\-\\-man\\fR]\n.br\n"
+                       ".B talvo\\-cli\n\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n"
+                       ".SH DESCRIPTION\n" + roffText(program.get_description()) +
+                       " Each command below is one run; \\fBhelp\\fR \\fICOMMAND\\fR prints its help, "
+                       "\\fBhelp \\-\\-man\\fR this page.\n.SH COMMANDS\n";
+    for (const CLI::App* c : sortedCommands(program)) text += manCommand(*c);
+    return text + kManEnvironment + ".SH EXIT STATUS\n" + roffText(kExitCodes) + "\n.SH SEE ALSO\n.BR talvo (1)\n";
+}
+
 std::string programHelp(const CLI::App& program) {
     std::string text =
         "usage: talvo-cli COMMAND [ARGS...]\n"
         "       talvo-cli COMMAND --help\n"
         "       talvo-cli --help | --version\n\n" +
         wrapped(program.get_description(), 0, 0) + "\n\nCommands:\n";
-    std::vector<const CLI::App*> commands = program.get_subcommands([](const CLI::App*) { return true; });
-    std::sort(commands.begin(), commands.end(),
-              [](const CLI::App* a, const CLI::App* b) { return a->get_name() < b->get_name(); });
-    for (const CLI::App* c : commands)
+    for (const CLI::App* c : sortedCommands(program))
         text += "  " + wrapped(usageWords(*c), 8, 2) + "\n      " + wrapped(c->get_description(), 6, 6) + "\n";
     return text + "\n" + wrapped(kExitCodes, 0, 0) + "\n";
 }

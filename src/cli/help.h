@@ -19,4 +19,8 @@ std::string commandHelp(const CLI::App& command);
 // it does, and the exit codes.
 std::string programHelp(const CLI::App& program);
 
+// `help --man`: the manual page (roff, section 1) with every command, its usage line, what it
+// does and each argument with its meaning, from the same declarations as --help.
+std::string manPage(const CLI::App& program);
+
 }  // namespace talvo::cli

@@ -12,8 +12,11 @@
 // usage line, --help and NAME --help come from the declarations.
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "command.h"
+#include "common/error.h"
+#include "common/memory_arenas.h"
 #include "help.h"
 
 namespace talvo::cli {
@@ -60,6 +63,10 @@ public:
             return s->action();
         } catch (const UsageError& e) {
             return usageError(s, e.what());
+        } catch (const std::bad_alloc&) {
+            const std::string file = s->args->firstFile();
+            printError((file.empty() ? "" : file + ": ") + kNotEnoughMemoryForWork);
+            return kExitFailed;
         } catch (const std::exception& e) {
             printError(e.what());
             return kExitFailed;
@@ -142,10 +149,14 @@ private:
         return kExitUsage;
     }
 
-    // talvo-cli help [COMMAND]
+    // talvo-cli help [COMMAND | --man]
     int help(const std::string& name) {
         if (name.empty()) {
             std::cout << programHelp(program_);
+            return kExitOk;
+        }
+        if (name == "--man") {
+            std::cout << manPage(program_);
             return kExitOk;
         }
         for (const Subcommand& s : subcommands_)
@@ -173,6 +184,7 @@ private:
 }  // namespace talvo::cli
 
 int main(int argc, char** argv) {
+    talvo::keepAllocatorArenasFew();
     talvo::cli::CommandLine line;
     return line.run(argc, argv);
 }

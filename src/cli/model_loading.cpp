@@ -60,6 +60,7 @@ LoadedFile loadModelFile(const std::string& path, bool continueOnError, int auto
         return f;
     }
     f.missing = f.session->cache.missingNames();
+    f.unreadableFiles = f.session->cache.unreadableFiles();
     for (const std::string& m : f.session->ui.shown) f.messages.push_back(oneLine(m));
     // A single model is shown under the file's name; unlike Open, its Name: comment is left as
     // it is, so that writing a file elsewhere keeps its text.
@@ -101,10 +102,15 @@ ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& 
     return nullptr;
 }
 
+void reportUnreadableFiles(const LoadedFile& f) {
+    for (const std::string& e : f.unreadableFiles) printError(f.path + ": unreadable file: " + e);
+}
+
 void reportReading(const LoadedFile& f) {
     for (unsigned long line : f.report.unreadableLines)
         printError(f.path + ":" + std::to_string(line) + ": unreadable line skipped");
     for (const std::string& name : f.missing) printError(f.path + ": file not found: " + name);
+    reportUnreadableFiles(f);
     for (const std::string& m : f.messages) printError(f.path + ": " + m);
 }
 

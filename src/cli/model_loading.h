@@ -59,6 +59,7 @@ struct LoadedFile {
     std::unique_ptr<CVornCADDoc> doc;
     ReadReport report;
     std::vector<std::string> missing;   // referenced files that were not found, in the order met
+    std::vector<std::string> unreadableFiles;  // referenced files found that could not be read: "PATH: reason"
     std::vector<std::string> messages;  // what the reading showed (recursion, upgrade), one line each
     bool ok = false;                    // read to the end (unreadable lines skipped)
     std::string error;                  // why not, naming the file
@@ -87,6 +88,9 @@ ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& 
 // Lists on standard error what the reading met: unreadable lines skipped, files not found and
 // the messages it showed, each line naming the file.
 void reportReading(const LoadedFile& f);
+// Lists on standard error the referenced files that were found and could not be read, each
+// as "FILE: unreadable file: PATH: reason".
+void reportUnreadableFiles(const LoadedFile& f);
 
 // Writes the file's models to out (replaced only when fully written); false, with the reason
 // on standard error, when that fails.

@@ -1,8 +1,9 @@
 #include "picture_output.h"
 
+#include "command.h"
+#include "common/text_file.h"
 #include "library/library_files.h"
-#include "render/dib_image.h"
-#include "render/png_writer.h"
+#include "output/picture_series.h"
 
 namespace talvo::cli {
 
@@ -25,8 +26,11 @@ CLI::Option* addPictureOutput(CommandArgs& args, std::string& path) {
         });
 }
 
-bool writePicture(const DibImage& image, const std::string& path) {
-    return endsWith(path, ".png") ? writePng(image, path) : image.writeBmp(std::filesystem::path(path));
+bool writePictureOrSay(const DibImage& image, const std::string& path) {
+    std::string error;
+    if (writePicture(image, path, error)) return true;
+    printError(path + ": the picture could not be written: " + errorReason(error, path));
+    return false;
 }
 
 }  // namespace talvo::cli

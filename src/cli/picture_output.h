@@ -15,7 +15,8 @@ namespace talvo::cli {
 CLI::Option* addPictureOutput(CommandArgs& args, std::string& path);
 
 // Writes the picture as the name's ending says: a 24-bit BMP or an 8-bit RGB PNG, the file
-// replaced only when complete. False when that fails.
-bool writePicture(const DibImage& image, const std::string& path);
+// replaced only when complete. False when that fails, after saying on standard error that the
+// picture could not be written and why.
+bool writePictureOrSay(const DibImage& image, const std::string& path);
 
 }  // namespace talvo::cli

@@ -2,18 +2,18 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 
 #include "common/context.h"
+#include "common/ui.h"
 #include "app/settings.h"
 #include "ldraw/part_cache.h"
 #include "render/background_file.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
@@ -51,14 +51,12 @@ void PicturePreview::paintEvent(QPaintEvent*) {
 BackgroundDialog::BackgroundDialog(const std::string& name, QWidget* parent, std::function<void(const QString&)> warn)
     : QDialog(parent), warn_(std::move(warn)) {
     setWindowTitle("Background Image");
-    if (!warn_) warn_ = [this](const QString& text) { QMessageBox::warning(this, "TALVO", text); };
+    if (!warn_) warn_ = [](const QString& text) { ui().message(text.toStdString(), MessageIcon::Warning); };
     name_ = new QLineEdit(QString::fromStdString(name), this);
     name_->setObjectName("fileName");
     auto* browseButton = new QPushButton("Browse...", this);
     preview_ = new PicturePreview(this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancel(*this);
     connect(browseButton, &QPushButton::clicked, this, [this] { browse(); });
 
     auto* grid = new QGridLayout(this);
@@ -85,11 +83,13 @@ void BackgroundDialog::loadPicture() {
 }
 
 void BackgroundDialog::browse() {
-    const QString chosen = QFileDialog::getOpenFileName(this, "Open Picture", QString::fromStdString(modelFolder().string()),
-                                                        "Bitmap Files (*.bmp)");
-    if (chosen.isEmpty()) return;
-    name_->setText(QString::fromStdString(
-        backgroundNameFor(chosen.toStdString(), modelFolder(), settings().vornPath)));
+    FileDialogRequest request;
+    request.title = "Open Picture";
+    request.filter = "Bitmap Files (*.bmp)|*.bmp||";
+    request.folder = modelFolder().string();
+    const std::optional<std::string> chosen = ui().chooseFile(request);
+    if (!chosen) return;
+    name_->setText(QString::fromStdString(backgroundNameFor(*chosen, modelFolder(), settings().vornPath)));
     loadPicture();
 }
 

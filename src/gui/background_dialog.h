@@ -31,7 +31,7 @@ private:
 
 class BackgroundDialog : public QDialog {
 public:
-    // Warnings go to `warn` (a message box when none is given); the picture is looked for beside
+    // Warnings go to `warn` (the Ui's warning when none is given); the picture is looked for beside
     // the open model and in the library's Bitmap folder.
     explicit BackgroundDialog(const std::string& name, QWidget* parent = nullptr,
                               std::function<void(const QString&)> warn = {});

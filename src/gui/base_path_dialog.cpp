@@ -12,7 +12,7 @@
 
 namespace talvo {
 
-BasePathDialog::BasePathDialog(const QString& path, QWidget* parent) : QDialog(parent) {
+BasePathDialog::BasePathDialog(const QString& path, QWidget* parent, const QString& note) : QDialog(parent) {
     setWindowTitle("LDraw Base Path");
     edit_ = new QLineEdit(path, this);
     edit_->setMinimumWidth(320);
@@ -26,16 +26,23 @@ BasePathDialog::BasePathDialog(const QString& path, QWidget* parent) : QDialog(p
     cancel_ = new QPushButton("Cancel", this);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Base Path:", this), 0, 0);
-    grid->addWidget(edit_, 0, 1);
-    grid->addWidget(browse_, 0, 2);
-    grid->addWidget(new QLabel("Status:", this), 1, 0);
-    grid->addWidget(status_, 1, 1, 1, 2);
+    const int top = note.isEmpty() ? 0 : 1;
+    if (!note.isEmpty()) {
+        note_ = new QLabel(note, this);
+        note_->setObjectName("note");
+        note_->setWordWrap(true);
+        grid->addWidget(note_, 0, 0, 1, 3);
+    }
+    grid->addWidget(new QLabel("Base Path:", this), top, 0);
+    grid->addWidget(edit_, top, 1);
+    grid->addWidget(browse_, top, 2);
+    grid->addWidget(new QLabel("Status:", this), top + 1, 0);
+    grid->addWidget(status_, top + 1, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
-    grid->addLayout(buttons, 2, 0, 1, 3);
+    grid->addLayout(buttons, top + 2, 0, 1, 3);
 
     firstError_ = showStatus(path) != kBasePathOk;
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -72,8 +79,9 @@ void BasePathDialog::accept() {
     QDialog::accept();
 }
 
-std::optional<std::string> BasePathDialog::ask(const std::string& storedPath, QWidget* parent) {
-    BasePathDialog dlg(QString::fromStdString(storedPath), parent);
+std::optional<std::string> BasePathDialog::ask(const std::string& storedPath, QWidget* parent,
+                                               const std::string& note) {
+    BasePathDialog dlg(QString::fromStdString(storedPath), parent, QString::fromStdString(note));
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.path().toStdString();
 }

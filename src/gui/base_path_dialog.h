@@ -15,7 +15,8 @@ namespace talvo {
 
 class BasePathDialog : public QDialog {
 public:
-    explicit BasePathDialog(const QString& path, QWidget* parent = nullptr);
+    // note, when not empty, is shown above the fields (where a first start looked in vain).
+    explicit BasePathDialog(const QString& path, QWidget* parent = nullptr, const QString& note = {});
 
     // The folder confirmed with OK (validated, without trailing separators).
     QString path() const { return accepted_; }
@@ -30,12 +31,14 @@ public:
     QPushButton* browseButton() const { return browse_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
+    QLabel* noteLabel() const { return note_; }
 
     void accept() override;
 
-    // Shows the dialog at start-up with the stored path: the confirmed folder, or nothing when
-    // the user cancelled.
-    static std::optional<std::string> ask(const std::string& storedPath, QWidget* parent = nullptr);
+    // Shows the dialog at start-up with the stored path (and the note, when not empty): the
+    // confirmed folder, or nothing when the user cancelled.
+    static std::optional<std::string> ask(const std::string& storedPath, QWidget* parent = nullptr,
+                                          const std::string& note = {});
 
 private:
     int showStatus(const QString& text);
@@ -46,6 +49,7 @@ private:
     QPushButton* browse_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QLabel* note_ = nullptr;
     QString accepted_;
     bool firstError_ = false;
     std::function<QString(const QString&)> chooser_;

@@ -1,5 +1,6 @@
 #include "color_swatch.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -78,6 +79,11 @@ void ColorSwatch::mousePressEvent(QMouseEvent* e) {
     if (empty_) return;
     if (e->button() == Qt::LeftButton && onClick_) onClick_();
     if (e->button() == Qt::RightButton && onRightClick_) onRightClick_();
+}
+
+void ColorSwatch::contextMenuEvent(QContextMenuEvent* e) {
+    if (onRightClick_) e->accept();
+    else e->ignore();
 }
 
 void ColorSwatch::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -43,6 +43,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // A swatch with a right-click handler keeps the context menu event that follows the press,
+    // so that no menu of the window around it opens as well.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     const ColorTable& table() const;

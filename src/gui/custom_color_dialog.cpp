@@ -13,6 +13,7 @@
 
 #include "color_pickers.h"
 #include "color_swatch.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
@@ -56,9 +57,7 @@ CustomColorDialog::CustomColorDialog(Mode mode, int32_t number, const ColorTable
     form->addRow("Kind:", kind_);
     form->addRow("Preview", preview_);
     form->addRow("Name:", name_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(channelsRow);
     layout->addLayout(form);

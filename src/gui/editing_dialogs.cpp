@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +22,11 @@
 #include "edit/document.h"
 #include "edit/position_entry.h"
 #include "simple_dialogs.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLineEdit* numberEdit(QWidget* parent, double v, const QString& name) {
     auto* e = new QLineEdit(QString::number(v, 'g', 10), parent);
@@ -110,6 +110,32 @@ bool askBufferExchange(QWidget* parent, int& letter, bool& retrieve) {
     return true;
 }
 
+namespace {
+
+// A field with its label before it at (row, column); the label names the field as its buddy.
+void addLabelled(QGridLayout& grid, int row, int column, const char* text, QLineEdit* field) {
+    auto* label = new QLabel(text, grid.parentWidget());
+    label->setBuddy(field);
+    grid.addWidget(label, row, column);
+    grid.addWidget(field, row, column + 1);
+}
+
+// The three fields of a vector in a row, labelled "X:", "Y:" and "Z:".
+void addXyzRow(QGridLayout& grid, int row, QLineEdit* const fields[3]) {
+    const char* names[] = {"X:", "Y:", "Z:"};
+    for (int k = 0; k < 3; ++k) addLabelled(grid, row, 2 * k, names[k], fields[k]);
+}
+
+// A group box of the dialog with its check box across the first row; the box's grid.
+QGridLayout* groupGrid(QDialog& dlg, const char* title, QCheckBox* use) {
+    auto* box = new QGroupBox(title, &dlg);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(use, 0, 0, 1, 6);
+    return grid;
+}
+
+}  // namespace
+
 bool askPositionEntry(QWidget* parent, PositionEntry& entry) {
     QDialog dlg(parent);
     dlg.setWindowTitle("Enter Position & Orientation");
@@ -189,28 +215,21 @@ bool askPositionEntry(QWidget* parent, PositionEntry& entry) {
     });
     enable();
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(usePos, 0, 0, 1, 4);
-    grid->addWidget(new QLabel("Position", &dlg), 1, 0);
-    grid->addWidget(useVec, 2, 0, 1, 4);
-    grid->addWidget(new QLabel("Rotation Vector", &dlg), 3, 0);
-    grid->addWidget(new QLabel("Angle", &dlg), 4, 0);
-    grid->addWidget(angle, 4, 1);
-    for (int k = 0; k < 3; ++k) {
-        grid->addWidget(pos[k], 1, k + 1);
-        grid->addWidget(vec[k], 3, k + 1);
-    }
-    grid->addWidget(useMat, 5, 0, 1, 4);
-    grid->addWidget(new QLabel("Rotation Matrix", &dlg), 6, 0);
-    grid->addWidget(matrix, 6, 1, 1, 3);
-    grid->addWidget(notRotation, 7, 0, 1, 4);
+    QGridLayout* position = groupGrid(dlg, "Position", usePos);
+    addXyzRow(*position, 1, pos);
+    QGridLayout* vector = groupGrid(dlg, "Rotation Vector", useVec);
+    addXyzRow(*vector, 1, vec);
+    addLabelled(*vector, 2, 0, "Angle:", angle);
+    QGridLayout* matrixGrid = groupGrid(dlg, "Rotation Matrix", useMat);
+    matrixGrid->addWidget(matrix, 1, 0, 1, 6);
+    matrixGrid->addWidget(notRotation, 2, 0, 1, 6);
     auto* convert = new QHBoxLayout;
     convert->addWidget(toMat);
     convert->addWidget(toVec);
     convert->addStretch(1);
     convert->addWidget(absolute);
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addLayout(grid);
+    for (QGridLayout* g : {position, vector, matrixGrid}) layout->addWidget(g->parentWidget());
     layout->addLayout(convert);
     layout->addWidget(okCancelChecked(dlg, [&] {
         read();

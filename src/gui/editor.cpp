@@ -1,6 +1,7 @@
 #include "editor.h"
 
 #include <QFileInfo>
+#include <cstdio>
 
 #include "base_path_dialog.h"
 #include "editor_document.h"
@@ -10,6 +11,7 @@
 #include "main_frame.h"
 #include "library/scan.h"
 #include "output_commands.h"
+#include "mesh_export_dialog.h"
 #include "print_commands.h"
 #include "profile_store.h"
 #include "qt_ui.h"
@@ -20,7 +22,7 @@ namespace talvo {
 Editor::Editor(ProfileStore& store, Ui& ui)
     : store_(store), registry_(store), scope_(Context{&ui, &settings_, &colors_, &index_, &cache_, &libraryColors_}) {
     settings_.setRegistry(&registry_);
-    prompt_ = [](const std::string& stored) { return BasePathDialog::ask(stored); };
+    prompt_ = [this](const std::string& stored) { return BasePathDialog::ask(stored, nullptr, libraryNote_); };
     doc_ = std::make_unique<CVornCADDoc>();
     host_ = std::make_unique<EditorDocument>(*doc_);
     shell_ = std::make_unique<Shell>(store_);
@@ -36,6 +38,7 @@ Editor::~Editor() {
     if (auto* qtUi = dynamic_cast<QtUi*>(&talvo::ui())) qtUi->setRecentFileHandler({});
     host_->setChangeHandler({});
     if (output_) shell_->chain().remove(output_.get());
+    if (mesh_) shell_->chain().remove(mesh_.get());
     if (print_) shell_->chain().remove(print_.get());
     if (settingsCommands_) shell_->chain().remove(settingsCommands_.get());
     if (help_) shell_->chain().remove(help_.get());
@@ -43,6 +46,7 @@ Editor::~Editor() {
     help_.reset();
     shell_.reset();
     output_.reset();
+    mesh_.reset();
     print_.reset();
     settingsCommands_.reset();
     generators_.reset();
@@ -79,7 +83,8 @@ bool Editor::openWithoutWindow(const QString& file) {
 }
 
 bool Editor::loadSettings() {
-    presetLibraryFolder(registry_);
+    libraryNote_ = presetLibraryFolder(registry_);
+    if (!libraryNote_.empty()) std::fprintf(stderr, "talvo: %s\n", libraryNote_.c_str());
     // TALVO.cfg lives beside the settings file; a run that keeps the stored settings does not
     // write it either.
     settings_.setColorFolder(QFileInfo(store_.fileName()).absolutePath().toStdString(), !store_.readOnly());
@@ -92,6 +97,8 @@ void Editor::attach(CMainFrame& frame) {
     shell_->chain().prepend(doc_.get());
     output_ = std::make_unique<OutputCommands>(*doc_, &frame);
     shell_->chain().append(output_.get());
+    mesh_ = std::make_unique<MeshCommands>(*doc_, &frame);
+    shell_->chain().append(mesh_.get());
     print_ = std::make_unique<PrintCommands>(*doc_, &frame);
     shell_->chain().append(print_.get());
     generators_ = std::make_unique<GeneratorCommands>(*doc_, &frame);

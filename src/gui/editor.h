@@ -20,6 +20,7 @@ namespace talvo {
 class EditorDocument;
 class GeneratorCommands;
 class HelpCenter;
+class MeshCommands;
 class OutputCommands;
 class PrintCommands;
 class SettingsCommands;
@@ -50,6 +51,7 @@ public:
     CVornCADDoc& doc() { return *doc_; }
     // Export, pictures, part lists and the reports (null before the window exists).
     OutputCommands* outputCommands() const { return output_.get(); }
+    MeshCommands* meshCommands() const { return mesh_.get(); }
     // Print, Print Preview, Print Setup and Export PDF (null before the window exists).
     PrintCommands* printCommands() const { return print_.get(); }
     // The fractal and picture-model generators (null before the window exists).
@@ -77,9 +79,11 @@ private:
     PartCache cache_;
     ScopedContext scope_;
     BasePathPrompt prompt_;
+    std::string libraryNote_;  // where the start looked for a library in vain, for the prompt
     std::unique_ptr<CVornCADDoc> doc_;
     std::unique_ptr<EditorDocument> host_;
     std::unique_ptr<OutputCommands> output_;
+    std::unique_ptr<MeshCommands> mesh_;
     std::unique_ptr<PrintCommands> print_;
     std::unique_ptr<GeneratorCommands> generators_;
     std::unique_ptr<SettingsCommands> settingsCommands_;

@@ -6,6 +6,8 @@
 #include "geometry/element_list.h"
 #include "icons.h"
 
+#include <QColor>
+
 namespace talvo {
 
 ElementListModel::ElementListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -65,10 +67,16 @@ const ElementRow& ElementListModel::rowTexts(int row) const {
 QVariant ElementListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !model_ || index.row() >= rowCount()) return {};
     if (role == Qt::DecorationRole && index.column() == 0) return elementIcon(rowTexts(index.row()).icon);
-    if (role != Qt::DisplayRole) return {};
     const ElementRow& r = rowTexts(index.row());
+    // A line kept unreadable stands out in red, its whole text in the tooltip.
+    if (role == Qt::ForegroundRole) return r.unreadable ? QVariant(QColor(176, 0, 0)) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role == Qt::ToolTipRole && r.unreadable) return QString::fromStdString(r.description);
     const std::string* texts[] = {&r.type, &r.colour, &r.position, &r.rotation, &r.partNumber, &r.description};
-    return QString::fromStdString(*texts[std::clamp(index.column(), 0, kElementListColumnCount - 1)]);
+    const int column = std::clamp(index.column(), 0, kElementListColumnCount - 1);
+    // A tip shows the whole text of a cell too narrow for it, and a part's matrix for its angles.
+    if (role == Qt::ToolTipRole && column == kRotationColumn && !r.matrix.empty()) return QString::fromStdString(r.matrix);
+    return QString::fromStdString(*texts[column]);
 }
 
 QVariant ElementListModel::headerData(int section, Qt::Orientation orientation, int role) const {

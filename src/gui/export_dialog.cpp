@@ -16,12 +16,13 @@
 #include <QVBoxLayout>
 
 #include "geometry/element_list.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string str(const QString& s) { return s.toStdString(); }
 
 // A line edit with a "Browse..." button after it.
@@ -46,9 +47,7 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSettings& settings, cons
     problem_->setStyleSheet("color: #b00000;");
     problem_->setWordWrap(true);
     problem_->hide();
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &ExportDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* box = okCancel(*this);  // OK runs ExportDialog::accept
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addWidget(problem_);

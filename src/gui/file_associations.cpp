@@ -132,12 +132,31 @@ QString FileAssociations::mimePackageText() {
     return text;
 }
 
+QString FileAssociations::installedDataDir() const {
+    return QDir::cleanPath(QFileInfo(program_).absolutePath() + "/../share");
+}
+
+QStringList FileAssociations::systemDataDirs() {
+    const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    const QStringList list = (dirs.isEmpty() ? QString("/usr/local/share:/usr/share") : dirs).split(':', Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString& d : list) out << QDir::cleanPath(d);
+    return out;
+}
+
 bool FileAssociations::isGood(const QString& extension) const {
-    if (!globsOfOurType(mimePackagePath()).contains("*" + extension, Qt::CaseInsensitive)) return false;
-    QString exec = desktopValue(desktopFilePath(), "Exec");
-    QString arg = desktopExecArgument(program_);
+    if (QFileInfo::exists(desktopFilePath())) return linksIn(FileAssociations(dataHome_, program_), extension);
+    if (!systemDataDirs().contains(installedDataDir())) return false;
+    // An installed entry starts the program by its name from the PATH, beside PREFIX/share.
+    return linksIn(FileAssociations(installedDataDir(), QFileInfo(program_).fileName()), extension);
+}
+
+bool FileAssociations::linksIn(const FileAssociations& files, const QString& extension) {
+    if (!globsOfOurType(files.mimePackagePath()).contains("*" + extension, Qt::CaseInsensitive)) return false;
+    QString exec = desktopValue(files.desktopFilePath(), "Exec");
+    QString arg = desktopExecArgument(files.program_);
     if (arg.isEmpty() || exec != arg + " %f") return false;
-    const QStringList types = desktopValue(desktopFilePath(), "MimeType").split(';', Qt::SkipEmptyParts);
+    const QStringList types = desktopValue(files.desktopFilePath(), "MimeType").split(';', Qt::SkipEmptyParts);
     return types.contains(mimeType(), Qt::CaseInsensitive);
 }
 

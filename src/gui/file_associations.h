@@ -18,7 +18,9 @@ public:
     static QStringList extensions();      // ".dat", ".ldr", ".mpd"
 
     // The extension is good when the MIME package lists it for our type and the desktop entry
-    // starts this program for that type.
+    // starts this program for that type: the user's own files when the user has a desktop
+    // entry of ours, else those an installed program brings in PREFIX/share (when that is one
+    // of the desktop's data folders, $XDG_DATA_DIRS).
     bool isGood(const QString& extension) const;
     // ".dat" and then ".mpd", as start-up checks them.
     bool startupCheckGood() const;
@@ -32,8 +34,16 @@ public:
     QString iconPath() const;
     QString desktopEntryText() const;
     static QString mimePackageText();
+    // PREFIX/share for a program PREFIX/bin/talvo: where an install puts its desktop files.
+    QString installedDataDir() const;
+    // $XDG_DATA_DIRS, or /usr/local/share and /usr/share when it is unset.
+    static QStringList systemDataDirs();
 
 private:
+    // Whether the desktop entry and MIME package in files' data folder link the extension to
+    // files' program.
+    static bool linksIn(const FileAssociations& files, const QString& extension);
+
     QString dataHome_, program_;
 };
 

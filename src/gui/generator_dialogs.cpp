@@ -21,6 +21,8 @@
 #include "background_dialog.h"
 #include "progress_dialog.h"
 #include "rotatable_preview.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
@@ -28,7 +30,6 @@ namespace {
 
 constexpr int kPreviewSize = 260;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QSlider* slider(QWidget* parent, int lo, int hi, int value) {
     auto* s = new QSlider(Qt::Horizontal, parent);
@@ -115,9 +116,7 @@ QLayout* FractalDialog::controls() {
     maxSize_ = brickSizes(this);
     compute_ = new QPushButton("Compute new landscape", this);
     preview_ = new QPushButton("Preview model", this);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &FractalDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &FractalDialog::reject);
+    QDialogButtonBox* box = okCancel(*this);  // OK runs FractalDialog::accept
     for (QSlider* s : {levels_, height_}) connect(s, &QSlider::valueChanged, this, [this] { computeLandscape(); });
     for (QCheckBox* c : {basePlate_, useColors_, usePlates_}) connect(c, &QCheckBox::toggled, this, [this] { markOutOfDate(); });
     connect(maxSize_, &QComboBox::currentIndexChanged, this, [this] { markOutOfDate(); });

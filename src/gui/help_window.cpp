@@ -11,12 +11,11 @@
 
 #include "app/help_pages.h"
 #include "common/context.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QPushButton* button(QWidget* parent, const char* text, const char* name) {
     auto* b = new QPushButton(text, parent);
@@ -31,16 +30,30 @@ bool isWebLink(const QUrl& url) {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
+bool isBelow(const QString& path, const QString& root) {
+    return !root.isEmpty() && (path == root || path.startsWith(root + "/"));
+}
+
+// Whether path lies in folder, as written or with its links resolved (a build folder reached
+// through a link).
+bool isInFolder(const QString& path, const QString& folder) {
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString root = QDir::cleanPath(folder), resolvedRoot = QFileInfo(folder).canonicalFilePath();
+    return isBelow(path, root) || isBelow(resolved, resolvedRoot);
+}
+
 }  // namespace
 
-QStringList helpFolderCandidates() {
-    const QString program = QCoreApplication::applicationDirPath();
+QStringList helpFolderCandidates(const QString& programDir) {
+    const QString program = QDir::cleanPath(programDir);
     QStringList out{QDir::cleanPath(program + "/../share/talvo/help"), QDir::cleanPath(program + "/help")};
-#ifdef TALVO_HELP_SOURCE_DIR
-    out << QDir::cleanPath(QStringLiteral(TALVO_HELP_SOURCE_DIR));
+#if defined(TALVO_HELP_SOURCE_DIR) && defined(TALVO_BUILD_DIR)
+    if (isInFolder(program, QStringLiteral(TALVO_BUILD_DIR))) out << QDir::cleanPath(QStringLiteral(TALVO_HELP_SOURCE_DIR));
 #endif
     return out;
 }
+
+QStringList helpFolderCandidates() { return helpFolderCandidates(QCoreApplication::applicationDirPath()); }
 
 QString helpFolder() {
     const QStringList candidates = helpFolderCandidates();

@@ -22,9 +22,11 @@ namespace talvo {
 // else the first candidate.
 QString helpFolder();
 // Where the pages are looked for: the program's data folder (PREFIX/share/talvo/help beside
-// PREFIX/bin), a "help" folder beside the program, and the help folder of the source tree the
-// program was built from.
+// PREFIX/bin), a "help" folder beside the program, and, for a program run from inside its
+// build tree only, the help folder of the source tree it was built from.
 QStringList helpFolderCandidates();
+// The same for a program in the folder programDir.
+QStringList helpFolderCandidates(const QString& programDir);
 
 // A text browser that reads resources only from files inside its folder.
 class HelpBrowser : public QTextBrowser {

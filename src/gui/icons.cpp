@@ -548,6 +548,14 @@ std::map<int, Painter> buildPainters() {
         p.drawEllipse(QPointF(10.2, 9.5), 2, 2);
         arrow(p, {4, 3.5}, {9, 8.3}, kArrow, 1.2);
     };
+    m[PlaceOnStuds] = [](QPainter& p) {
+        p.setPen(pen(kInk, 1));
+        p.setBrush(kBrick);
+        p.drawRect(QRectF(1.5, 10.5, 13, 4));
+        p.drawRect(QRectF(3.5, 8.5, 3, 2));
+        p.drawRect(QRectF(9.5, 8.5, 3, 2));
+        arrow(p, {8, 1}, {8, 7}, kArrow, 1.2);
+    };
     return m;
 }
 

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "common/error.h"
 #include "common/progress.h"
 #include "edit/document.h"
 #include "edit/output_mode_scope.h"
@@ -121,7 +122,10 @@ PrintResult InstructionPrinter::print(QPagedPaintDevice& device, Progress& progr
             abortJob(device);
             return PrintResult::Failed;
         }
-        paintPage(painter, layout, n, pictures);
+        if (!paintPageWithin(painter, layout, n, pictures)) {
+            abortJob(device);
+            return PrintResult::Failed;
+        }
         progress.stepOnce();
         if (n < last && progress.cancelled()) {
             abortJob(device);
@@ -143,6 +147,20 @@ void InstructionPrinter::paintPage(QPainter& painter, const PrintLayout& layout,
     if (at.kind == PageKind::Pictures) paintPictures(painter, layout, page, pictures);
     else paintPartList(painter, layout, page, model);
     if (options_.footer) paintFooter(painter, layout, page);
+}
+
+bool InstructionPrinter::paintPageWithin(QPainter& painter, const PrintLayout& layout, int page,
+                                         PicturesAhead& pictures) {
+    try {
+        paintPage(painter, layout, page, pictures);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const CVCError& e) {
+        if (e.message() != kMemoryProblems) throw;  // a frame for the picture could not be had
+    }
+    error_ = QStringLiteral("%1: %2").arg(QString::fromStdString(doc_.path().empty() ? doc_.title() : doc_.path()),
+                                          QString::fromUtf8(kNotEnoughMemoryForWork));
+    return false;
 }
 
 void InstructionPrinter::paintHeader(QPainter& painter, const PrintLayout& layout, const PrintedModel& model) {

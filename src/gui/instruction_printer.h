@@ -52,6 +52,9 @@ public:
 
 private:
     void paintPage(QPainter& painter, const PrintLayout& layout, int page, PicturesAhead& pictures);
+    // paintPage; false with error_ naming the file when memory ran out (drawing its pictures
+    // or putting them on the page).
+    bool paintPageWithin(QPainter& painter, const PrintLayout& layout, int page, PicturesAhead& pictures);
     void paintHeader(QPainter& painter, const PrintLayout& layout, const PrintedModel& model);
     void paintFooter(QPainter& painter, const PrintLayout& layout, int page);
     void paintPictures(QPainter& painter, const PrintLayout& layout, int page, PicturesAhead& pictures);

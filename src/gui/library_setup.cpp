@@ -38,10 +38,29 @@ std::optional<std::string> presetLibraryFolder(bool storedPathExists, const std:
     return std::nullopt;
 }
 
-void presetLibraryFolder(Registry& registry) {
+std::string presetLibraryFolder(Registry& registry) {
     const bool stored = !registry.getString(kSettingsSection, "VornPath", "").empty();
-    if (auto folder = presetLibraryFolder(stored, environment("LDRAWDIR"), environment("HOME")))
+    const std::string ldrawDir = environment("LDRAWDIR"), home = environment("HOME");
+    if (auto folder = presetLibraryFolder(stored, ldrawDir, home)) {
         registry.setString(kSettingsSection, "VornPath", *folder);
+        return {};
+    }
+    return libraryNotFoundText(foldersSearchedInVain(stored, ldrawDir, home));
+}
+
+std::vector<std::string> foldersSearchedInVain(bool storedPathExists, const std::string& ldrawDir,
+                                               const std::string& home) {
+    if (storedPathExists || presetLibraryFolder(storedPathExists, ldrawDir, home)) return {};
+    return libraryCandidates(ldrawDir, home);
+}
+
+std::string libraryNotFoundText(const std::vector<std::string>& folders) {
+    if (folders.empty()) return {};
+    std::string list;
+    for (size_t i = 0; i < folders.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == folders.size() ? " or " : ", ") + folders[i];
+    return "No LDraw library was found in " + list +
+           ". Debian's ldraw-parts package installs one in /usr/share/ldraw.";
 }
 
 bool loadPartIndexAtStart() {

@@ -21,7 +21,16 @@ std::vector<std::string> libraryCandidates(const std::string& ldrawDir, const st
 std::optional<std::string> presetLibraryFolder(bool storedPathExists, const std::string& ldrawDir,
                                                const std::string& home);
 // The same with the process environment, writing the folder into the store's "VornPath".
-void presetLibraryFolder(Registry& registry);
+// Returns the note of libraryNotFoundText when a first start found no library, else "".
+std::string presetLibraryFolder(Registry& registry);
+
+// The folders a start looked at in vain: every candidate on a first start (nothing stored)
+// that found no library in any of them; none when one was found or the stored folder stays.
+std::vector<std::string> foldersSearchedInVain(bool storedPathExists, const std::string& ldrawDir,
+                                               const std::string& home);
+// What the start says then: "No LDraw library was found in A, B or C." and where Debian's
+// ldraw-parts package puts one. Empty for no folders.
+std::string libraryNotFoundText(const std::vector<std::string>& folders);
 
 // Loads the part index from Parts.lst of the base folder (the Models folder scanned into it);
 // when that fails asks whether to create Parts.lst by scanning. False when that scan failed

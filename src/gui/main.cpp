@@ -31,6 +31,8 @@
 
 #include "common/atomic_file.h"
 #include "building_instructions.h"
+#include "common/error.h"
+#include "common/memory_arenas.h"
 #include "common/progress.h"
 #include "editor.h"
 #include "file_associations.h"
@@ -139,8 +141,19 @@ int installDesktop() {
     return 0;
 }
 
+// The page N of "options:N" (1 to pages; "options" alone is page 1), or nothing for another
+// number or for text.
+std::optional<int> optionsPage(const QString& detail, int pages) {
+    if (detail.isEmpty()) return 1;
+    bool number = false;
+    const int page = detail.toInt(&number);
+    if (!number || page < 1 || page > pages) return std::nullopt;
+    return page;
+}
+
 // The picture of the window --window names: the help window on its page, a page of the
-// options sheet, or (for an empty name) the main window. Nothing for a name it does not know.
+// options sheet, or (for an empty name) the main window. Nothing for a name it does not know
+// or a page the options sheet does not have.
 std::optional<QPixmap> grabWindow(talvo::Editor& editor, const QString& what) {
     const QString name = what.section(':', 0, 0), detail = what.section(':', 1);
     if (name.isEmpty()) return editor.frame()->grab();
@@ -153,13 +166,27 @@ std::optional<QPixmap> grabWindow(talvo::Editor& editor, const QString& what) {
     }
     if (name == "options") {
         talvo::CMyPropertySheet sheet(editor.settings(), editor.frame());
-        sheet.tabs()->setCurrentIndex(std::clamp(detail.toInt(), 1, sheet.pageCount()) - 1);
+        const std::optional<int> page = optionsPage(detail, sheet.pageCount());
+        if (!page) return std::nullopt;
+        sheet.tabs()->setCurrentIndex(*page - 1);
         sheet.show();
         QCoreApplication::processEvents();
         return sheet.grab();
     }
     return std::nullopt;
 }
+
+// The answers of a run nobody watches (a PDF or a screenshot): files read on past unreadable
+// lines and missing parts, which the pictures and the part list show; every other question
+// answered No.
+class UnattendedReadingUi : public talvo::UnattendedUi {
+public:
+    bool askYesNo(const std::string& text) override {
+        if (text.find("Continue loading?") == std::string::npos) return UnattendedUi::askYesNo(text);
+        std::fprintf(stderr, "talvo: %s [answered Yes]\n", text.c_str());
+        return true;
+    }
+};
 
 int screenshot(talvo::Editor& editor, const QString& out, const QString& what) {
     talvo::CMainFrame* frame = editor.frame();
@@ -174,7 +201,8 @@ int screenshot(talvo::Editor& editor, const QString& out, const QString& what) {
     const std::optional<QPixmap> grabbed = grabWindow(editor, what);
     frame->close();
     if (!grabbed) {
-        std::fprintf(stderr, "talvo: --window is help, help:PAGE, options or options:N\n");
+        std::fprintf(stderr, "talvo: --window is help, help:PAGE, options or options:N (N from 1 to 5), not '%s'\n",
+                     qPrintable(what));
         return 1;
     }
     // Written as every other file is, so that a pipe or a device named OUT is refused and a
@@ -189,17 +217,6 @@ int screenshot(talvo::Editor& editor, const QString& out, const QString& what) {
     }
     return 0;
 }
-
-// The answers of a run nobody watches that prints: files read on past unreadable lines and
-// missing parts, which the part list names; every other question answered No.
-class PrintingUi : public talvo::UnattendedUi {
-public:
-    bool askYesNo(const std::string& text) override {
-        if (text.find("Continue loading?") == std::string::npos) return UnattendedUi::askYesNo(text);
-        std::fprintf(stderr, "talvo: %s [answered Yes]\n", text.c_str());
-        return true;
-    }
-};
 
 std::optional<QPageSize::PageSizeId> paperNamed(const QString& name) {
     if (name.compare("A4", Qt::CaseInsensitive) == 0) return QPageSize::A4;
@@ -241,7 +258,7 @@ bool openForPrinting(talvo::Editor& editor, const QString& file) {
 int printPdf(const CommandLine& line) {
     const std::optional<PdfRequest> request = pdfRequest(line, line.printPdf);
     if (!request) return 1;
-    PrintingUi ui;
+    UnattendedReadingUi ui;
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
     if (!openForPrinting(editor, request->file)) return 1;
@@ -259,7 +276,7 @@ int printPdf(const CommandLine& line) {
 int instructionsPdf(const CommandLine& line) {
     const std::optional<PdfRequest> request = pdfRequest(line, line.instructionsPdf);
     if (!request) return 1;
-    PrintingUi ui;
+    UnattendedReadingUi ui;
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
     if (!openForPrinting(editor, request->file)) return 1;
@@ -275,9 +292,22 @@ int instructionsPdf(const CommandLine& line) {
     return 0;
 }
 
+// printPdf, and when memory runs out outside the pages (reading the part list, setting the
+// pages up) the message naming the file and exit code 1.
+int printPdfWithin(const CommandLine& line) {
+    try {
+        return printPdf(line);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "talvo: %s: %s\n", qPrintable(QDir::toNativeSeparators(line.file())),
+                     talvo::kNotEnoughMemoryForWork);
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    talvo::keepAllocatorArenasFew();
     CommandLine line;
     if (asksForHelpOrVersion(argc, argv)) {
         QCoreApplication plain(argc, argv);
@@ -294,16 +324,21 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     if (parser.isSet(line.installDesktop)) return installDesktop();
-    if (parser.isSet(line.printPdf)) return printPdf(line);
+    if (parser.isSet(line.printPdf)) return printPdfWithin(line);
     if (parser.isSet(line.instructionsPdf)) return instructionsPdf(line);
 
     const bool shot = parser.isSet(line.screenshot);
     talvo::QtUi qtUi;
-    talvo::UnattendedUi unattended;
+    UnattendedReadingUi unattended;
     talvo::Ui& ui = shot ? static_cast<talvo::Ui&>(unattended) : qtUi;
 
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
+    app.setOutOfMemory([&editor, &ui] {
+        const std::string& path = editor.doc().path();
+        ui.message((path.empty() ? editor.doc().title() : path) + ": " + talvo::kNotEnoughMemoryForWork,
+                   talvo::MessageIcon::Error);
+    });
     talvo::StartOptions options;
     options.file = line.file();
     options.showSplash = !shot && !parser.isSet(line.noSplash);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -27,15 +26,16 @@
 #include "geometry/element.h"
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
+#include "ldraw/part_cache.h"
+#include "ldraw/value_limits.h"
 #include "render/model_drawing.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
 
 constexpr int kTooSmall = 10;
-constexpr double kZoomEntryMin = 0.0001;
-constexpr double kZoomEntryMax = 1000;
 constexpr int kCrossHalf = 5;
 
 const int kViewCommands[kViewTypeCount] = {cmd::ViewTop,   cmd::ViewBelow, cmd::ViewLeft, cmd::ViewRight,
@@ -63,6 +63,23 @@ double gridSteps(double d, double g, double zoom) {
     const double n = std::trunc(d / unit);
     return std::isfinite(n) ? n : 0;
 }
+
+// Hears the turn key while a part is dragged: a drag's own loop takes every key before the panes
+// see it, but a filter installed after it is asked first.
+class TurnKeyFilter : public QObject {
+public:
+    explicit TurnKeyFilter(std::function<void()> turn) : turn_(std::move(turn)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != kTurnKey) return false;
+        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat()) turn_();
+        return true;
+    }
+
+private:
+    std::function<void()> turn_;
+};
 
 // The pane's menu (menu 108): view types, display, zoom and the element commands.
 const std::vector<MenuEntry>& paneMenu() {
@@ -159,10 +176,12 @@ CVornCADView::CVornCADView(PanePosition position, int viewType, QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setObjectName(QString("view%1").arg(static_cast<int>(position)));
-    renderer_.setThreads(defaultDrawingThreads());
+    renderer_.setThreadsByWork(defaultDrawingThreads());
 }
 
 CVornCADView::~CVornCADView() {
+    listenForTurnKey(false);
+    dropDraggedPart();
     if (doc_) doc_->removeView(this);
 }
 
@@ -206,7 +225,8 @@ void CVornCADView::onUpdate(ViewHintSet hint) {
         return;
     }
     // New default 3D angles reach the 3D pane when the settings change.
-    if (hint & (HintMode | HintSettings)) camera_.reloadMatrix(angles());
+    // So does a new file: a turn of the 3D pane is not carried over into it.
+    if (hint & (HintMode | HintSettings | HintNewFile)) camera_.reloadMatrix(angles());
     const bool edit = doc_->editMode();
     if (edit && (hint & (HintMode | HintNewContent))) fit();
     else if (hint & HintNewContent) camera_.resetZoomAndCentre();
@@ -285,12 +305,13 @@ void CVornCADView::paintEvent(QPaintEvent*) {
         if (image.height() < height()) p.fillRect(0, image.height(), image.width(), height() - image.height(), rest);
         renderer_.markPresented();
     }
-    if (editMode() && is2D()) {
+    if (editMode() && (is2D() || placesOnStuds())) {
         frames_ = computeSelectionFrames(doc_->activeModel(), camera_.matrix, editProjection());
         paintFrames(p);
     } else {
         frames_ = SelectionFrames{};
     }
+    if (landing_) paintLanding(p);
     if (dragging_ && mode_ == kBandDrag) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.setPen(Qt::white);
@@ -389,22 +410,18 @@ void CVornCADView::askZoom() {
     field->setValidator(validator);
     auto* defaults = new QPushButton("Default", &dlg);
     QObject::connect(defaults, &QPushButton::clicked, field, [field] { field->setText("1"); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     double value = camera_.zoom;
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+    QDialogButtonBox* buttons = okCancelChecked(dlg, [&] {
         bool ok = false;
         value = QLocale::c().toDouble(field->text(), &ok);
-        if (!ok || !(value >= kZoomEntryMin && value <= kZoomEntryMax)) {
-            QMessageBox::warning(&dlg, "TALVO", "Please enter a number between 0.0001 and 1000.");
-            field->setFocus();
-            field->selectAll();
-            return;
-        }
-        dlg.accept();
+        if (ok && isAcceptedZoomEntry(value)) return std::string();
+        field->setFocus();
+        field->selectAll();
+        return numberRangeMessage(kZoomEntryMin, kZoomEntryMax);
     });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel("Zoom factor 1% to 500%", &dlg));
+    // The field holds the factor itself (1 is 100 %); the label says the range it takes.
+    layout->addWidget(new QLabel("Zoom factor 0.0001 to 1000 (1 is 100%)", &dlg));
     layout->addWidget(field);
     layout->addWidget(defaults);
     layout->addWidget(buttons);
@@ -471,6 +488,8 @@ void CVornCADView::leftPressInEditMode(QMouseEvent* e) {
         updateCursor();
         return;
     }
+    pressedElement_.reset();
+    if (!is2D() && placesOnStuds()) pressedElement_ = elementAt(at);  // before the drag draws boxes
     if (shift) {
         if (ctrl) {
             mode_ = kZoomDrag;
@@ -564,6 +583,7 @@ void CVornCADView::mouseReleaseEvent(QMouseEvent* e) {
     if (!dragging_) return;
     releaseMouse();
     const QPoint at = e->position().toPoint();
+    if (releasedAsClick(at)) return;
     switch (mode_) {
         case kMoveMode:
         case kPanDrag:
@@ -596,6 +616,31 @@ void CVornCADView::mouseReleaseEvent(QMouseEvent* e) {
     mode_ = doc_->editSubMode();
     updateCursor();
     redraw(true);
+}
+
+bool CVornCADView::releasedAsClick(QPoint at) {
+    const std::optional<int> pressed = std::exchange(pressedElement_, std::nullopt);
+    if (!pressed || (mode_ != kRotateDrag && mode_ != kPanDrag)) return false;
+    if ((at - dragStart_).manhattanLength() >= QApplication::startDragDistance()) return false;
+    camera_.matrix = startMatrix_;
+    camera_.panX = startPanX_;
+    camera_.panY = startPanY_;
+    dragging_ = false;
+    mode_ = doc_->editSubMode();
+    updateCursor();
+    clickSelect(*pressed);
+    redraw(true);
+    return true;
+}
+
+void CVornCADView::clickSelect(int position) {
+    if (position >= 0) {
+        doc_->selectElement(position, true);
+        return;
+    }
+    if (doc_->keys.ctrlOrShift) return;
+    doc_->clearSelection();
+    doc_->notifyViews(HintSelection);
 }
 
 void CVornCADView::finishBand(QPoint corner) {
@@ -641,6 +686,10 @@ void CVornCADView::showCoordinates(QPoint pixel) {
 // ---- keys
 
 void CVornCADView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == kTurnKey && (draggedPart_ || movingSelection_)) {
+        turnDraggedPart();
+        return;
+    }
     if (e->key() == Qt::Key_Tab) {
         tabHeld_ = true;
         if (doc_) doc_->keys.tab = true;
@@ -703,6 +752,7 @@ void CVornCADView::startSelectionDrag() {
     session->source = this;
     session->pressGlobal = mapToGlobal(pressPos_);
     session->vertex = frames_.vertexMode && hitFrame_ > 0 ? hitFrame_ : 0;
+    session->grab = grabOfSelectedPart(pressPos_);
     if (dragRunner_) {
         dragRunner_(*this);
     } else {
@@ -721,18 +771,31 @@ const SelectionDrag* CVornCADView::acceptedSelectionDrag(const QMimeData* mime) 
     return session;
 }
 
+bool CVornCADView::placesOnStuds() const { return settings().placeOnStuds != 0; }
+
 void CVornCADView::dragEnterEvent(QDragEnterEvent* e) {
     const std::optional<DragRecord> record = dragRecordFrom(e->mimeData());
     const bool part = record && record->kind == static_cast<std::int32_t>(DragKind::LibraryPart) && editMode();
-    if (part || acceptedSelectionDrag(e->mimeData())) e->accept();
-    else e->ignore();
+    const SelectionDrag* session = part ? nullptr : acceptedSelectionDrag(e->mimeData());
+    if (!part && !session) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    quarterTurns_ = 0;
+    if (!placesOnStuds()) return;
+    if (part) holdDraggedPart(static_cast<PartHandle>(record->value));
+    movingSelection_ = session;
+    receptors_ = std::make_unique<ReceptorIndex>(doc_->activeModel());
+    listenForTurnKey(true);
 }
 
 void CVornCADView::dragMoveEvent(QDragMoveEvent* e) {
     const QPoint at = e->position().toPoint();
+    lastDragPos_ = at;
     const std::optional<DragRecord> record = dragRecordFrom(e->mimeData());
     if (record && record->kind == static_cast<std::int32_t>(DragKind::LibraryPart) && editMode()) {
-        showCoordinates(at);
+        if (!showLanding(at)) showCoordinates(at);
         e->acceptProposedAction();
         return;
     }
@@ -743,8 +806,9 @@ void CVornCADView::dragMoveEvent(QDragMoveEvent* e) {
     }
     const QPoint delta = mapToGlobal(at) - session->pressGlobal;
     draggedVertex_ = session->vertex;
-    frameOffset_ = snappedDelta(delta, session->vertex != 0).pixels;
     const bool copy = (e->modifiers() & Qt::ControlModifier) && session->vertex == 0;
+    frameOffset_ = !copy && showLanding(at) ? QPoint() : snappedDelta(delta, session->vertex != 0).pixels;
+    if (copy) clearLanding();
     e->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
     e->accept();
     update();
@@ -754,14 +818,23 @@ void CVornCADView::dragLeaveEvent(QDragLeaveEvent* e) {
     QWidget::dragLeaveEvent(e);
     frameOffset_ = QPoint();
     draggedVertex_ = 0;
+    clearLanding();
+    dropDraggedPart();
+    movingSelection_ = nullptr;
+    receptors_.reset();
+    listenForTurnKey(false);
     update();
 }
 
 void CVornCADView::dropEvent(QDropEvent* e) {
+    listenForTurnKey(false);
     const std::optional<DragRecord> record = dragRecordFrom(e->mimeData());
     if (record && record->kind == static_cast<std::int32_t>(DragKind::LibraryPart)) {
         if (editMode()) dropPart(e, static_cast<PartHandle>(record->value));
         else e->ignore();
+        clearLanding();
+        dropDraggedPart();
+        receptors_.reset();
         return;
     }
     frameOffset_ = QPoint();
@@ -769,6 +842,11 @@ void CVornCADView::dropEvent(QDropEvent* e) {
     draggedVertex_ = 0;
     update();
     const SelectionDrag* session = acceptedSelectionDrag(e->mimeData());
+    const std::optional<Landing> landing =
+        session && session == movingSelection_ ? landingForDrop(e->position().toPoint()) : std::nullopt;
+    clearLanding();
+    movingSelection_ = nullptr;
+    receptors_.reset();
     if (!session) {
         e->ignore();
         return;
@@ -778,6 +856,10 @@ void CVornCADView::dropEvent(QDropEvent* e) {
     const bool copy = (e->modifiers() & Qt::ControlModifier) && vertex == 0;
     e->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
     e->accept();
+    if (landing && !copy) {
+        doc_->moveSelectedPartTo(*landing);
+        return;
+    }
     if (d.isZero()) return;
     if (vertex > 0) doc_->dragVertex(vertex - 1, d.model);
     else if (copy) doc_->dragCopySelection(d.model);
@@ -786,11 +868,137 @@ void CVornCADView::dropEvent(QDropEvent* e) {
 
 void CVornCADView::dropPart(QDropEvent* e, PartHandle handle) {
     e->acceptProposedAction();
+    if (status_) status_(QString());
+    if (draggedPart_ && draggedHandle_ == handle) {
+        if (const std::optional<Landing> landing = landingForDrop(e->position().toPoint())) {
+            doc_->addPartLanded(handle, *landing);
+            return;
+        }
+    }
     int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
     innerMouseArea(width(), height()).clamp(x, y);
     const Vec3 point = screenToModel(camera_.type, editProjection(), x, y);
-    if (status_) status_(QString());
     doc_->addPartByHandle(handle, -1, point, false);
+}
+
+// ---- placing on studs
+
+void CVornCADView::holdDraggedPart(PartHandle handle) {
+    if (draggedPart_ && draggedHandle_ == handle) return;
+    dropDraggedPart();
+    draggedPart_ = partCache().acquire(handle);
+    draggedHandle_ = draggedPart_ ? handle : 0;
+}
+
+void CVornCADView::dropDraggedPart() {
+    if (draggedPart_) partCache().release(draggedHandle_);
+    draggedPart_ = nullptr;
+    draggedHandle_ = 0;
+}
+
+std::optional<LandingAsk> CVornCADView::dragAsk() const {
+    LandingAsk ask;
+    ask.quarterTurns = quarterTurns_;
+    if (draggedPart_) {
+        ask.definition = draggedPart_;
+        ask.rotation = doc_->newPartMatrix();
+        ask.grab = draggedPart_->bounds().centre;
+        return ask;
+    }
+    const PartElement* part = movingSelection_ && movingSelection_->vertex == 0 ? doc_->singleSelectedPart() : nullptr;
+    if (!part || !part->definition) return std::nullopt;
+    ask.definition = part->definition;
+    ask.rotation = part->matrix;
+    ask.grab = movingSelection_->grab.value_or(part->definition->bounds().centre);
+    ask.moving = part;
+    return ask;
+}
+
+std::optional<Vec3> CVornCADView::modelPointUnder(QPoint pixel) const {
+    const int32_t depth = renderer_.depthAt(pixel.x(), pixel.y());
+    if (depth == Renderer::kEmptyDepth) return std::nullopt;
+    const Projection p = editProjection();
+    const Vec3 view((pixel.x() + 0.5 - p.ox) / p.sx, (pixel.y() + 0.5 - p.oy) / p.sy, depth / p.sz);
+    return inverse(camera_.matrix) * view;
+}
+
+std::optional<Landing> CVornCADView::landingAt(QPoint pixel, LandingAsk ask) const {
+    if (!doc_ || !ask.definition) return std::nullopt;
+    const int target = elementAt(pixel);
+    const std::optional<Vec3> aim = modelPointUnder(pixel);
+    if (target < 0 || !aim) return std::nullopt;
+    const int stud = nearestStud(doc_->activeModel(), target, *aim);
+    if (stud < 0) return std::nullopt;
+    ask.aim = aim;
+    return landOnStud(doc_->activeModel(), target, stud, ask, receptors_.get()).landing;
+}
+
+std::optional<Landing> CVornCADView::landingForDrop(QPoint pixel) const {
+    const std::optional<LandingAsk> ask = placesOnStuds() ? dragAsk() : std::nullopt;
+    return ask ? landingAt(pixel, *ask) : std::nullopt;
+}
+
+bool CVornCADView::showLanding(QPoint at) {
+    if (!placesOnStuds()) return false;
+    const std::optional<LandingAsk> ask = dragAsk();
+    const std::optional<Landing> found = ask ? landingAt(at, *ask) : std::nullopt;
+    if (!found) {
+        clearLanding();
+        return false;
+    }
+    landing_ = found;
+    landingDefinition_ = ask->definition;
+    update();
+    QString text = QString::fromStdString(landingText(doc_->activeModel(), *landing_));
+    if (quarterTurns_ % 4 != 0) text += QString(", turned %1°").arg(((quarterTurns_ % 4) + 4) % 4 * 90);
+    if (status_) status_(text);
+    return true;
+}
+
+void CVornCADView::clearLanding() {
+    if (!landing_) return;
+    landing_.reset();
+    landingDefinition_ = nullptr;
+    if (status_) status_(QString());
+    update();
+}
+
+void CVornCADView::turnDraggedPart() {
+    ++quarterTurns_;
+    if (draggedPart_ || movingSelection_) showLanding(lastDragPos_);
+}
+
+void CVornCADView::listenForTurnKey(bool on) {
+    if (turnKeys_) qApp->removeEventFilter(turnKeys_.get());
+    turnKeys_.reset();
+    if (!on) return;
+    turnKeys_ = std::make_unique<TurnKeyFilter>([this] { turnDraggedPart(); });
+    qApp->installEventFilter(turnKeys_.get());
+}
+
+void CVornCADView::paintLanding(QPainter& p) {
+    if (!landingDefinition_) return;
+    const ListBox& box = landingDefinition_->bounds();
+    const Projection proj = editProjection();
+    QPointF c[8];
+    for (size_t k = 0; k < 8; ++k) {
+        const ProjectedPoint q = projectPoint(proj, camera_.matrix * (landing_->matrix * box.corners[k] + landing_->position));
+        c[k] = QPointF(q.x, q.y);
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(QColor(255, 110, 0), 2));
+    for (int k = 0; k < 4; ++k) {
+        p.drawLine(c[k], c[(k + 1) % 4]);
+        p.drawLine(c[k + 4], c[(k + 1) % 4 + 4]);
+        p.drawLine(c[k], c[k + 4]);
+    }
+}
+
+std::optional<Vec3> CVornCADView::grabOfSelectedPart(QPoint pixel) const {
+    const PartElement* part = doc_ ? doc_->singleSelectedPart() : nullptr;
+    const std::optional<Vec3> at = part ? modelPointUnder(pixel) : std::nullopt;
+    if (!at) return std::nullopt;
+    return inverse(part->matrix) * (*at - part->position);
 }
 
 }  // namespace talvo

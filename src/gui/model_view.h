@@ -13,6 +13,7 @@
 
 #include "edit/command_table.h"
 #include "edit/document.h"
+#include "edit/stud_landing.h"
 #include "pane_drawing.h"
 #include "render/renderer.h"
 #include "render/view_camera.h"
@@ -49,12 +50,17 @@ QString coordinateText(const Vec3& p);
 class CVornCADView;
 
 // The selection drag in progress between the panes of one window: the pane it started in, the
-// press position on the screen and the dragged vertex handle (0: the whole selection).
+// press position on the screen, the dragged vertex handle (0: the whole selection) and where a
+// single dragged part was held, in its own frame (none when the press was on no drawn point).
 struct SelectionDrag {
     CVornCADView* source = nullptr;
     QPoint pressGlobal;
     int vertex = 0;
+    std::optional<Vec3> grab;
 };
+
+// The key that turns a part dragged onto studs by a quarter turn about the stud's axis.
+inline constexpr int kTurnKey = Qt::Key_R;
 
 class CVornCADView : public QWidget, public DocumentView, public CommandTarget {
 public:
@@ -113,6 +119,18 @@ public:
     SnappedDelta snappedDelta(QPoint pixelDelta, bool vertex) const;
     // The element under a pixel: its position in the active model, or -1.
     int elementAt(QPoint pixel) const;
+    // The model point drawn at a pixel (from the depth there); none where nothing is drawn.
+    std::optional<Vec3> modelPointUnder(QPoint pixel) const;
+    // Where the asked part lands when it is dropped at the pixel: on the part drawn there, on its
+    // stud nearest to the point under the cursor, the held point as near to that point as the
+    // part's receptors allow; none over empty space or a part it cannot stand on.
+    std::optional<Landing> landingAt(QPoint pixel, LandingAsk ask) const;
+    // The landing shown while a part is dragged over the pane (none: the grid's behaviour), and
+    // the quarter turns the turn key has asked for in this drag.
+    const std::optional<Landing>& shownLanding() const { return landing_; }
+    int quarterTurns() const { return quarterTurns_; }
+    // The turn key while a part is dragged: one more quarter turn, shown at once.
+    void turnDraggedPart();
 
     QSize sizeHint() const override { return {200, 150}; }
     QSize minimumSizeHint() const override { return {10, 10}; }
@@ -153,6 +171,26 @@ private:
     void startSelectionDrag();
     void dropPart(QDropEvent* e, PartHandle handle);
     void paintFrames(QPainter& p);
+    bool placesOnStuds() const;
+    // A press and release in the 3D pane within a few pixels: the click selects as in the 2D
+    // panes; true when it was one.
+    bool releasedAsClick(QPoint at);
+    void clickSelect(int position);
+    // The part dragged from the library (held from the cache while it is over the pane).
+    void holdDraggedPart(PartHandle handle);
+    void dropDraggedPart();
+    // What a landing at the pixel is asked for: the dragged library part or the single selected
+    // part being dragged; none when neither is dragged.
+    std::optional<LandingAsk> dragAsk() const;
+    // The landing of what is dragged at the pixel, when parts are placed on studs.
+    std::optional<Landing> landingForDrop(QPoint pixel) const;
+    // Finds and shows the landing at the pixel (preview and status bar); false when there is none.
+    bool showLanding(QPoint at);
+    void clearLanding();
+    void paintLanding(QPainter& p);
+    void listenForTurnKey(bool on);
+    // Where a press on the single selected part held it, in the part's frame.
+    std::optional<Vec3> grabOfSelectedPart(QPoint pixel) const;
     // The selection drag offered to this pane by an event, or null.
     const SelectionDrag* acceptedSelectionDrag(const QMimeData* mime) const;
 
@@ -188,6 +226,17 @@ private:
     std::function<void(CVornCADView*)> activated_;
     std::function<void(const QString&)> status_;
     std::function<void(CVornCADView&)> dragRunner_;
+    // Placing on studs.
+    std::optional<Landing> landing_;
+    const ElementList* landingDefinition_ = nullptr;  // whose box the shown landing draws
+    ElementList* draggedPart_ = nullptr;             // held from the part cache
+    PartHandle draggedHandle_ = 0;
+    const SelectionDrag* movingSelection_ = nullptr; // a selection drag over the pane
+    int quarterTurns_ = 0;
+    QPoint lastDragPos_;
+    std::unique_ptr<QObject> turnKeys_;
+    std::unique_ptr<ReceptorIndex> receptors_;  // the model's, while something is dragged over the pane
+    std::optional<int> pressedElement_;  // the element under a press in the 3D pane (-1: none)
 };
 
 }  // namespace talvo

@@ -24,12 +24,12 @@
 #include "help_center.h"
 #include "common/context.h"
 #include "select_color_dialog.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QCheckBox* checkBox(QWidget* parent, const char* text, const char* key) {
     auto* b = new QCheckBox(text, parent);
@@ -463,6 +463,9 @@ public:
         const char* titles[] = {"Default for Grid coarse", "Default for Grid medium", "Default for Grid off"};
         const char* prefixes[] = {"Def", "Mid", "Off"};
         for (size_t g = 0; g < 3; ++g) layout->addWidget(group(titles[g], prefixes[g], grids_[g]));
+        onStuds_ = checkBox(this, "Place parts on studs", "PlaceOnStuds");
+        onStuds_->setToolTip("Dropped and dragged parts land on the studs of the part under the cursor");
+        layout->addWidget(onStuds_);
         layout->addStretch(1);
     }
 
@@ -470,11 +473,13 @@ public:
         show(grids_[0], s.defStep, s.defRotAngle);
         show(grids_[1], s.midStep, s.midRotAngle);
         show(grids_[2], s.offStep, s.offRotAngle);
+        setFlag(onStuds_, s.placeOnStuds);
     }
     void store(AppSettings& s) const override {
         take(grids_[0], s.defStep, s.defRotAngle);
         take(grids_[1], s.midStep, s.midRotAngle);
         take(grids_[2], s.offStep, s.offRotAngle);
+        s.placeOnStuds = flagOf(onStuds_);
     }
     QWidget* refusedField(QString* why) const override {
         for (const Grid& g : grids_) {
@@ -519,6 +524,7 @@ private:
     }
 
     std::array<Grid, 3> grids_;
+    QCheckBox* onStuds_ = nullptr;
 };
 
 }  // namespace
@@ -537,9 +543,7 @@ CMyPropertySheet::CMyPropertySheet(const AppSettings& settings, QWidget* parent)
         pages_[k]->load(edited_);
         tabs_->addTab(pages_[k], titles[k]);
     }
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &CMyPropertySheet::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* box = okCancel(*this);  // OK runs CMyPropertySheet::accept
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addWidget(box);

@@ -1,6 +1,7 @@
 #include "output_commands.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/settings.h"
@@ -86,7 +87,7 @@ void OutputCommands::exportSession() {
     ExportDialog dlg(parent_, storedExportSettings(), models);
     if (show(dlg) != QDialog::Accepted) return;
     if (Registry* r = settings().registry()) dlg.settings().save(*r);
-    ExportJob job{models, dlg.selection(), exportBaseName(doc_.title()), 0};
+    ExportJob job{models, dlg.selection(), exportBaseName(doc_.title()), 0, std::max(settings().primitiveBudget, 0)};
     ProgressDialog progress;
     progress.open(parent_);
     const ExportSummary summary = runExportSession(dlg.settings(), job, progress);
@@ -101,7 +102,7 @@ void OutputCommands::savePictures() {
     const PictureOptions options = dlg.options();
     FileDialogRequest request{true, "Save Pictures",
                               "Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|All Files (*.*)|*.*||", "bmp",
-                              titleWithoutExtension(doc_), settings().savePath};
+                              titleWithoutExtension(doc_), doc_.dialogFolder()};
     const auto chosen = ui().chooseFile(request);
     if (!chosen) return;
     const auto pictured =
@@ -114,13 +115,15 @@ void OutputCommands::savePictures() {
         r = savePictureSeries(pictured, options, *chosen, settings(), progress);
     }
     progress.close();
-    if (r.failed) ui().message(std::string(kCreateFailed) + "\n" + r.failedFile, MessageIcon::Error);
+    if (r.failed)
+        ui().message(std::string(kCreateFailed) + "\n" + r.failedFile + "\n" + errorReason(r.failure, r.failedFile),
+                     MessageIcon::Error);
 }
 
 void OutputCommands::savePartList() {
     if (doc_.models().countModels() == 0) return;
     FileDialogRequest request{true, "Save Partlist", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt",
-                              titleWithoutExtension(doc_), settings().savePath};
+                              titleWithoutExtension(doc_), doc_.dialogFolder()};
     const auto chosen = ui().chooseFile(request);
     if (!chosen) return;
     WaitCursor wait(ui());

@@ -15,12 +15,11 @@
 
 #include "output/reports.h"
 #include "simple_dialogs.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QDialogButtonBox* okOnly(QDialog& dlg) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);

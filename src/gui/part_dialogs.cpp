@@ -15,18 +15,23 @@
 
 #include "common/context.h"
 #include "library/part_index.h"
+#include "library/scan.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// A row of the part list; both columns sort without regard to case.
+// A row of the part list; both columns sort without regard to case, and a cell's tip shows
+// its whole text.
 class PartRow : public QTreeWidgetItem {
 public:
     PartRow(const PartIndexEntry& e, PartHandle h) : QTreeWidgetItem({qs(e.name), qs(e.description)}) {
         setData(0, Qt::UserRole, static_cast<qulonglong>(h));
+    }
+    QVariant data(int column, int role) const override {
+        return role == Qt::ToolTipRole ? QTreeWidgetItem::data(column, Qt::DisplayRole) : QTreeWidgetItem::data(column, role);
     }
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -34,15 +39,12 @@ public:
     }
 };
 
+// A library file that only says where its part moved ("~Moved to 3001"): Add Part follows
+// such a file to the part itself, so the list does not offer it.
+bool isMovedStub(const PartIndexEntry& e) { return e.description.rfind(kMovedPrefix, 0) == 0; }
+
 PartHandle rowHandle(const QTreeWidgetItem* item) {
     return item ? static_cast<PartHandle>(item->data(0, Qt::UserRole).toULongLong()) : 0;
-}
-
-QDialogButtonBox* okCancel(QDialog& dlg) {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    return box;
 }
 
 }  // namespace
@@ -63,8 +65,7 @@ SelectPartDialog::SelectPartDialog(const PartIndex& index, const PartChoice& cho
     list_->setAllColumnsShowFocus(true);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setHeaderLabels({"Part Nr", "Description"});
-    list_->setColumnWidth(0, 120);
-    list_->setColumnWidth(1, 250);
+    list_->setColumnWidth(0, 110);
     fill(index, choice.handle);
 
     custom_ = new QCheckBox("Custom Part", this);
@@ -85,7 +86,9 @@ SelectPartDialog::SelectPartDialog(const PartIndex& index, const PartChoice& cho
     row->addWidget(load_);
     layout->addLayout(row);
     layout->addWidget(okCancel(*this));
-    resize(440, 480);
+    // Wide enough for the long descriptions of the library (the description column takes
+    // what the part numbers leave).
+    resize(640, 520);
 
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& t) { applyFilter(t); });
     connect(custom_, &QCheckBox::toggled, this, [this](bool on) { customToggled(on); });
@@ -103,7 +106,7 @@ void SelectPartDialog::fill(const PartIndex& index, PartHandle selected) {
         for (size_t k = 1; k <= index.count(category); ++k) {
             const PartHandle h = makePartHandle(category, static_cast<uint32_t>(k));
             const PartIndexEntry* e = index.entry(h);
-            if (!e) continue;
+            if (!e || isMovedStub(*e)) continue;
             rows.append(new PartRow(*e, h));
             if (h == selected && selected != 0) current = rows.back();
         }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <exception>
 
 #include "app/settings.h"
 #include "common/context.h"
@@ -34,6 +35,8 @@ constexpr int kLoadSliceMs = 12;
 // Below this height the rotatable picture does not share the pane with the grid.
 constexpr int kSplitHeight = 320;
 constexpr int kTooSmall = 20;
+// How long after a change of the document its sub-models' cells are drawn again.
+constexpr int kDocumentRefreshMs = 200;
 
 // Questions of the reading (a sub-file not found, an unreadable line) answered Yes unseen.
 class QuietReading {
@@ -63,6 +66,19 @@ ElementList* acquireForPicture(PartHandle h) {
     return model;
 }
 
+// A cell's picture of one of the document's own sub-models, drawn at once on this thread: the
+// document edits its models here, so no worker may read them meanwhile. False when it cannot be
+// drawn (no such model, or no frame to be had).
+bool drawDocumentModel(Renderer& r, PartHandle h, const Mat3& view, int size, const PreviewLook& look) {
+    const ElementList* model = partCache().find(h);
+    if (!model) return false;
+    try {
+        return drawThumbnail(r, *model, view, size, look);
+    } catch (const std::exception&) {
+        return false;  // memory ran out: the cell shows the red cross
+    }
+}
+
 QImage imageOf(const Renderer& r) {
     const DibImage& image = r.image();
     return QImage(image.pixels(), image.width(), image.height(), image.stride(), QImage::Format_BGR888);
@@ -90,10 +106,9 @@ PartPreviewGrid::PartPreviewGrid(QWidget* parent)
 
 PartPreviewGrid::~PartPreviewGrid() { stopDrawing(); }
 
-void PartPreviewGrid::setParts(std::vector<PartHandle> parts, size_t first, bool drawable) {
+void PartPreviewGrid::setParts(std::vector<PartHandle> parts, size_t first) {
     parts_ = std::move(parts);
     position_ = first;
-    drawable_ = drawable;
     redrawCells();
 }
 
@@ -136,9 +151,8 @@ void PartPreviewGrid::redrawCells() {
     for (size_t k = 0; k < cells_.size() && first_ + k < parts_.size(); ++k) {
         Cell& c = cells_[k];
         c.handle = parts_[first_ + k];
-        c.notDrawable = !drawable_;
-        c.waiting = drawable_;
-        pending_ += c.waiting ? 1 : 0;
+        c.waiting = true;
+        ++pending_;
     }
     nextToLoad_ = 0;
     update();
@@ -161,6 +175,10 @@ void PartPreviewGrid::loadSlice(unsigned generation) {
 // Loads the cell's part and hands its picture to the workers; the cell is done when it is drawn.
 void PartPreviewGrid::loadCell(unsigned generation, int k, const Mat3& view, const PreviewLook& look) {
     Cell& c = cells_[static_cast<size_t>(k)];
+    if (handleCategory(c.handle) == kCategoryDocument) {
+        cellDone(generation, k, drawDocumentModel(*c.renderer, c.handle, view, layout_.cellSize, look));
+        return;
+    }
     c.model = acquireForPicture(c.handle);
     if (!c.model) {
         cellDone(generation, k, false);
@@ -334,7 +352,7 @@ void CPartFormView::fillCategories() {
     for (int g = 1; g <= kPartGroupCount; ++g) combo_->addItem(QString::fromStdString(groupName(g)));
 }
 
-bool CPartFormView::settled() const { return started_ && grid_->idle(); }
+bool CPartFormView::settled() const { return started_ && grid_->idle() && !documentRefreshPending_; }
 
 void CPartFormView::showCategory(int category) { setPosition(category, 0); }
 
@@ -374,7 +392,7 @@ void CPartFormView::setPosition(int category, size_t position) {
     category_ = category;
     parts_ = tree_ ? tree_->shownItems(category) : std::vector<PartHandle>{};
     position_ = parts_.empty() ? 0 : std::min(position, parts_.size() - 1);
-    grid_->setParts(parts_, position_, category != kDocumentGroup);
+    grid_->setParts(parts_, position_);
     sync();
 }
 
@@ -486,9 +504,20 @@ void CPartFormView::onUpdate(ViewHintSet hint) {
         // After the library changed: back to what the tree has selected.
         const auto [group, h] = tree_->selection();
         showPart(group > 0 ? group : 1, h);
-    } else if (category_ == kDocumentGroup) {
-        refresh();
+    } else if (category_ == kDocumentGroup && hint != HintSelection) {
+        refreshDocumentSoon();
     }
+}
+
+// The document's sub-models are drawn on this thread: a burst of changes (a drag sends one for
+// every grid step) draws them once, a moment after the last.
+void CPartFormView::refreshDocumentSoon() {
+    if (documentRefreshPending_) return;
+    documentRefreshPending_ = true;
+    QTimer::singleShot(kDocumentRefreshMs, this, [this] {
+        documentRefreshPending_ = false;
+        if (category_ == kDocumentGroup) refresh();
+    });
 }
 
 }  // namespace talvo

@@ -34,9 +34,9 @@ public:
     explicit PartPreviewGrid(QWidget* parent = nullptr);
     ~PartPreviewGrid() override;
 
-    // Shows the parts from index `first` on (after firstShownIndex); `drawable` false marks
-    // every cell not drawable (the document's own sub-models).
-    void setParts(std::vector<PartHandle> parts, size_t first, bool drawable);
+    // Shows the parts from index `first` on (after firstShownIndex). Library parts are drawn
+    // on the workers, the document's own sub-models at once on the calling thread.
+    void setParts(std::vector<PartHandle> parts, size_t first);
     // Draws every cell again (the settings changed); clear shows nothing and lets go of the
     // parts and the drawing in progress.
     void refresh();
@@ -92,7 +92,6 @@ private:
     std::vector<Cell> cells_;
     std::vector<PartHandle> parts_;
     size_t position_ = 0, first_ = 0;
-    bool drawable_ = true;
     unsigned generation_ = 0;
     size_t nextToLoad_ = 0;
     int pending_ = 0;
@@ -140,7 +139,8 @@ public:
     QDialog* rotatableWindow() const { return window_; }
     PartHandle rotatablePart() const { return previewPart_; }
     bool previewBelow() const { return previewBelow_; }
-    // Whether the pane shows its first category and every thumbnail is drawn.
+    // Whether the pane shows its first category and every thumbnail is drawn (none waits to be
+    // drawn again).
     bool settled() const;
 
     void onUpdate(ViewHintSet hint) override;
@@ -164,6 +164,8 @@ private:
     void ensureWindow();
     void setRotatablePart(PartHandle h);
     void releasePreviewPart();
+    // Draws the Document category again once the document's changes pause.
+    void refreshDocumentSoon();
 
     QComboBox* combo_;
     PartPreviewGrid* grid_;
@@ -182,6 +184,7 @@ private:
     bool hidden_ = true;
     bool previewBelow_ = false;
     bool syncing_ = false;
+    bool documentRefreshPending_ = false;
     std::function<void(const QString&)> status_;
 };
 

@@ -32,6 +32,18 @@ int groupOf(const QTreeWidgetItem* item) {
     return itemGroup(item->parent());
 }
 
+// An entry of a part: its tip names the file and the whole description ("3001.dat / Brick  2 x
+// 4"), as the status bar does for the preview's cells.
+class PartEntry : public QTreeWidgetItem {
+public:
+    explicit PartEntry(const QString& text) : QTreeWidgetItem(QStringList{text}) {}
+    QVariant data(int column, int role) const override {
+        if (role != Qt::ToolTipRole) return QTreeWidgetItem::data(column, role);
+        const PartIndexEntry* e = partIndex().entry(itemHandle(this));
+        return e ? QString::fromStdString(e->name + " / " + e->description) : QVariant();
+    }
+};
+
 void setShown(QTreeWidgetItem* item, bool shown) {
     if (item->isHidden() == shown) item->setHidden(!shown);
 }
@@ -60,6 +72,11 @@ public:
         setDragDropMode(QAbstractItemView::DragOnly);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setContextMenuPolicy(Qt::CustomContextMenu);
+        // Long descriptions are not cut at the pane's edge: the column is as wide as its
+        // widest entry shown and the tree scrolls sideways.
+        header()->setStretchLastSection(false);
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
 
     std::function<void(PartHandle)> dragRunner;
@@ -152,7 +169,7 @@ void CVCTreeView::fillGroup(int group) {
     children.reserve(static_cast<qsizetype>(content_.itemCountOfGroup(group)));
     for (PartHandle h : content_.items(group)) {
         const std::string* d = index.description(h);
-        auto* item = new QTreeWidgetItem({d ? QString::fromStdString(*d) : QString()});
+        auto* item = new PartEntry(d ? QString::fromStdString(*d) : QString());
         item->setData(0, kHandleRole, static_cast<qulonglong>(h));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         if (!activeFilter_.empty() && !activeFilter_.matches(index, h)) item->setHidden(true);

@@ -24,7 +24,7 @@ QImage rgb32Copy(const DibImage& image) {
 
 PicturesAhead::PicturesAhead(std::vector<Job> jobs, int width, int height, const AppSettings& settings, size_t ahead)
     : jobs_(std::move(jobs)), width_(width), height_(height), settings_(settings), ahead_(ahead < 1 ? 1 : ahead) {
-    renderer_.setThreads(defaultDrawingThreads());
+    renderer_.setThreadsByWork(defaultDrawingThreads());
     if (!jobs_.empty()) thread_ = std::thread([this] { run(); });
 }
 

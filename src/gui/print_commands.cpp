@@ -85,7 +85,7 @@ void PrintCommands::printSetup() {
 
 void PrintCommands::exportPdf() {
     FileDialogRequest request{true, "Export PDF", "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", "pdf",
-                              titleWithoutExtension(doc_), settings().savePath};
+                              titleWithoutExtension(doc_), doc_.dialogFolder()};
     const auto chosen = ui().chooseFile(request);
     if (!chosen) return;
     InstructionPrinter pages(doc_, settings(), partIndex());

@@ -1,35 +1,50 @@
 #include "qt_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/settings.h"
 #include "background_dialog.h"
+#include "common/context.h"
+#include "common/user_folders.h"
 #include "editing_dialogs.h"
 #include "part_dialogs.h"
 #include "rotation_angles_dialog.h"
 #include "select_color_dialog.h"
 #include "simple_dialogs.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// Messages and dialogs open over the modal dialog that asks for them, else the active window.
+QWidget* dialogParent() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, kMessageCaption, qs(text), buttons, dialogParent());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-// The folder a file dialog starts in: the asked one when it exists, else the working folder.
+// The folder a file dialog starts in: the asked one when it exists outside the library, else
+// the documents folder.
 QString startFolder(const std::string& folder) {
-    QString f = qs(folder);
-    return !f.isEmpty() && QFileInfo(f).isDir() ? f : QDir::currentPath();
+    return qs(dialogStartFolder({folder}, settings().vornPath).string());
+}
+
+// A save dialog adds the extension of the type chosen in it to a name typed without one (the
+// request's own until another type is chosen; a type without one keeps the last).
+void followChosenType(QFileDialog& dlg) {
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& filter) {
+        if (const QString suffix = filterSuffix(filter); !suffix.isEmpty()) dlg.setDefaultSuffix(suffix);
+    });
 }
 
 }  // namespace
@@ -55,6 +70,16 @@ bool QtUi::askYesNo(const std::string& text) {
 
 bool QtUi::askQuestion(const std::string& text) {
     return ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtUi::askQuestionOnce(const std::string& text, bool& dontAsk) {
+    QMessageBox box(QMessageBox::Question, kMessageCaption, qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
+    auto* once = new QCheckBox(QStringLiteral("Don't ask again"), &box);
+    once->setObjectName("dontAskAgain");
+    box.setCheckBox(once);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    dontAsk = once->isChecked();
+    return yes;
 }
 
 Answer QtUi::askYesNoCancel(const std::string& text) {
@@ -92,6 +117,7 @@ std::optional<std::string> QtUi::chooseFile(const FileDialogRequest& request) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setDefaultSuffix(qs(request.defaultExtension));
+        followChosenType(dlg);
         if (!request.fileName.empty()) dlg.selectFile(qs(request.fileName));
     } else {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);

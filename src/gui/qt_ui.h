@@ -18,6 +18,7 @@ public:
 
     bool askYesNo(const std::string& text) override;
     bool askQuestion(const std::string& text) override;
+    bool askQuestionOnce(const std::string& text, bool& dontAsk) override;
     Answer askYesNoCancel(const std::string& text) override;
     void message(const std::string& text, MessageIcon icon) override;
     void beep() override;

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "common/context.h"
 #include "edit/position_entry.h"
 #include "rotatable_preview.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
@@ -64,12 +64,10 @@ RotationAnglesDialog::RotationAnglesDialog(const Vec3& angles, int mode, const E
     previewButton_->setDefault(true);
     previewButton_->setEnabled(model != nullptr);
     connect(previewButton_, &QPushButton::clicked, this, [this] { updatePreview(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QDialogButtonBox* buttons = okCancel(*this);  // OK runs RotationAnglesDialog::accept
     for (QAbstractButton* b : buttons->buttons())
         if (auto* push = qobject_cast<QPushButton*>(b)) push->setAutoDefault(false);
     buttons->addButton(previewButton_, QDialogButtonBox::ActionRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &RotationAnglesDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -119,10 +117,10 @@ void RotationAnglesDialog::accept() {
     Vec3 a;
     const std::string problem = readFields(a) ? checkRotationAngles(a) : std::string(kEnterNumber);
     if (!problem.empty()) {
-        QMessageBox::warning(this, "TALVO", QString::fromStdString(problem));
+        ui().message(problem, MessageIcon::Warning);
         return;
     }
-    accepted_ = wrapRotationAngles(a);
+    accepted_ = a;
     QDialog::accept();
 }
 

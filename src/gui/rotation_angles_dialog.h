@@ -22,7 +22,7 @@ public:
     // preview, and the Preview button is disabled).
     RotationAnglesDialog(const Vec3& angles, int mode, const ElementList* model, QWidget* parent = nullptr);
 
-    // The angles as OK accepted them (within a whole turn) and the mode.
+    // The angles as OK accepted them (each from -360 to 360) and the mode.
     Vec3 angles() const { return accepted_; }
     int mode() const;
     QLineEdit* field(int axis) const { return fields_[axis]; }

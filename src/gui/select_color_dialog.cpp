@@ -16,6 +16,8 @@
 #include "color_swatch.h"
 #include "custom_color_dialog.h"
 #include "editing_dialogs.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
@@ -25,7 +27,6 @@ constexpr int kColumns = 8;
 constexpr int32_t kFirstDefinable = 64, kLastDefinable = 255;
 constexpr int32_t kLastRestricted = 31, kRestrictedStart = 15;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QPushButton* button(QWidget* parent, const char* text, const char* name) {
     auto* b = new QPushButton(text, parent);
@@ -100,9 +101,7 @@ SelectColorDialog::SelectColorDialog(const ColorRequest& request, QWidget* paren
     actions->addWidget(saveDefaults_, 1, 0);
     actions->addWidget(loadDefaults_, 1, 1);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* box = okCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageLabel_);
     layout->addLayout(colours);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/settings.h"
 #include "common/context.h"
 #include "file_associations.h"
 #include "main_frame.h"
@@ -51,7 +52,13 @@ void Shell::checkFileTypes(const StartOptions& options) {
     QString program = options.program.isEmpty() ? QApplication::applicationFilePath() : options.program;
     FileAssociations links(home, program);
     if (links.startupCheckGood()) return;
-    if (ui().askQuestion(kRegisterQuestion)) links.install();
+    if (ui().askQuestion(kRegisterQuestion)) {
+        links.install();
+        return;
+    }
+    // No: the option is unticked, so that the question does not come back at every start.
+    if (AppSettings* s = context().settings) s->regFileTypes = 0;
+    store_.setInt(kSettingsSection, "RegFileTypes", 0);
 }
 
 void Shell::documentChanged() {

@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "app/settings.h"
+#include "common/context.h"
+#include "common/user_folders.h"
 #include "document_host.h"
 #include "recent_files.h"
 
@@ -65,8 +68,12 @@ bool ShellCommands::openFile(const QString& path) {
 
 QString ShellCommands::chooseFile() {
     if (chooser_) return chooser_();
-    QString start = doc_.path().isEmpty() ? QString() : QFileInfo(doc_.path()).absolutePath();
-    return QFileDialog::getOpenFileName(dialogParent_, "Open File", start, openFileFilter());
+    const AppSettings& s = settings();
+    const std::string beside = doc_.path().isEmpty() ? std::string() : QFileInfo(doc_.path()).absolutePath().toStdString();
+    const QString start = QString::fromStdString(dialogStartFolder({beside, s.savePath}, s.vornPath).string());
+    const QString chosen = QFileDialog::getOpenFileName(dialogParent_, "Open File", start, openFileFilter());
+    if (!chosen.isEmpty()) settings().savePath = QFileInfo(chosen).absolutePath().toStdString();
+    return chosen;
 }
 
 }  // namespace talvo

@@ -7,15 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "common/context.h"
+#include "qt_text.h"
 
 namespace talvo {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // A number field that takes what a single-precision value can hold, written with "." always.
 QLineEdit* numberField(QWidget* parent, double value) {
@@ -30,25 +31,29 @@ QLineEdit* numberField(QWidget* parent, double value) {
 
 }  // namespace
 
-QDialogButtonBox* okCancel(QDialog& dlg) {
+QDialogButtonBox* okCancel(QDialog& dlg, std::function<void()> onOk) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (onOk) QObject::connect(box, &QDialogButtonBox::accepted, &dlg, std::move(onOk));
+    else QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     return box;
 }
 
 QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> check) {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&dlg, check = std::move(check)] {
+    return okCancel(dlg, [&dlg, check = std::move(check)] {
         const std::string problem = check();
         if (problem.empty()) {
             dlg.accept();
             return;
         }
-        QMessageBox::warning(&dlg, "TALVO", qs(problem));
+        ui().message(problem, MessageIcon::Warning);
     });
-    return box;
+}
+
+QString filterSuffix(const QString& nameFilter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)(?=[\\s;)]|$)"));
+    const QRegularExpressionMatch m = pattern.match(nameFilter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString qtFileFilter(const std::string& filter) {

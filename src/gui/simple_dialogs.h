@@ -17,16 +17,20 @@ class QWidget;
 
 namespace talvo {
 
-// OK and Cancel for the dialog, accepting and rejecting it.
-QDialogButtonBox* okCancel(QDialog& dlg);
+// OK and Cancel for the dialog: Cancel rejects it, OK accepts it (the dialog's own accept when
+// it has one) or, when `onOk` is given, runs that instead. Every OK/Cancel row is made here.
+QDialogButtonBox* okCancel(QDialog& dlg, std::function<void()> onOk = {});
 // OK and Cancel where OK runs `check`: an empty answer accepts the dialog, any other is shown
-// in a warning over it and the dialog stays open as it is.
+// as a warning (through the Ui, over the dialog) and the dialog stays open as it is.
 QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> check);
 
 // A filter of the core ("Text (*.a)|*.a;*.b|...||") as a Qt file-dialog filter
 // ("Text (*.a *.b);;..."): Qt takes the patterns from the parentheses, so the patterns of each
 // pair replace what the text has in parentheses.
 QString qtFileFilter(const std::string& filter);
+// The extension a name filter of a file dialog stands for: that of its first pattern of the
+// form "*.ext" ("Multipart Files (*.mpd)" gives "mpd"); empty when it has none ("All Files (*)").
+QString filterSuffix(const QString& nameFilter);
 // The patterns of the first pair of such a filter ("*.a", "*.b").
 QStringList firstFilterPatterns(const std::string& filter);
 

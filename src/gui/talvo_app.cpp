@@ -1,6 +1,7 @@
 #include "talvo_app.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "fatal_error.h"
 
@@ -18,8 +19,12 @@ TalvoApp::~TalvoApp() = default;
 bool TalvoApp::notify(QObject* receiver, QEvent* e) {
     try {
         return QApplication::notify(receiver, e);
+    } catch (const std::bad_alloc&) {
+        if (outOfMemory_) outOfMemory_();
+        return true;
     } catch (const CVCError& error) {
-        handleFatalError(error);
+        if (error.message() == kMemoryProblems && outOfMemory_) outOfMemory_();
+        else handleFatalError(error);
         return true;
     }
 }

@@ -1,6 +1,7 @@
 // The application object. Besides Qt's own work it catches an internal error that escapes
 // the handling of an event: the error is shown in a box captioned "TALVO FATAL ERROR" and the
-// program ends at once with exit code 1.
+// program ends at once with exit code 1. Memory that ran out while an event was handled is
+// no such error: the handler of setOutOfMemory says so and the program goes on.
 #pragma once
 
 #include <QApplication>
@@ -26,11 +27,14 @@ public:
     void setFatalErrorPresenter(FatalErrorPresenter* presenter) { presenter_ = presenter; }
     void setTerminate(std::function<void(int)> terminate) { terminate_ = std::move(terminate); }
     void handleFatalError(const CVCError& error);
+    // What is done when an event's handling ran out of memory (says so, naming the open file).
+    void setOutOfMemory(std::function<void()> handler) { outOfMemory_ = std::move(handler); }
 
 private:
     std::unique_ptr<FatalErrorPresenter> defaultPresenter_;
     FatalErrorPresenter* presenter_;
     std::function<void(int)> terminate_;
+    std::function<void()> outOfMemory_;
 };
 
 }  // namespace talvo

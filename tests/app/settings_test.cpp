@@ -87,13 +87,13 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsAbsentValueAndTheColorFile) 
         {"MidStepX", V("5")}, {"MidStepY", V("4")}, {"MidStepZ", V("5")},
         {"OffStepX", V("1")}, {"OffStepY", V("1")}, {"OffStepZ", V("1")},
         {"DefRotAngle", V("90")}, {"MidRotAngle", V("45")}, {"OffRotAngle", V("15")},
-        {"DefaultColor", V(0)}, {"PreviewColor", V(0)}, {"UsePrevColor", V(1)}, {"UsePrevPos", V(0)},
+        {"DefaultColor", V(0)}, {"PreviewColor", V(7)}, {"UsePrevColor", V(1)}, {"UsePrevPos", V(0)},
         {"UseDefMatrix", V(0)}, {"PrintModel", V(1)}, {"PrintSteps", V(1)}, {"MultiSteps", V(1)},
         {"PrintPL", V(1)}, {"PrintPLPP", V(1)}, {"PrintHQ", V(1)}, {"PrintSubModel", V(1)},
         {"PrintSubList", V(1)}, {"PrintHeader", V(1)}, {"PrintFooter", V(1)}, {"Shading", V(1)},
         {"EnableBFC", V(0)}, {"BackgroundColor", V(15)}, {"LibraryColors", V(1)}, {"InstructionsFade", V(1)}, {"VisibleEdges", V(1)},
         {"UndoMemory", V(256)},
-        {"PrimitiveBudget", V(200000000)},
+        {"PrimitiveBudget", V(200000000)}, {"PlaceOnStuds", V(1)},
     };
     ASSERT_EQ(reg.data().count("Settings"), 1u);
     EXPECT_EQ(reg.data().at("Settings").size(), expected.size());
@@ -120,7 +120,7 @@ TEST_F(SettingsTest, SaveWritesTheKeysInItsOrder) {
         "MidRotAngle", "OffRotAngle", "DefaultColor", "PreviewColor", "UsePrevColor", "UseDefMatrix",
         "UsePrevPos", "APVT", "AutoPartUpgrade", "DrawToSelection", "PrintSubModel", "PrintSubList",
         "PrintModel", "PrintSteps", "MultiSteps", "PrintPL", "PrintPLPP", "PrintHQ", "PrintHeader",
-        "PrintFooter", "LibraryColors", "InstructionsFade", "VisibleEdges", "UndoMemory", "PrimitiveBudget"};
+        "PrintFooter", "LibraryColors", "InstructionsFade", "VisibleEdges", "UndoMemory", "PrimitiveBudget", "PlaceOnStuds"};
     EXPECT_EQ(reg.written, order);
 }
 

@@ -21,11 +21,12 @@ struct EditRun {
     std::string out;
 };
 
-EditRun edit(const TempDir& dir, const std::string& text, const std::vector<std::string>& steps) {
+EditRun edit(const TempDir& dir, const std::string& text, const std::vector<std::string>& steps,
+             const std::string& lib = library()) {
     const std::string in = (dir / "in.ldr").string(), out = (dir / "out.ldr").string();
     writeFile(in, text);
     writeFile(out, "(not written)");
-    std::string args = "edit " + shellQuote(in) + " -o " + shellQuote(out) + " --library " + library();
+    std::string args = "edit " + shellQuote(in) + " -o " + shellQuote(out) + " --library " + lib;
     for (const std::string& s : steps) args += " --do " + shellQuote(s);
     EditRun r;
     r.result = runCli(dir, args);
@@ -142,6 +143,11 @@ TEST(CliEditTest, RefusedStepsWriteNothing) {
          "The selection cannot be moved or turned there"},
         {kTwoBricks, {"place-mode", "add-comment one\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat"},
          "A comment is one line"},
+        // Unicode's own line breaks (NEL, the line and paragraph separators) end a line for many readers.
+        {kTwoBricks, {"place-mode", "add-comment one\xC2\x85two"}, "A comment is one line"},
+        {kTwoBricks, {"place-mode", "add-comment one\xE2\x80\xA8two"}, "A comment is one line"},
+        {kTwoBricks, {"place-mode", "add-comment one\xE2\x80\xA9two"}, "A comment is one line"},
+        {kTwoBricks, {"place-mode", "select 0,1", "group a\nb"}, "A group name is one line"},
     };
     for (const auto& c : cases) {
         const EditRun r = edit(dir, c.text, c.steps);
@@ -151,21 +157,51 @@ TEST(CliEditTest, RefusedStepsWriteNothing) {
     }
 }
 
+TEST(CliEditTest, AttachPlacesAPartOnAStudOfAnother) {
+    TempDir dir;
+    const std::string studs = shellQuote((fixturesDir() / "studlib").string());
+    const std::string base = brickLine("4", "0 0 0") + "\n" + "1 1 100 0 0 0 0 1 0 1 0 -1 0 0 3001.dat\n";
+    const EditRun r = edit(dir, base,
+                           {"place-mode", "attach 3001.dat 14 on 0", "attach 3020.dat 2 on 0 stud 8 turn -3",
+                            "attach 3062b.dat 0x2FF0000 on 1 stud 2", "undo", "attach 3070b.dat 15 on 1 stud 2"},
+                           studs);
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.out, base + brickLine("14", "0 -24 0") + "\n" +
+                         // stud 8 of the first brick is under the second: it goes on that one's stud 8
+                         "1 2 20 -32 40 0 0 -1 0 1 0 1 0 0 3020.dat\n" +
+                         "1 15 90 -8 10 0 0 1 0 1 0 -1 0 0 3070b.dat\n0\n");
+    const EditRun onTile = edit(dir, r.out, {"place-mode", "attach 3001.dat 4 on 4"}, studs);
+    EXPECT_EQ(onTile.result.status, 1);
+    EXPECT_NE(onTile.result.err.find("step 2 \"attach 3001.dat 4 on 4\": attach: the element at position 4 has no studs; "
+                                     "nothing written"),
+              std::string::npos)
+        << onTile.result.err;
+    EXPECT_EQ(edit(dir, base, {"attach 3001.dat 4 on 0"}, studs).result.status, 1) << "view mode";
+    EXPECT_EQ(edit(dir, base, {"place-mode", "attach 3001.dat 4 on 2"}, studs).result.status, 1) << "no element 2";
+}
+
 TEST(CliEditTest, MalformedStepsAreUsageErrors) {
     TempDir dir;
     for (const char* step : {"", "select", "select a", "select-add 1,2", "model 0", "frobnicate", "32792 5", "color",
                              "color 0x8000000", "add-line 1 2 3", "add-line 1 2 3 4 5 x",
                              "add-rotation-step 0 0 0 sideways", "add-bfc cw ccw", "buffer-exchange i",
                              "enter vector 0 1 0 200", "enter pos 1 2", "add-part", "enter pos 1e308 0 0 absolute",
-                             "add-line 1e39 0 0 1 1 1", "enter matrix 1e39 0 0 0 1 0 0 0 1"}) {
+                             "add-line 1e39 0 0 1 1 1", "enter matrix 1e39 0 0 0 1 0 0 0 1", "attach",
+                             "attach 3001.dat 4", "attach 3001.dat 4 at 0", "attach 3001.dat red on 0",
+                             "attach 3001.dat 4 on x", "attach 3001.dat 4 on 0 stud 0", "attach 3001.dat 4 on 0 stud",
+                             "attach 3001.dat 4 on 0 turn 1 turn 2", "attach 3001.dat 4 on 0 sideways 1",
+                             // A matrix that flattens the part or blows it up, empty positions.
+                             "enter matrix 0 0 0 0 0 0 0 0 0", "enter matrix 1e30 0 0 0 1e30 0 0 0 1e30",
+                             "enter matrix 1 0 0 0 1 0 0 0 0", "select 1,,2", "select 1,", "select ,1",
+                             "add-rotation-step 0 400 -370"}) {
         const EditRun r = edit(dir, kTwoBricks, {"place-mode", step});
         EXPECT_EQ(r.result.status, 2) << step;
         EXPECT_NE(r.result.err.find("step 2"), std::string::npos) << step << ": " << r.result.err;
         EXPECT_EQ(r.out, "(not written)");
     }
-    const EditRun wrapped = edit(dir, kTwoBricks, {"place-mode", "add-rotation-step 0 400 -370"});
-    ASSERT_EQ(wrapped.result.status, 0) << "angles beyond a whole turn wrap: " << wrapped.result.err;
-    EXPECT_NE(wrapped.out.find("0 ROTSTEP 0 40 -10 ABS"), std::string::npos) << wrapped.out;
+    const EditRun whole = edit(dir, kTwoBricks, {"place-mode", "add-rotation-step 0 360 -360"});
+    ASSERT_EQ(whole.result.status, 0) << "a whole turn either way is taken: " << whole.result.err;
+    EXPECT_NE(whole.out.find("0 ROTSTEP 0 360 -360 ABS"), std::string::npos) << whole.out;
     const EditRun r = edit(dir, kTwoBricks, {});
     EXPECT_EQ(r.result.status, 2);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "cli_helpers.h"
 #include "mini_library.h"
@@ -45,8 +46,25 @@ TEST(CliInfoTest, JsonLinePerFileWithUnreadableLines) {
                   "{\"file\": \"" +
                   empty +
                   "\", \"models\": [{\"name\": \"empty.dat\", \"elements\": 0, \"types\": {}, \"steps\": 0, "
-                  "\"size\": [-2e+200, -2e+200, -2e+200], \"centre\": [0, 0, 0]}], \"unreadable\": [], "
+                  "\"size\": null, \"centre\": null}], \"unreadable\": [], "
                   "\"missing\": []}\n");
+}
+
+// A model whose references were all disabled has nothing to measure: no box, not -2e+200.
+TEST(CliInfoTest, AModelDisabledByRecursionHasNoBox) {
+    TempDir dir;
+    const std::string a = (dir / "loop.mpd").string();
+    writeFile(a, "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\n0 FILE b.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 a.ldr\n");
+    CliResult r = runCli(dir, "info --json " + shellQuote(a));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("This file has recursively included submodels."), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"name\": \"a.ldr\", \"elements\": 1, \"types\": {\"PART\": 1}, \"steps\": 1, \"size\": null, "
+                         "\"centre\": null}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("e+200"), std::string::npos) << r.out;
+    r = runCli(dir, "info " + shellQuote(a));
+    EXPECT_NE(r.out.find("  size: none\n  centre: none\n"), std::string::npos) << r.out;
 }
 
 TEST(CliInfoTest, JsonStringsAreEscaped) {
@@ -95,6 +113,40 @@ TEST(CliInfoTest, AFileTooLargeForTheMemoryIsNamed) {
     EXPECT_NE(err.find((dir / "big.ldr").string() + ": there is not enough memory to read it"), std::string::npos)
         << err;
 #endif
+}
+
+// A part file the library holds and that cannot be read (binary data here; no permission for
+// a user who is not root) is named with the reason by info, library and scan, not passed over.
+TEST(CliInfoTest, UnreadablePartFilesAreNamedWithTheReason) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path base = dir / "lib";
+    makeMiniLibrary(base);
+    writeFile(base / "parts" / "bin.dat", std::string("0 Binary\0\1", 11));
+    writeFile(base / "parts" / "locked.dat", "0 Locked part\n");
+    const bool root = ::geteuid() == 0;
+    if (!root) fs::permissions(base / "parts" / "locked.dat", fs::perms::none);
+    writeFile(dir / "m.ldr", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 bin.dat\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n");
+    const std::string lib = "--library " + shellQuote(base.string());
+    const std::string binary = (base / "parts" / "bin.dat").string() + ": is not a text file";
+
+    CliResult r = runCli(dir, "info " + lib + " " + shellQuote((dir / "m.ldr").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("unreadable file: " + binary), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("m.ldr: unreadable file: " + binary), std::string::npos) << r.err;
+    r = runCli(dir, "info --json " + lib + " " + shellQuote((dir / "m.ldr").string()));
+    EXPECT_NE(r.out.find("\"unreadable_files\": [\"" + binary), std::string::npos) << r.out;
+
+    r = runCli(dir, "library " + lib);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(binary), std::string::npos) << r.out;
+
+    r = runCli(dir, "scan " + lib);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (root) GTEST_SKIP() << "root reads a file without permission: scan has nothing it cannot read";
+    EXPECT_NE(r.err.find("unreadable file not entered: " + (base / "parts" / "locked.dat").string() + ": "),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(CliInfoTest, MultiPartFileThroughTheLibrary) {

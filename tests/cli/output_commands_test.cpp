@@ -167,6 +167,67 @@ TEST_F(CliOutputTest, ExportRefusesWhatCannotWork) {
     }
 }
 
+// Files that cannot be written are named on standard error with the system's reason: a name
+// taken by a folder or a pipe, a folder that does not exist, the file size limit.
+TEST_F(CliOutputTest, WriteFailuresSayWhyOnStandardError) {
+    const fs::path out = dir / "out", taken = dir / "taken.png";
+    fs::create_directories(out / "castle_00001.dat");
+    fs::create_directories(taken);
+    const fs::path gone = dir / "no" / "x";
+    struct Case {
+        std::string limit;  // a shell prefix: the file size limit in blocks of 512 bytes
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "export " + q(model) + " --dir " + q(out), (out / "castle_00001.dat").string() + ": Failed"},
+        {"", "export " + q(model) + " --dir " + q(out), "Failed to create the file: is a folder, not a file"},
+        {"", "export " + q(model) + " --range 2 --dir " + q(out) + " --log /dev/null",
+         "/dev/null: The log file could not be created: is not a regular file"},
+        {"", "render " + q(model) + " -o " + q(taken), "the picture could not be written: is a folder, not a file"},
+        {"ulimit -f 2; ", "render " + q(model) + " -o " + q(dir / "big.bmp"),
+         "big.bmp: the picture could not be written: cannot be written: File too large"},
+        {"", "thumbnail 3001.dat -o " + q(gone.string() + ".png"),
+         "x.png: the picture could not be written: cannot be written: No such file or directory"},
+        {"", "pictures " + q(model) + " -o " + q(gone.string() + ".bmp"),
+         "the picture could not be written: cannot be written: No such file or directory"},
+        {"", "partlist " + q(model) + " -o " + q(taken), "the part list could not be written: is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        CliResult r;
+        const std::string errFile = (dir / "stderr.txt").string();
+        r.status = runCommand(c.limit + "XDG_CONFIG_HOME=" + q(dir / "config") + " " + shellQuote(cliPath().string()) + " " +
+                                  c.args + " " + starter() + " 2>" + shellQuote(errFile),
+                              &r.out);
+        r.err = readFile(errFile);
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+// A session ended by SIGINT, SIGTERM or SIGHUP stops its post processor, ends as cancelled and
+// removes its private folder of buffer files.
+TEST_F(CliOutputTest, ExportEndedBySignalsLeavesNoBufferFolder) {
+    const fs::path out = dir / "out", tmp = dir / "tmp", started = dir / "started";
+    fs::create_directories(out);
+    fs::create_directories(tmp);
+    const fs::path slow = dir / "slow.sh";
+    writeFile(slow, "#!/bin/sh\ntouch " + q(started) + "\nexec sleep 30\n");
+    fs::permissions(slow, fs::perms::owner_all);
+    for (const char* signal : {"INT", "TERM", "HUP"}) {
+        fs::remove(started);
+        std::string status;
+        runCommand("TMPDIR=" + q(tmp) + " XDG_CONFIG_HOME=" + q(dir / "config") + " " + shellQuote(cliPath().string()) +
+                       " export " + q(model) + " --dir " + q(out) + " --range 1 --post " + q(slow) + " " + starter() +
+                       " >/dev/null 2>&1 & pid=$!; n=0; while [ ! -e " + q(started) +
+                       " ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); done; kill -" + signal +
+                       " $pid; wait $pid; echo $?",
+                   &status);
+        EXPECT_EQ(status, "130\n") << signal;
+        EXPECT_TRUE(fs::is_empty(tmp)) << signal << ": the buffer folder is left behind";
+    }
+}
+
 std::string sharedLibraryOption() { return "--library " + shellQuote(sharedLibrary().string()); }
 
 // The X-wing's part list counts every reference the file holds, and its CSV has one line per

@@ -116,7 +116,7 @@ TEST(PackedPartListTest, TheTieInterceptorsParts) {
     std::vector<std::string> rows = outputLines(csv.out);
     const std::set<std::string> listed(rows.begin() + 1, rows.end());
     const std::set<std::string> expected = {
-        "4733,0,1,Black",  "3070bps3,379,1,Sand_Blue", "4740,379,1,Sand_Blue", "4740,47,1,Trans-White",
+        "4733,0,1,Black",  "3070bps3,379,1,Sand_Blue", "4740,379,1,Sand_Blue", "4740,47,1,Trans_Clear",
         "4623,0,2,Black",  "4871,0,2,Black",           "4589,0,4,Black",       "2555,0,8,Black",
         "3069b,0,4,Black", "30374,72,4,Dark_Bluish_Grey", "41769,0,2,Black",   "41770,0,2,Black",
     };

@@ -96,22 +96,41 @@ TEST(CliPartsTest, Errors) {
     EXPECT_FALSE(fs::exists(fs::current_path() / "out.png"));
 }
 
-TEST(CliThumbnailTest, DrawsTheCellAsTheGridDoes) {
+TEST(CliThumbnailTest, DrawsTheCellAsTheGridDoesInTheEditorsPreviewColour) {
     PartsLibrary lib;
     const fs::path out = lib.dir / "cell.bmp";
-    const CliResult r = runCli(lib.dir, "thumbnail 3024.dat -o " + shellQuote(out.string()) + " --size 60 --color 4 " +
-                                            lib.option());
-    ASSERT_EQ(r.status, 0) << r.err;
-
+    const fs::path conf = lib.dir / "config" / "Kestrand" / "TALVO.conf";
+    struct Case {
+        const char* conf;  // the editor's settings file, null: none
+        const char* option;
+        int32_t colour;
+    };
+    const Case cases[] = {
+        {nullptr, "", 7},                                  // light grey without a setting
+        {"[Settings]\nPreviewColor=14\n", "", 14},        // the editor's setting
+        {"[Settings]\nPreviewColor=14\n", "--color 4", 4},  // the option wins
+        {"[Settings]\nPreviewColor=x\n", "", 7},
+    };
     LibraryContext context(lib.base);
     ElementList* part = partCache().acquire("3024.dat");
     ASSERT_NE(part, nullptr);
-    PreviewLook look = PreviewLook::thumbnail(context.settings);
-    look.colour = 4;
-    Renderer cell;
-    ASSERT_TRUE(drawThumbnail(cell, *part, context.settings.orientation(6), 60, look));
-    const std::vector<uint8_t> bytes = cell.image().bmpBytes();
-    EXPECT_EQ(readFile(out), std::string(bytes.begin(), bytes.end()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conf ? c.conf : "no settings");
+        fs::remove(conf);
+        if (c.conf) {
+            fs::create_directories(conf.parent_path());
+            writeFile(conf, c.conf);
+        }
+        const CliResult r = runCli(lib.dir, "thumbnail 3024.dat -o " + shellQuote(out.string()) + " --size 60 " +
+                                                c.option + " " + lib.option());
+        ASSERT_EQ(r.status, 0) << r.err;
+        PreviewLook look = PreviewLook::thumbnail(context.settings);
+        look.colour = c.colour;
+        Renderer cell;
+        ASSERT_TRUE(drawThumbnail(cell, *part, context.settings.orientation(6), 60, look));
+        const std::vector<uint8_t> bytes = cell.image().bmpBytes();
+        EXPECT_EQ(readFile(out), std::string(bytes.begin(), bytes.end()));
+    }
     context.cache.clearAll();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "cli_helpers.h"
 #include "png_reading.h"
@@ -142,6 +143,48 @@ TEST(CliRender, ThePictureIsTheSameOnAnyNumberOfThreads) {
     }
     EXPECT_EQ(pictures[0], pictures[1]);
     EXPECT_EQ(pictures[0], pictures[2]);
+}
+
+// Under address-space limits from too small to read the file to enough for everything, render
+// either draws the picture it draws without a limit (the split drawing falls back to drawing at
+// once when its recording does not fit) or names the file with "not enough memory": never an
+// abort or a bare std::bad_alloc.
+TEST(CliRender, UnderAMemoryLimitItDrawsOrSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the test allows";
+#else
+    TempDir dir;
+    {
+        std::ofstream big(dir / "lines.ldr");
+        for (int i = 0; i < 200000; ++i) big << "2 24 " << i % 50 << " 0 0 1 1 1\n";
+    }
+    const std::string model = shellQuote((dir / "lines.ldr").string());
+    const CliResult free = runCli(dir, "render " + model + " " + library() + " --size 80x60 --threads 1 -o " +
+                                           shellQuote((dir / "free.bmp").string()));
+    ASSERT_EQ(free.status, 0) << free.err;
+    int drawn = 0, refused = 0;
+    for (int limit = 40; limit <= 200; limit += 20) {
+        const fs::path out = dir / "limited.bmp";
+        fs::remove(out);
+        CliResult r;
+        const std::string errFile = (dir / "stderr.txt").string();
+        r.status = runCommand("ulimit -v " + std::to_string(limit * 1024) + "; " + shellQuote(cliPath().string()) +
+                              " render " + model + " " + library() + " --size 80x60 --threads 4 -o " +
+                              shellQuote(out.string()) + " 2>" + shellQuote(errFile));
+        r.err = readFile(errFile);
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << limit << " MB: " << r.status << " " << r.err;
+        EXPECT_EQ(r.err.find("std::bad_alloc"), std::string::npos) << r.err;
+        if (r.status == 0) {
+            ++drawn;
+            EXPECT_EQ(readFile(out), readFile(dir / "free.bmp")) << limit << " MB";
+        } else {
+            ++refused;
+            EXPECT_NE(r.err.find("lines.ldr: there is not enough memory"), std::string::npos) << limit << " MB: " << r.err;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "the largest limit is enough";
+    EXPECT_GT(refused, 0) << "the smallest limit is too small";
+#endif
 }
 
 TEST(CliRender, DefaultSizeIsThatOfAPane) {

@@ -49,7 +49,7 @@ TEST(CliWriteTest, UnreadableLinesAreSkippedOrRefused) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "talvo-cli: " + in + ":2: unreadable line skipped\ntalvo-cli: " + in +
                          ":4: unreadable line skipped\n");
-    EXPECT_EQ(readFile(out), "0 STEP\r\n2 24 0 0 0 1 1 1\r\n0\r\n");
+    EXPECT_EQ(readFile(out), "0 STEP\r\n7 bad\r\n2 24 0 0 0 1 1 1\r\n0STEP\r\n0\r\n");  // kept as read
 
     writeFile(out, "previous");
     r = runCli(dir, "write --strict " + shellQuote(in) + " -o " + shellQuote(out));
@@ -102,6 +102,59 @@ TEST(CliWriteTest, UsageErrors) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("library folder"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
+}  // namespace talvo::test
+
+namespace talvo::test {
+namespace {
+
+// Files as other programs write them: info counts what they hold and write gives back every
+// line (CR LF line ends, no byte-order mark, "0" after each model).
+TEST(CliWriteTest, FilesOfOtherProgramsComeBackWithEveryLine) {
+    const std::string brick = "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat";
+    struct Case {
+        const char* what;
+        std::string text, written;
+        const char* types;  // of the first model, as info prints them
+        const char* unreadable;
+    };
+    const Case cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" + brick + "\n" + brick + "\n", brick + "\r\n" + brick + "\r\n0\r\n",
+         "PART 2", "none"},
+        {"a byte-order mark before a FILE line",
+         "\xEF\xBB\xBF" "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\n0 FILE b.ldr\n" + brick + "\n",
+         "0 FILE a.ldr\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\r\n0\r\n0 FILE b.ldr\r\n" + brick + "\r\n0\r\n", "PART 1",
+         "none"},
+        {"CR line ends", "0 Old\r" + brick + "\r" + brick + "\r", "0 Old\r\n" + brick + "\r\n" + brick + "\r\n0\r\n",
+         "PART 2, COMMENT 1", "none"},
+        {"a lone CR in CR LF", brick + "\r0 STEP\r\n" + brick + "\r\n",
+         brick + "\r\n0 STEP\r\n" + brick + "\r\n0\r\n", "PART 2, STEP 1", "none"},
+        {"NOFILE", "0 FILE a.ldr\r\n" + brick + "\r\n0 NOFILE\r\n" + brick + "\r\n0 FILE b.ldr\r\n0 STEP\r\n",
+         "0 FILE a.ldr\r\n" + brick + "\r\n0\r\n0 NOFILE\r\n" + brick + "\r\n0 FILE b.ldr\r\n0 STEP\r\n0\r\n",
+         "PART 1", "none"},
+        {"unreadable lines", "0 ROTSTEP x\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 3001.dat\r\n1 4.5 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\r\n" +
+                                 brick + "\r\n",
+         "0 ROTSTEP x\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 3001.dat\r\n1 4.5 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\r\n" + brick +
+             "\r\n0\r\n",
+         "PART 1", "IN:1 IN:2 IN:3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string in = (dir / "in.ldr").string(), out = (dir / "out.ldr").string();
+        writeFile(in, c.text);
+        CliResult r = runCli(dir, "write " + shellQuote(in) + " -o " + shellQuote(out) + " --library " +
+                                      shellQuote(TALVO_STARTER_LIBRARY));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readFile(out), c.written);
+        r = runCli(dir, "info " + shellQuote(in) + " --library " + shellQuote(TALVO_STARTER_LIBRARY));
+        std::string unreadable = c.unreadable;
+        for (size_t at; (at = unreadable.find("IN")) != std::string::npos;) unreadable.replace(at, 2, in);
+        EXPECT_NE(r.out.find(std::string("  types: ") + c.types + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("unreadable: " + unreadable + "\n"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstring>
 #include <optional>
 
@@ -52,8 +54,8 @@ TEST(LibraryColorLine, FieldsOfGoodAndBrokenLines) {
          {1, 2, 3, 255}, {1, 2, 3, 255}, "X"},
         {"a name of 10 KB is cut to 40", "0 !COLOUR " + longName + " CODE 80 VALUE #000000 EDGE 0", true, 80, 0,
          {0, 0, 0, 255}, {0, 0, 0, 255}, std::string(40, 'N')},
-        {"codes below 64 keep the table", "0 !COLOUR Black CODE 0 VALUE #1B2A34 EDGE #2B2B2B", false},
-        {"code 63", "0 !COLOUR C CODE 63 VALUE #1B2A34 EDGE 0", false},
+        {"code 0", "0 !COLOUR Black CODE 0 VALUE #1B2A34 EDGE #2B2B2B", true, 0, 0x22B2B2B, {27, 42, 52, 255},
+         {27, 42, 52, 255}, "Black"},
         {"a code beyond 32 bits", "0 !COLOUR C CODE 4294967296 VALUE #1B2A34 EDGE 0", false},
         {"a code beyond the signed numbers", "0 !COLOUR C CODE 2147483648 VALUE #1B2A34 EDGE 0", false},
         {"an edge code beyond 32 bits", "0 !COLOUR C CODE 80 VALUE #1B2A34 EDGE 99999999999", false},
@@ -86,6 +88,31 @@ TEST(LibraryColorLine, FieldsOfGoodAndBrokenLines) {
         EXPECT_EQ(got.primary, c.primary);
         EXPECT_EQ(got.secondary, c.secondary);
         EXPECT_EQ(got.name, c.name);
+    }
+}
+
+TEST(LibraryColorLine, GlitterAndSpeckleGiveTheirColourAndShareOfTheTile) {
+    const char* const head = "0 !COLOUR G CODE 114 VALUE #DF6695 EDGE #B9275F ALPHA 128 MATERIAL ";
+    const std::tuple<const char*, int, Rgba> cases[] = {
+        {"GLITTER VALUE #B92790 FRACTION 0.17 VFRACTION 0.2 SIZE 1", 11, {0xB9, 0x27, 0x90, 255}},
+        {"SPECKLE VALUE #AB6038 FRACTION 0.4 MINSIZE 1 MAXSIZE 3", 26, {0xAB, 0x60, 0x38, 255}},
+        {"GLITTER VALUE #FFFFFF FRACTION 0.001", 1, {255, 255, 255, 255}},  // at least one pixel
+        {"GLITTER VALUE #FFFFFF FRACTION 1", 64, {255, 255, 255, 255}},
+        // No sparkle: another material, a fraction of nothing or beyond 1, a part missing.
+        {"CHROME", 0, {}},
+        {"GLITTER VALUE #FFFFFF FRACTION 0", 0, {}},
+        {"GLITTER VALUE #FFFFFF FRACTION 1.5", 0, {}},
+        {"GLITTER VALUE #FFFFFF FRACTION 0,2", 0, {}},
+        {"GLITTER FRACTION 0.2", 0, {}},
+        {"SPECKLE VALUE #FFFFFF", 0, {}},
+    };
+    for (const auto& [material, share, sparkle] : cases) {
+        SCOPED_TRACE(material);
+        LibraryColor c;
+        ASSERT_TRUE(parseLibraryColorLine(std::string(head) + material, c));
+        EXPECT_EQ(c.primary, (Rgba{0xDF, 0x66, 0x95, 255}));
+        EXPECT_EQ(c.sparkleShare, share);
+        EXPECT_EQ(c.sparkle, sparkle);
     }
 }
 
@@ -156,7 +183,8 @@ TEST_F(LibraryColorLookup, NumbersTheTableLeavesUnusedAndThoseFrom256UpTakeTheLi
     };
     const Case cases[] = {
         {71, "Light_Bluish_Grey", grey, grey},
-        {47, "Trans-White", {255, 255, 255, 255}, kSeeThrough},  // below 64: the table's
+        {47, "Trans_Clear", {252, 252, 252, 255}, kSeeThrough},  // below 64 too
+        {46, "Trans-Yellow", {240, 196, 0, 255}, kSeeThrough},  // what the library leaves out: the table's
         {256, "Rubber_Black", darkGrey, darkGrey},              // instead of black mixed with black
         {10375, "Trans_Black", darkGrey, kSeeThrough},
         {257, "Custom Color", {34, 34, 34, 255}, {0, 51, 178, 255}},  // not defined: mixed as before
@@ -175,7 +203,8 @@ TEST_F(LibraryColorLookup, NumbersTheTableLeavesUnusedAndThoseFrom256UpTakeTheLi
     EXPECT_EQ(resolveColor(24, 71, defaults), 0x2333333);
     EXPECT_EQ(resolveColor(24, 256, defaults), 72);
     EXPECT_EQ(resolveColor(24, 257, defaults), 8) << "the edge of black, as before";
-    EXPECT_EQ(resolveColor(24, 47, defaults), 8);
+    EXPECT_EQ(resolveColor(24, 47, defaults), 0x2C9C9C9);
+    EXPECT_EQ(resolveColor(24, 46, defaults), 8);
 }
 
 TEST_F(LibraryColorLookup, AModelsOwnColourAndTheUsersDefaultOfTheSameNumberWin) {
@@ -188,6 +217,11 @@ TEST_F(LibraryColorLookup, AModelsOwnColourAndTheUsersDefaultOfTheSameNumberWin)
 
     std::strcpy(defaults[71].name, "Saved");
     EXPECT_EQ(colorName(defaults, 71), "Saved");
+    // The user's own colour 0..63 (TALVO.cfg differing from the built-in table) wins too.
+    defaults[47].primary = {1, 2, 3, 255};
+    EXPECT_EQ(colorName(defaults, 47), "Trans-White");
+    EXPECT_EQ(colorChannels(defaults, 47).primary, (Rgba{1, 2, 3, 255}));
+    defaults[47] = ColorTable::builtIn()[47];
     // Library colours are never written into a model.
     std::string out;
     ElementList plain;
@@ -229,6 +263,47 @@ TEST_F(LibraryColorLookup, FacesOfALibraryColourAreDrawnSolid) {
         for (int x = 12; x < 28; ++x) ASSERT_EQ(scene.at(x, y), (DibImage::Bgr{150, 150, 150})) << x << "," << y;
 }
 
+// A speckled face takes the sparkle colour on its share of every 8 x 8 tile, the same pixels
+// each time it is drawn; a see-through glitter keeps its see-through pixels between them.
+TEST(SparkledColours, FacesTakeTheSparkleColourOnTheirShareOfEveryTileInAFixedPattern) {
+    LibraryColors library = LibraryColors::parse(
+        "0 !COLOUR Speckle CODE 75 VALUE #000000 EDGE #AB6038 MATERIAL SPECKLE VALUE #AB6038 FRACTION 0.25\n"
+        "0 !COLOUR Glitter CODE 114 VALUE #DF6695 EDGE #B9275F ALPHA 128 MATERIAL GLITTER VALUE #00FF00 FRACTION "
+        "0.125\n");
+    ScopedContext scope{Context{nullptr, nullptr, nullptr, nullptr, nullptr, &library}};
+    struct Case {
+        int colour;
+        DibImage::Bgr sparkle, base;
+        int sparkles, bases;  // in the 4 tiles of 16 x 16 .. 31 x 31
+    };
+    const Case cases[] = {
+        {75, {0x38, 0x60, 0xAB}, {0, 0, 0}, 64, 192},
+        {114, {0, 255, 0}, {0x95, 0x66, 0xDF}, 32, 128},  // the sparkles in see-through places first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        std::vector<DibImage::Bgr> first;
+        for (int run = 0; run < 2; ++run) {
+            test::DrawingScene scene;
+            ElementList& m = scene.model(test::frontQuad(c.colour, 4, 4, 44, 44));
+            scene.begin();
+            scene.draw(m);
+            int sparkles = 0, bases = 0;
+            std::vector<DibImage::Bgr> pixels;
+            for (int y = 16; y < 32; ++y)
+                for (int x = 16; x < 32; ++x) {
+                    pixels.push_back(scene.at(x, y));
+                    sparkles += scene.at(x, y) == c.sparkle;
+                    bases += scene.at(x, y) == c.base;
+                }
+            EXPECT_EQ(sparkles, c.sparkles);
+            EXPECT_EQ(bases, c.bases);
+            if (run == 0) first = pixels;
+            else EXPECT_TRUE(pixels == first) << "the same pixels every time";
+        }
+    }
+}
+
 TEST(SharedLibraryColors, TheSharedLibrarysColoursAsTheEditorShowsThem) {
     if (test::sharedLibrary().empty()) GTEST_SKIP() << "../shared/ldraw is not there";
     LibraryColors library = LibraryColors::fromLibrary(test::sharedLibrary());
@@ -242,7 +317,17 @@ TEST(SharedLibraryColors, TheSharedLibrarysColoursAsTheEditorShowsThem) {
     EXPECT_EQ(colorName(defaults, 320), "Dark_Red");
     EXPECT_EQ(colorChannels(defaults, 320).primary, (Rgba{0x72, 0x00, 0x12, 255}));
     EXPECT_EQ(colorName(defaults, 383), "Chrome_Silver");
-    EXPECT_EQ(colorName(defaults, 47), "Trans-White");
+    // Numbers 0 to 63 take the library's colours as every LDraw program shows them.
+    const std::tuple<int32_t, const char*, Rgba> table[] = {
+        {0, "Black", {0x1B, 0x2A, 0x34, 255}},  {1, "Blue", {0x1E, 0x5A, 0xA8, 255}},
+        {4, "Red", {0xB4, 0x00, 0x00, 255}},    {14, "Yellow", {0xFA, 0xC8, 0x0A, 255}},
+        {7, "Light_Grey", {0x8A, 0x92, 0x8D, 255}},
+    };
+    for (const auto& [n, name, primary] : table) {
+        EXPECT_EQ(colorName(defaults, n), name) << n;
+        EXPECT_EQ(colorChannels(defaults, n).primary, primary) << n;
+    }
+    EXPECT_EQ(colorName(defaults, 47), "Trans_Clear");
     EXPECT_EQ(colorChannels(defaults, 47).secondary, kSeeThrough);
 }
 

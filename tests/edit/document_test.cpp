@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "dialog_ui.h"
+#include "common/user_folders.h"
 #include "edit/document.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
@@ -68,7 +69,7 @@ TEST_F(DocumentTest, NewDocument) {
     EXPECT_EQ(doc.editSubMode(), kPlaceMode);
     EXPECT_EQ(doc.currentStep(), -1);
     EXPECT_FALSE(doc.isModified());
-    EXPECT_EQ(view.hints.back(), HintNewContent);
+    EXPECT_EQ(view.hints.back(), HintNewContent | HintNewFile);
 
     ctx.ui.yesNoCancel = {Answer::Cancel};
     doc.markModified();
@@ -86,7 +87,8 @@ TEST_F(DocumentTest, SaveAsksForANameWhenNeeded) {
     EXPECT_EQ(r.title, "Save Model");
     EXPECT_EQ(r.defaultExtension, "dat");
     EXPECT_EQ(r.fileName, "Untitled");
-    EXPECT_EQ(r.folder, dir.path().string());
+    // The folder last chosen is the library's here: the dialog starts outside it.
+    EXPECT_EQ(r.folder, dialogStartFolder({}, dir.path()).string());
     EXPECT_EQ(readFile(dir / "house.dat"),
               "0 Untitled\r\n0 Name: house.dat\r\n0 Author: Ann\r\n0 Unofficial Model\r\n0\r\n");
     EXPECT_EQ(doc.title(), "house.dat");
@@ -221,10 +223,25 @@ TEST_F(DocumentTest, OpenNamesASingleModelAfterTheFile) {
     EXPECT_FALSE(doc.editMode());  // EditOnLoad off: view mode at step 1
     EXPECT_EQ(doc.currentStep(), 1);
     EXPECT_EQ(doc.drawnStep(), -1);
-    EXPECT_EQ(view.hints.back(), HintNewContent);
+    EXPECT_EQ(view.hints.back(), HintNewContent | HintNewFile);
 
     EXPECT_TRUE(doc.openFile((dir / "car.ldr").string()));  // recent files, command line
-    EXPECT_EQ(view.hints.back(), HintNewContent | HintSkipNext);
+    EXPECT_EQ(view.hints.back(), HintNewContent | HintSkipNext | HintNewFile);
+}
+
+// The file dialogs start beside the document's file, else in the folder last chosen, but never
+// inside the library.
+TEST_F(DocumentTest, FileDialogsStartBesideTheDocumentOutsideTheLibrary) {
+    TempDir work;
+    ASSERT_TRUE(openText("m.ldr", "0 Model\n"));  // in the library's folder
+    const std::string outside = dialogStartFolder({}, dir.path()).string();
+    EXPECT_EQ(doc.dialogFolder(), outside);
+    ctx.settings.savePath = work.path().string();
+    EXPECT_EQ(doc.dialogFolder(), work.path().string()) << "the folder last chosen";
+    ctx.ui.files = {(work / "away.ldr").string()};
+    ASSERT_TRUE(doc.save(true));
+    ctx.settings.savePath = (dir / "parts").string();
+    EXPECT_EQ(doc.dialogFolder(), work.path().string()) << "beside the document";
 }
 
 TEST_F(DocumentTest, AFailedOpenKeepsNoPath) {
@@ -250,7 +267,7 @@ TEST_F(DocumentTest, AFailedOpenKeepsNoPath) {
     // A read answered No leaves one empty, unnamed model and no path: Save must ask.
     ctx.ui.yesNo = {false};
     EXPECT_FALSE(openText("broken.dat", "0 Broken\n7 bad\n"));
-    EXPECT_TRUE(ctx.ui.shownMessage(kReadFailed));
+    EXPECT_TRUE(ctx.ui.shownMessage(std::string(kReadFailed) + "\n" + (dir / "broken.dat").string())) << "the message names the file";
     EXPECT_EQ(doc.path(), "");
     EXPECT_EQ(doc.title(), "Untitled");
     ASSERT_EQ(doc.models().countModels(), 1u);
@@ -314,6 +331,23 @@ TEST_F(DocumentTest, NamesTypedInAreLookedForBesideTheDocument) {
     ASSERT_NE(added->definition, nullptr);
     EXPECT_EQ(added->definition->count(), 1u);
     EXPECT_FALSE(ctx.cache.wasMissing("local.dat"));
+}
+
+TEST_F(DocumentTest, AddPartOfAMovedFileAddsThePartItMovedTo) {
+    writeFile(dir / "parts" / "old.dat", "0 ~Moved to 3001\n");
+    writeFile(dir / "parts" / "older.dat", "0 ~Moved to old\n");
+    writeFile(dir / "parts" / "loop.dat", "0 ~Moved to loop\n");
+    ASSERT_TRUE(openText("m.ldr", "0 Model\n"));
+    doc.setEditMode(kPlaceMode);
+    const struct {
+        const char* typed;
+        const char* added;
+    } cases[] = {{"old.dat", "3001.dat"}, {"older.dat", "3001.dat"}, {"loop.dat", "loop.dat"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(doc.addPartByName(c.typed)) << c.typed;
+        const ModelElement* added = doc.activeModel().at(static_cast<int>(doc.activeModel().count()) - 1);
+        EXPECT_EQ(added->text, c.added) << c.typed;
+    }
 }
 
 TEST_F(DocumentTest, StepNavigationInViewMode) {
@@ -558,6 +592,20 @@ TEST_F(DocumentTest, PartUpgradeAfterReading) {
         }
         EXPECT_EQ(doc.isModified(), c.modified);
     }
+    // An answer with "Don't ask again" ticked becomes the setting: the next file is not asked.
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        ctx.settings.autoPartUpgrade = 1;
+        ctx.ui.questions.clear();
+        ctx.ui.yesNo = {yes};
+        ctx.ui.dontAsk = {true};
+        ASSERT_TRUE(doc.readDocument(model, (dir / "m.dat").string()));
+        EXPECT_EQ(ctx.settings.autoPartUpgrade, yes ? 2 : 0);
+        ASSERT_TRUE(doc.readDocument(model, (dir / "m.dat").string()));
+        EXPECT_EQ(ctx.ui.questions.size(), 1u);
+        EXPECT_EQ(doc.activeModel().at(0)->text, yes ? "3001.dat" : "old.dat");
+    }
+    ctx.settings.autoPartUpgrade = 2;
     // A part whose new number is not in the library keeps its file, and the document is
     // modified all the same (what could be upgraded was).
     ctx.ui.messages.clear();

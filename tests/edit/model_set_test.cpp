@@ -70,6 +70,53 @@ TEST_F(ModelSetTest, PlainFileIsOneUnnamedModelWrittenWithoutFraming) {
     EXPECT_EQ(ctx.index.count(kCategoryDocument), 0u);  // a single model is never registered
 }
 
+TEST(FileLineTest, WhatBeginsLinesOfNoModel) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0 NOFILE", true},      {"0 NOFILE trailing words", true}, {"0\tNOFILE", true},
+        {"0 !DATA tex.png", true}, {"0 !DATA", false},              {"0 NOFILEX", false},
+        {"0 nofile", false},     {"0NOFILE", false},                {"0 !DATAX y", false},
+        {"1 NOFILE", false},
+    };
+    for (const auto& [line, starts] : cases) EXPECT_EQ(startsKeptBlock(line), starts) << line;
+}
+
+TEST_F(ModelSetTest, LinesOfNoModelAreKeptInTheirPlaceAndNotRead) {
+    // What follows 0 NOFILE up to the next FILE or !DATA line belongs to no model; a !DATA block
+    // runs to the next FILE, NOFILE or !DATA line. Both come back as they were read.
+    const std::string text = "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\n0 NOFILE\n"
+                             "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n  7 not read  \n\n"
+                             "0 FILE b.ldr\n2 24 0 0 0 1 1 1\n0 !DATA tex.png\n0 !: iVBORw0KGgo=\n"
+                             "0 FILE 3001.dat\n0 NOFILE\n";
+    ASSERT_TRUE(read(text));
+    EXPECT_TRUE(report.unreadableLines.empty());
+    EXPECT_TRUE(ctx.ui.questions.empty());
+    ASSERT_EQ(set.countModels(), 3u);
+    EXPECT_EQ(model(0).count(), 1u);  // the brick after NOFILE is not a part of a.ldr
+    EXPECT_EQ(model(1).count(), 1u);
+    EXPECT_EQ(model(2).count(), 0u);
+    EXPECT_EQ(written(), "0 FILE a.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.ldr\n0\n0 NOFILE\n"
+                         "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n  7 not read  \n\n"
+                         "0 FILE b.ldr\n2 24 0 0 0 1 1 1\n0\n0 !DATA tex.png\n0 !: iVBORw0KGgo=\n"
+                         "0 FILE 3001.dat\n0\n0 NOFILE\n");
+    // Written again, the same bytes.
+    const std::string once = written();
+    ASSERT_TRUE(read(once));
+    EXPECT_EQ(written(), once);
+}
+
+TEST_F(ModelSetTest, LinesOfNoModelBeforeTheFirstSectionStayFirst) {
+    const std::string text = "0 !DATA a.png\n0 !: AAAA\n0 FILE a.ldr\n2 24 0 0 0 1 1 1\n";
+    ASSERT_TRUE(read(text));
+    ASSERT_EQ(set.countModels(), 1u);
+    EXPECT_EQ(model(0).name(), "a.ldr");
+    EXPECT_EQ(written(), "0 !DATA a.png\n0 !: AAAA\n2 24 0 0 0 1 1 1\n0\n");
+    // After a plain model's lines they follow it.
+    ASSERT_TRUE(read("2 24 0 0 0 1 1 1\n0 NOFILE\n2 24 0 0 0 1 1 1\n", "plain.ldr"));
+    ASSERT_EQ(set.countModels(), 1u);
+    EXPECT_EQ(model(0).count(), 1u);
+    EXPECT_EQ(written(), "2 24 0 0 0 1 1 1\n0\n0 NOFILE\n2 24 0 0 0 1 1 1\n");
+}
+
 TEST_F(ModelSetTest, SectionsBecomeModelsAndReferencesReachLaterSections) {
     // Lines before the first FILE line belong to the first model, which takes that line's name.
     // The sub-model 3001.dat hides the library part of that name, even before its section.
@@ -164,7 +211,12 @@ TEST_F(ModelSetTest, UnreadableLinesAskOnceWithTheLineOfTheWholeFile) {
     ASSERT_EQ(ctx.ui.questions.size(), 1u);
     EXPECT_EQ(ctx.ui.questions[0], "Error in " + (dir / "model.mpd").string() + " at line 5!\nContinue loading?");
     EXPECT_EQ(report.unreadableLines, (std::vector<unsigned long>{5, 7}));
-    EXPECT_EQ(model(1).count(), 1u);  // rejected lines are dropped
+    // Rejected lines are kept in their places and written back as read.
+    ASSERT_EQ(model(1).count(), 3u);
+    EXPECT_EQ(model(1).at(0)->type, TYPE_UNREADABLE);
+    std::string out;
+    ASSERT_TRUE(set.writeFile(out));
+    EXPECT_EQ(out, "0 FILE a.ldr\n0 ok\n0\n0 FILE b.ldr\n7 bad\n2 24 0 0 0 1 1 1\n7 worse\n0\n");
 
     ctx.ui.questions.clear();
     ctx.ui.yesNo = {false};
@@ -200,19 +252,44 @@ TEST_F(ModelSetTest, RecursiveSubModelsAreUnlinkedWithAMessage) {
     EXPECT_EQ(part(0, 0).definition, &model(1));
 }
 
-TEST_F(ModelSetTest, NestingTooDeepForTheWalksCountsAsRecursion) {
+// A chain of sub-models "m0.ldr" ... "m<depth>.ldr", each placing the next, the last a line.
+std::string chainOfSubModels(int depth) {
     std::string text;
-    const int depth = PartCache::kMaxNesting + 5;
     for (int i = 0; i < depth; ++i)
         text += "0 FILE m" + std::to_string(i) + ".ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 m" + std::to_string(i + 1) + ".ldr\n";
-    text += "0 FILE m" + std::to_string(depth) + ".ldr\n2 24 0 0 0 1 1 1\n";
-    ASSERT_TRUE(read(text));
+    return text + "0 FILE m" + std::to_string(depth) + ".ldr\n2 24 0 0 0 1 1 1\n";
+}
+
+TEST_F(ModelSetTest, OnlyALoopIsRecursionAndNestingTooDeepIsCutWhereItGoesDeeper) {
+    // Long chains without a loop are no recursion.
+    for (int depth : {98, 2000}) {
+        ctx.ui.messages.clear();
+        ASSERT_TRUE(read(chainOfSubModels(depth)));
+        EXPECT_TRUE(ctx.ui.messages.empty()) << depth;
+        EXPECT_EQ(part(0, 0).definition, &model(1)) << depth;
+        EXPECT_EQ(model(0).size().x, 1) << depth;  // the line at the bottom is reached
+    }
+    // Deeper than the bound: the reference where it goes deeper is cut, with its own message.
+    const int deep = kMaxDocumentNesting + 10;
+    ctx.ui.messages.clear();
+    ASSERT_TRUE(read(chainOfSubModels(deep)));
+    ASSERT_EQ(ctx.ui.messages.size(), 1u);
+    EXPECT_EQ(ctx.ui.messages[0].text, nestingTooDeepMessage((dir / "model.mpd").string()));
+    EXPECT_FALSE(ctx.ui.shownMessage(kRecursionMessage));
+    EXPECT_EQ(part(0, 0).definition, &model(1));  // what is within the bound still draws
+    EXPECT_EQ(part(kMaxDocumentNesting, 0).definition, nullptr);
+    EXPECT_NE(part(kMaxDocumentNesting + 1, 0).definition, nullptr);
+    EXPECT_FALSE(set.hasRecursion());
+    // A loop at the end of a chain too long to walk is still a loop.
+    ctx.ui.messages.clear();
+    ASSERT_TRUE(read(chainOfSubModels(deep) + "1 4 0 0 0 1 0 0 0 1 0 0 0 1 m" + std::to_string(deep - 1) + ".ldr\n"));
     EXPECT_TRUE(ctx.ui.shownMessage(kRecursionMessage));
 }
 
 // Files beside the model that nest deeper than the cache follows, or include each other, are
-// cut where the cache stops, and the reading says so as it does for sub-models.
-TEST_F(ModelSetTest, FilesBesideTheModelNestingTooDeepAreReportedAsRecursion) {
+// cut where the cache stops, and the reading says so as it does for sub-models: a loop as
+// recursion, a chain too deep in its own words.
+TEST_F(ModelSetTest, FilesBesideTheModelNestingTooDeepOrInALoopAreReported) {
     const int depth = PartCache::kMaxNesting + 5;
     for (int i = 0; i < depth; ++i)
         writeFile(dir / ("c" + std::to_string(i) + ".dat"),
@@ -220,10 +297,13 @@ TEST_F(ModelSetTest, FilesBesideTheModelNestingTooDeepAreReportedAsRecursion) {
     writeFile(dir / ("c" + std::to_string(depth) + ".dat"), "2 24 0 0 0 1 1 1\n");
     writeFile(dir / "a.dat", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 b.dat\n");
     writeFile(dir / "b.dat", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n");
-    for (const char* first : {"c0.dat", "a.dat", "c0.dat"}) {  // the chain again, from the cache
+    for (const char* first : {"c0.dat", "a.dat", "c0.dat", "a.dat"}) {  // again, from the cache
         ctx.ui.messages.clear();
         ASSERT_TRUE(read(std::string("1 4 0 0 0 1 0 0 0 1 0 0 0 1 ") + first + "\n", "model.ldr"));
-        EXPECT_TRUE(ctx.ui.shownMessage(kRecursionMessage)) << first;
+        const bool loop = first[0] == 'a';
+        ASSERT_EQ(ctx.ui.messages.size(), 1u) << first;
+        EXPECT_EQ(ctx.ui.messages[0].text, loop ? kRecursionMessage : nestingTooDeepMessage((dir / "model.ldr").string()))
+            << first;
         EXPECT_TRUE(report.missingFiles.empty());
     }
     ctx.ui.messages.clear();

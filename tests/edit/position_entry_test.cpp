@@ -74,9 +74,11 @@ TEST(PositionEntry, OkChecksTheAngleAndReadsTheCheckedRotation) {
     for (const char* bad : {"", "1,5", "abc", "1e999", "nan"}) EXPECT_FALSE(readNumberField(bad, v)) << bad;
 }
 
-// Angles beyond a whole turn either way wrap instead of being refused; only what is no number is.
+// Typed angles are taken from -360 to 360; a turn dragged in the preview wraps into that range.
 TEST(PositionEntry, RotationAnglesAndTheirPreview) {
-    EXPECT_EQ(checkRotationAngles(Vec3(1000, -1000, 0)), "");
+    for (const Vec3& taken : {Vec3(360, -360, 0), Vec3(45.5, -0.5, 359.99)}) EXPECT_EQ(checkRotationAngles(taken), "");
+    for (const Vec3& refused : {Vec3(370, 0, 0), Vec3(0, -360.5, 0), Vec3(0, 0, 1000)})
+        EXPECT_EQ(checkRotationAngles(refused), "Please enter a number between -360 and 360.") << refused.x;
     EXPECT_EQ(checkRotationAngles(Vec3(0, std::nan(""), 0)), kEnterNumber);
     struct Case {
         double in, out;
@@ -125,6 +127,24 @@ TEST(PositionEntry, AbsoluteOffShowsTheOriginAndOnlyChangedValuesApply) {
 
 // A matrix typed by hand that mirrors or scales gives a vector and an angle, never NaN, and is
 // said to be no rotation.
+// OK takes a matrix that mirrors or scales, and refuses one that flattens the part into nothing
+// or makes it enormous.
+TEST(PositionEntry, OkRefusesAMatrixThatCannotPlaceAPart) {
+    struct Case {
+        const char* text;
+        const char* problem;  // the start of the message, "" when accepted
+    };
+    for (const Case c : {Case{"-1 0 0 0 1 0 0 0 1", ""}, Case{"2 0 0 0 2 0 0 0 2", ""}, Case{"1e6 0 0 0 1 0 0 0 1", ""},
+                         Case{"0 0 0 0 0 0 0 0 0", "This matrix flattens the part"},
+                         Case{"5 5 5 5 5 5 5 5 5", "This matrix flattens the part"},
+                         Case{"1e30 0 0 0 1e30 0 0 0 1e30", "This matrix makes the part more than a million"}}) {
+        PositionEntry e = PositionEntry::start(nullptr);
+        e.setUseMatrix(true);
+        e.matrixText = c.text;
+        EXPECT_EQ(e.accept().substr(0, std::string(c.problem).size()), c.problem) << c.text;
+    }
+}
+
 TEST(PositionEntry, AMatrixThatIsNoRotationIsSaidSo) {
     PositionEntry e = PositionEntry::start(nullptr);
     struct Case {

@@ -16,6 +16,20 @@ TEST(MathTest, FromAxisAngleQuarterTurnAboutY) {
     expectMatNear(fromAxisAngle({0, 2, 0}, 90), fromAxisAngle({0, 1, 0}, 90), 0);
 }
 
+TEST(MathTest, InverseUndoesTurnsMirrorsAndScalesAndASingularMatrixGivesTheIdentity) {
+    for (const Mat3& m : {Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0), Mat3(1, 0, 0, 0, -1, 0, 0, 0, 1), Mat3(40, 0, 0, 0, 24, 0, 0, 0, 20),
+                          fromAngles(23, 45, 10)}) {
+        expectMatNear(inverse(m) * m, Mat3());
+        expectMatNear(m * inverse(m), Mat3());
+    }
+    EXPECT_TRUE(inverse(Mat3(1, 2, 3, 2, 4, 6, 0, 0, 1)).isIdentity());
+    const Vec3 n = normalized(Vec3(0, -3, 4));
+    EXPECT_DOUBLE_EQ(n.y, -0.6);
+    EXPECT_DOUBLE_EQ(n.z, 0.8);
+    EXPECT_EQ(normalized(Vec3()), Vec3()) << "no direction for the zero vector";
+    EXPECT_EQ(cross(Vec3(1, 0, 0), Vec3(0, 1, 0)), Vec3(0, 0, 1));
+}
+
 TEST(MathTest, FromAxisAngleNearZeroGivesExactIdentity) {
     EXPECT_TRUE(fromAxisAngle({0, 1, 0}, 0.000005).isIdentity());
     EXPECT_TRUE(fromAxisAngle({0.000001, 0, 0}, 90).isIdentity());
@@ -59,6 +73,23 @@ TEST(MathTest, HalfTurnAxisRebuildsTheMatrix) {
     const Mat3 m = fromAxisAngle({0, 1, 1}, 180);
     const AxisAngle r = toAxisAngle(m);
     expectMatNear(fromAxisAngle(r.axis, r.angle), m, 1e-9);
+}
+
+TEST(MathTest, ToAnglesGivesBackTheRotationAndRefusesOtherMatrices) {
+    const Vec3 turns[] = {{0, 0, 0},   {90, 0, 0},    {0, 90, 0},   {0, 0, -90}, {30, 45, 60},
+                          {-170, 20, 5}, {10, 90, 0},  {0, -90, 0}, {180, 0, 0}, {45, 89.9, -30}};
+    for (const Vec3& t : turns) {
+        const Mat3 M = fromAngles(t.x, t.y, t.z);
+        const std::optional<Vec3> a = toAngles(M);
+        ASSERT_TRUE(a.has_value()) << t.x << " " << t.y << " " << t.z;
+        expectMatNear(fromAngles(a->x, a->y, a->z), M, 1e-9);
+        EXPECT_GE(a->y, -90);
+        EXPECT_LE(a->y, 90);
+    }
+    EXPECT_EQ(toAngles(Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0)), Vec3(0, 90, 0));
+    const Mat3 notRotations[] = {Mat3(-1, 0, 0, 0, 1, 0, 0, 0, 1), Mat3(2, 0, 0, 0, 2, 0, 0, 0, 2),
+                                 Mat3(1, 0.5, 0, 0, 1, 0, 0, 0, 1), Mat3(0, 0, 0, 0, 0, 0, 0, 0, 0)};
+    for (const Mat3& M : notRotations) EXPECT_FALSE(toAngles(M).has_value()) << M[0] << " " << M[1];
 }
 
 TEST(MathTest, FromAnglesTurnsAboutZFirst) {

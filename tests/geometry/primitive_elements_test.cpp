@@ -34,9 +34,9 @@ TEST(PrimitiveElementsTest, ReadAndWriteEveryLineType) {
         {"3 16 0 0 0 1 0 0 0 1 0", TYPE_TRIANGLE, "3 16 0 0 0 1 0 0 0 1 0\n"},
         {"4 4 0 0 0 1 0 0 1 1 0 0 1 0", TYPE_QUAD, "4 4 0 0 0 1 0 0 1 1 0 0 1 0\n"},
         {"5 24 0 0 0 0 -4 0 1 0 0 -1 0 0", TYPE_OPTLINE, "5 24 0 0 0 0 -4 0 1 0 0 -1 0 0\n"},
-        // Hexadecimal colours, with or without 0x, come back in decimal.
+        // Hexadecimal colours come back in decimal.
         {"2 0x2FF0000 1 2 3 4 5 6", TYPE_LINE, "2 50266112 1 2 3 4 5 6\n"},
-        {"2 ff 1 2 3 4 5 6", TYPE_LINE, "2 255 1 2 3 4 5 6\n"},
+        {"2 0Xff 1 2 3 4 5 6", TYPE_LINE, "2 255 1 2 3 4 5 6\n"},
         // Single precision, as many digits as it takes; text after the last number is ignored.
         {"2 1 0.1234567 -0.5 +2.5 .25 5. 1e3 trailing words", TYPE_LINE, "2 1 0.1234567 -0.5 2.5 0.25 5 1000\n"},
         {"2 1 1234567 0.0000123 1e20 0 0 0", TYPE_LINE, "2 1 1.234567e+06 1.23e-05 1e+20 0 0 0\n"},
@@ -65,6 +65,12 @@ TEST(PrimitiveElementsTest, StatementsTheClassCannotReadAreUnreadable) {
         "2 24 0 0 0 1e39 0 0",          // out of single-precision range
         "2 24 0 0 inf 1 0 0",
         "2 99999999999 0 0 0 1 1 1",    // colour beyond 32 bits
+        // A colour that is no whole number, or hexadecimal without 0x: the fields would shift.
+        "2 4.5 0 0 0 1 1 1",
+        "2 1e3 0 0 0 1 1 1",
+        "2 ff 0 0 0 1 1 1",
+        "1 4.5 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat",
+        "1 1e3 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat",
     };
     for (const char* line : cases) {
         ElementList list;

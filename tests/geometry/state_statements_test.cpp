@@ -171,10 +171,17 @@ TEST(BufExchgTest, ExportStoresAndRetrievesTheOutputFile) {
     ASSERT_TRUE(ctx.put("third\n"));
     ctx.close();
     EXPECT_EQ(test::readFile(dir / "step.dat"), "first\nthird\n");
-    // A buffer that was never stored makes the export fail.
+    // A buffer that was never stored retrieves nothing: the file goes on as it was.
     BufExchgElement missing(5, true);
     ASSERT_TRUE(ctx.openForAppending());
-    EXPECT_FALSE(missing.writeFlat(ctx, {}, {}, 0));
+    EXPECT_TRUE(missing.writeFlat(ctx, {}, {}, 0));
+    ASSERT_TRUE(ctx.put("fourth\n"));
+    ctx.close();
+    EXPECT_EQ(test::readFile(dir / "step.dat"), "first\nthird\nfourth\n");
+    // A buffer that cannot be copied back (a folder in its place) makes the export fail.
+    std::filesystem::create_directory(dir / "TALVOTMP.C");
+    ASSERT_TRUE(ctx.openForAppending());
+    EXPECT_FALSE(BufExchgElement(2, true).writeFlat(ctx, {}, {}, 0));
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // bar, driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include "app/color_file.h"
 #include "color/library_colors.h"
@@ -152,6 +155,10 @@ TEST(SelectColor, TheLibrarysColoursFill64To255AndPagesOfTheirOwnFrom256Up) {
     d.slider()->setValue(2);
     EXPECT_EQ(d.swatch(7)->toolTip(), "Light_Bluish_Grey");
     EXPECT_EQ(d.swatch(8)->toolTip(), "unused");
+    click(d.swatch(7));
+    test::grabIfAsked(d, "select_color_library");
+    EXPECT_GE(d.nameField()->width(), d.nameField()->fontMetrics().horizontalAdvance("Light_Bluish_Grey"))
+        << "a long name shows whole";
 }
 
 TEST(SelectColor, CustomGivesTheDefinitionsNumberAndDefineChangesTheModelsTable) {
@@ -288,6 +295,38 @@ TEST(CustomColor, TheKindsGiveTheirNumbersAndDefineModeNamesTheEntry) {
 }
 
 // ---- the colour bar in the editor
+
+TEST(ColorBar, ARightClickOnASlotOpensOnlyTheColourDialog) {
+    test::EditorFixture f(TALVO_STARTER_LIBRARY);
+    ASSERT_TRUE(f.start());
+    f.frame().resize(1200, 800);
+    f.frame().show();
+    test::settle();
+    ColorBar* bar = f.frame().colorBar();
+    int chosen = 0;
+    bar->setSlotChooser([&](const ColorRequest&) {
+        ++chosen;
+        return std::optional<int32_t>();
+    });
+    QString menu;  // the title of a popup shown meanwhile, closed at once
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menu = popup->metaObject()->className();
+            popup->close();
+        }
+    });
+    closer.start(20);
+    ColorSwatch* slot = bar->slot(3);
+    const QPoint at = slot->rect().center();
+    click(slot, Qt::RightButton, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, slot->mapToGlobal(at));
+    QApplication::sendEvent(slot, &menuEvent);
+    test::settle();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(menuEvent.isAccepted());
+    EXPECT_TRUE(menu.isEmpty()) << menu.toStdString();
+}
 
 TEST(ColorBar, LeftColoursTheSelectionRightChoosesTheSlotsColourAndTheActiveModelsTableIsShown) {
     test::TempDir dir;

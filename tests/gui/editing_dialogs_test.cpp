@@ -2,15 +2,22 @@
 // with its picture preview.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
 
 #include "app/settings.h"
 #include "background_dialog.h"
 #include "dialog_ui.h"
+#include "editing_dialogs.h"
 #include "edit/position_entry.h"
 #include "geometry/element_list.h"
 #include "gui_test_support.h"
@@ -65,7 +72,8 @@ TEST(RotationAnglesDialog, ThePreviewShowsTheModelTurnedAsTheModeSays) {
 }
 
 // A drag across the whole height turns the model by 180 degrees about the view's x axis; the
-// dialog adds that to its angles, and angles beyond a whole turn wrap.
+// dialog adds that to its angles, and a drag beyond a whole turn wraps. A typed angle beyond a
+// whole turn is refused.
 TEST(RotationAnglesDialog, DraggingInThePreviewAddsToTheAnglesAndTheyWrap) {
     Brick b;
     RotationAnglesDialog d(Vec3(300, 10, 0), 1, &b.model());
@@ -83,9 +91,36 @@ TEST(RotationAnglesDialog, DraggingInThePreviewAddsToTheAnglesAndTheyWrap) {
 
     d.field(2)->setText("-725");
     d.accept();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(b.context.ui.messages.size(), 1u);
+    EXPECT_EQ(b.context.ui.messages[0].text, "Please enter a number between -360 and 360.");
+    d.field(2)->setText("-5");
+    d.accept();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.angles(), Vec3(120, 10, -5));
     EXPECT_EQ(d.mode(), 1);
+}
+
+// Enter Position & Orientation: each part of the entry in a group of its own, every number
+// field labelled with its axis.
+TEST(PositionEntryDialog, GroupsItsFieldsAndLabelsEachAxis) {
+    PositionEntry entry;
+    test::whenShown([](QDialog& d) {
+        QStringList titles;
+        for (auto* g : d.findChildren<QGroupBox*>()) titles << g->title();
+        EXPECT_EQ(titles, QStringList({"Position", "Rotation Vector", "Rotation Matrix"}));
+        std::map<std::string, std::string> labels;  // field name: its label
+        for (auto* l : d.findChildren<QLabel*>())
+            if (l->buddy()) labels[l->buddy()->objectName().toStdString()] = l->text().toStdString();
+        const std::map<std::string, std::string> expected = {{"px", "X:"}, {"py", "Y:"}, {"pz", "Z:"}, {"vx", "X:"},
+                                                             {"vy", "Y:"}, {"vz", "Z:"}, {"angle", "Angle:"}};
+        EXPECT_EQ(labels, expected);
+        EXPECT_EQ(d.findChild<QLineEdit*>("px")->parentWidget()->objectName(),
+                  d.findChild<QLineEdit*>("py")->parentWidget()->objectName());
+        test::grabIfAsked(d, "position_entry");
+        d.reject();
+    });
+    EXPECT_FALSE(askPositionEntry(nullptr, entry));
 }
 
 // The picture preview: grey without a picture, the picture fitted on white with one.
@@ -128,6 +163,21 @@ TEST(BackgroundDialog, LooksThePictureUpAndShowsIt) {
     d.nameField()->setText("text.bmp");
     d.loadPicture();
     EXPECT_EQ(warnings.back(), "This is not a valid BMP file!");
+
+    // "Browse..." asks the Ui for the file, so that scripted runs answer it, and without a
+    // warning handler of its own the dialog warns through the Ui too.
+    BackgroundDialog browsing("", nullptr);
+    context.ui.files = {(dir.path() / "Bitmap" / "red.bmp").string(), (dir.path() / "Bitmap" / "text.bmp").string()};
+    for (QPushButton* b : browsing.findChildren<QPushButton*>())
+        if (b->text() == "Browse...") {
+            b->click();
+            b->click();
+        }
+    ASSERT_EQ(context.ui.fileRequests.size(), 2u);
+    EXPECT_EQ(context.ui.fileRequests[0].title, "Open Picture");
+    EXPECT_EQ(context.ui.fileRequests[0].filter, "Bitmap Files (*.bmp)|*.bmp||");
+    EXPECT_EQ(browsing.name(), "text.bmp");
+    EXPECT_TRUE(context.ui.shownMessage("This is not a valid BMP file!"));
 }
 
 }  // namespace

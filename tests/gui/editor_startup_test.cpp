@@ -188,5 +188,15 @@ TEST(BasePathDialog, AValidStartIsNoErrorAndCancelGivesNothing) {
     EXPECT_EQ(BasePathDialog::ask("/nowhere"), std::nullopt);
 }
 
+TEST(BasePathDialog, ShowsWhereAFirstStartLookedAboveTheFields) {
+    EXPECT_EQ(BasePathDialog("/nowhere").noteLabel(), nullptr);
+    BasePathDialog dlg("/nowhere", nullptr, "No LDraw library was found in /a or /b.");
+    ASSERT_NE(dlg.noteLabel(), nullptr);
+    EXPECT_EQ(dlg.noteLabel()->text(), "No LDraw library was found in /a or /b.");
+    dlg.show();
+    EXPECT_LT(dlg.noteLabel()->geometry().bottom(), dlg.pathField()->geometry().top());
+    EXPECT_EQ(dlg.pathField()->text(), "/nowhere");
+}
+
 }  // namespace
 }  // namespace talvo

@@ -16,6 +16,7 @@
 
 #include "cvc_splitter_wnd.h"
 #include "drag_record.h"
+#include "edit/command_table.h"
 #include "element_list_view.h"
 #include "geometry/element_list.h"
 #include "gui_editor_fixture.h"
@@ -106,6 +107,41 @@ TEST(ElementList, ShowsOneRowPerElementWithTheColumnsInOrder) {
     // Every type text fits its column.
     const int type = f.table().columnWidth(0);
     EXPECT_GE(type, f.table().fontMetrics().horizontalAdvance("Optional-Line") + 9);
+
+    // A part's rotation shows as angles, its matrix in the cell's tip; long colour names and
+    // the angles of three turns fit their columns.
+    EXPECT_EQ(rows.data(rows.index(2, 3), Qt::DisplayRole).toString(), QString::fromUtf8("0°, 0°, 0°"));
+    EXPECT_EQ(rows.data(rows.index(2, 3), Qt::ToolTipRole).toString(),
+              "1.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000");
+    EXPECT_EQ(rows.data(rows.index(2, 5), Qt::ToolTipRole), rows.data(rows.index(2, 5), Qt::DisplayRole));
+    const QFontMetrics fm = f.table().fontMetrics();
+    EXPECT_GE(f.table().columnWidth(1), fm.horizontalAdvance("Light_Bluish_Grey") + 8);
+    EXPECT_GE(f.table().columnWidth(3), fm.horizontalAdvance(QString::fromUtf8("-135.5°, -45.25°, 180°")) + 8);
+}
+
+// A line the reader could not use has a row of its own, in red, and Save As writes it back as
+// it was read, with the lines of no model after NOFILE and without the byte-order mark.
+TEST(ElementList, UnreadableLinesShowTheirTextAndSaveAsKeepsEveryLine) {
+    const std::string brick = "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat";
+    ListFixture f("\xEF\xBB\xBF" "0 Title\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 3001.dat\r\n" + brick + "\r\n0 NOFILE\r\n" +
+                  brick + "\r\n");
+    const ElementListModel& rows = f.list().rows();
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.data(rows.index(0, 5), Qt::DisplayRole).toString(), "Title");
+    EXPECT_EQ(rows.data(rows.index(1, 0), Qt::DisplayRole).toString(), "UNREADABLE");
+    const QString text = "Unreadable line: 1 4 0 0 0 1 0 0 0 1 0 0 0 3001.dat";
+    EXPECT_EQ(rows.data(rows.index(1, 5), Qt::DisplayRole).toString(), text);
+    EXPECT_EQ(rows.data(rows.index(1, 5), Qt::ToolTipRole).toString(), text);
+    EXPECT_EQ(rows.data(rows.index(1, 5), Qt::ForegroundRole).value<QColor>(), QColor(176, 0, 0));
+    EXPECT_FALSE(rows.data(rows.index(2, 5), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(f.doc().activeModel().countWhere(COUNT_PARTS), 1) << "the brick after NOFILE belongs to no model";
+
+    const fs::path out = f.home.path() / "saved.ldr";
+    f.ui.files = {out.string()};
+    f.frame().commands().action(cmd::FileSaveAs)->trigger();
+    test::settle();
+    EXPECT_EQ(test::readFile(out), "0 Title\r\n1 4 0 0 0 1 0 0 0 1 0 0 0 3001.dat\r\n" + brick + "\r\n0\r\n0 NOFILE\r\n" +
+                                       brick + "\r\n");
 }
 
 TEST(ElementList, SelectingRowsSelectsTheElementsAndTheOtherWayRound) {

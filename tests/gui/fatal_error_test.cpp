@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <new>
 
 #include "talvo_app.h"
 
@@ -26,6 +27,7 @@ class Failing : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User) throw CVCError(kMemoryProblems);
+        if (e->type() == QEvent::User + 1) throw std::bad_alloc();
         return QObject::event(e);
     }
 };
@@ -56,6 +58,32 @@ TEST(FatalError, AnErrorEscapingAnEventHandlerIsShownAndEndsTheProgramAsFailed) 
     EXPECT_EQ(p.caption, "TALVO FATAL ERROR");
     EXPECT_EQ(p.text, "Memory problems!");
     EXPECT_EQ(exitCode, 1);
+}
+
+// Memory that runs out while an event is handled (a picture too large to draw, a part list
+// that does not fit) is said by the handler the editor sets, and the program goes on; without
+// one, "Memory problems!" stays the fatal error it was.
+TEST(FatalError, MemoryRunningOutInAnEventHandlerIsSaidAndTheProgramGoesOn) {
+    auto* app = dynamic_cast<TalvoApp*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    RecordingPresenter p;
+    int exitCode = -1, said = 0;
+    app->setFatalErrorPresenter(&p);
+    app->setTerminate([&](int code) { exitCode = code; });
+    app->setOutOfMemory([&] { ++said; });
+
+    Failing failing;
+    for (int type : {static_cast<int>(QEvent::User), QEvent::User + 1}) {
+        QEvent e(static_cast<QEvent::Type>(type));
+        QCoreApplication::sendEvent(&failing, &e);
+    }
+
+    app->setOutOfMemory({});
+    app->setFatalErrorPresenter(nullptr);
+    app->setTerminate({});
+    EXPECT_EQ(said, 2);
+    EXPECT_EQ(p.shown, 0);
+    EXPECT_EQ(exitCode, -1);
 }
 
 }  // namespace

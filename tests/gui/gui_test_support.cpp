@@ -1,6 +1,8 @@
 #include "gui_test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 
 namespace talvo::test {
@@ -15,6 +17,12 @@ void grabIfAsked(QWidget& w, const char* name) {
     w.show();
     settle();
     w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+void whenShown(std::function<void(QDialog&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) answer(*d);
+    });
 }
 
 QString shownTitle(const QWidget& window) {

@@ -1,8 +1,10 @@
 // Helpers of the GUI tests: settings in a temporary INI file and a command target that records.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -36,6 +38,9 @@ void grabIfAsked(QWidget& w, const char* name);
 // The title the window system shows for a window: its title with the modified mark in the place
 // of "[*]" while the window is marked modified.
 QString shownTitle(const QWidget& window);
+
+// Runs `answer` on the dialog shown modally once the event loop runs next (nothing when none is).
+void whenShown(std::function<void(QDialog&)> answer);
 
 class RecordingTarget : public CommandTarget {
 public:

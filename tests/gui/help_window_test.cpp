@@ -340,6 +340,19 @@ TEST(HelpWindow, TheProgramsHelpFolderHoldsTheMainPage) {
     EXPECT_TRUE(QFileInfo(QDir(helpFolder()).filePath(kHelpMainPage)).isFile()) << helpFolder().toStdString();
 }
 
+TEST(HelpWindow, OnlyAProgramInsideItsBuildTreeFallsBackToTheSourceTreesPages) {
+    const QString source = QDir::cleanPath(TALVO_HELP_DIR);
+    const QString build = QDir::cleanPath(TALVO_BUILD_DIR);
+    EXPECT_EQ(helpFolderCandidates("/usr/bin"), (QStringList{"/usr/share/talvo/help", "/usr/bin/help"}));
+    EXPECT_EQ(helpFolderCandidates(build + "/src/gui").last(), source);
+    EXPECT_EQ(helpFolderCandidates(build).last(), source);
+    EXPECT_FALSE(helpFolderCandidates(build + "-other/bin").contains(source));  // a sibling, not inside
+    TempDir dir;
+    const fs::path link = dir.path() / "build-link";
+    fs::create_directory_symlink(TALVO_BUILD_DIR, link);
+    EXPECT_EQ(helpFolderCandidates(QString::fromStdString((link / "src" / "gui").string())).last(), source);
+}
+
 TEST(HelpWindow, AScreenshotOfTheHelpWindowShowsTheMainPage) {
     TempDir dir;
     const fs::path out = dir.path() / "help.png";

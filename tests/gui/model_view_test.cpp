@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDragMoveEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "drag_record.h"
 #include "geometry/element.h"
@@ -95,6 +97,10 @@ TEST(ModelView, ZoomCommandsWorkInEditModeOnlyAndStayInTheirRange) {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         auto* field = d->findChild<QLineEdit*>("zoom");
+        bool saysItsRange = false;  // the label names the range that is taken
+        for (auto* l : d->findChildren<QLabel*>()) saysItsRange |= l->text().contains("0.0001 to 1000");
+        EXPECT_TRUE(saysItsRange);
+        test::grabIfAsked(*d, "zoom_dialog");
         field->setText("2000");
         QTimer::singleShot(0, [] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
@@ -110,6 +116,7 @@ TEST(ModelView, ZoomCommandsWorkInEditModeOnlyAndStayInTheirRange) {
     });
     v->execute(cmd::ZoomSet);
     EXPECT_EQ(v->camera().zoom, 0.0002);
+    EXPECT_TRUE(f.ui.shownMessage("Please enter a number between 0.0001 and 1000."));
 
     f.doc().setViewMode();
     EXPECT_FALSE(v->state(cmd::ZoomIn)->enabled);
@@ -151,9 +158,14 @@ TEST(ModelView, SelectionFramesMarkPartsAndTheVerticesOfASinglePrimitive) {
     EXPECT_EQ(top->frames().hitTest(second.x, second.y), 2);
     EXPECT_EQ(top->frames().hitTest(top->frames().frames[0].x, top->frames().frames[0].y), 1);
 
-    // The 3D pane and view mode draw no frames.
+    // The 3D pane marks the selection while parts are placed on studs; without it, and in view
+    // mode, there are no frames.
+    f.threeD()->repaint();
+    EXPECT_TRUE(f.threeD()->frames().any());
+    settings().placeOnStuds = 0;
     f.threeD()->repaint();
     EXPECT_FALSE(f.threeD()->frames().any());
+    settings().placeOnStuds = 1;
     f.doc().setViewMode();
     top->repaint();
     EXPECT_FALSE(top->frames().any());
@@ -305,6 +317,30 @@ TEST(ModelView, TheThreeDPaneTurnsHalfRoundForADragOverItsWholeHeight) {
     f.frame().setActiveView(v);
     f.editor->shell().chain().execute(cmd::View3D);
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(v->camera().matrix[k], start[k], 1e-9) << k;
+}
+
+TEST(ModelView, ATurnOfTheThreeDPaneIsNotCarriedIntoTheNextFile) {
+    PaneFixture f;
+    CVornCADView* v = f.threeD();
+    const Mat3 start = v->camera().matrix;
+    const std::string file = (fs::path(TALVO_FIXTURES_DIR) / "editor" / "frames.ldr").string();
+    struct Case {
+        const char* name;
+        std::function<bool()> next;
+    };
+    for (const Case& c : {Case{"open", [&] { return f.doc().openFile(file); }},
+                          Case{"new", [&] { return f.doc().newDocument(); }}}) {
+        f.doc().setEditMode(kPlaceMode);
+        test::settle();
+        const int x = v->width() / 2;
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(x, 0));
+        QTest::mouseMove(v, QPoint(x, v->height() / 3));
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(x, v->height() / 3));
+        ASSERT_GT(std::fabs(v->camera().matrix[4] - start[4]), 0.1) << c.name;
+        ASSERT_TRUE(c.next()) << c.name;
+        test::settle();
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(v->camera().matrix[k], start[k], 1e-9) << c.name << " " << k;
+    }
 }
 
 TEST(ModelView, PanningDrawsBoxesUntilTheButtonIsReleased) {

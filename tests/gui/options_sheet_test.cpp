@@ -77,7 +77,7 @@ const std::vector<std::vector<QString>>& pageKeys() {
          "PrintFooter", "InstructionsFade"},
         {"DevRotX", "DevRotY", "DevRotZ", "UsePrevPos", "UseDefMatrix", "UsePrevColor", "DefaultColor", "UndoMemory"},
         {"DefStepX", "DefStepY", "DefStepZ", "DefRotAngle", "MidStepX", "MidStepY", "MidStepZ", "MidRotAngle",
-         "OffStepX", "OffStepY", "OffStepZ", "OffRotAngle"},
+         "OffStepX", "OffStepY", "OffStepZ", "OffRotAngle", "PlaceOnStuds"},
     };
     return keys;
 }

@@ -42,8 +42,7 @@ TEST(SelectPartDialog, ListsEveryEntryByNumberAndSortsByEitherColumnWithoutRegar
     QTreeWidget* list = dlg.list();
     EXPECT_EQ(list->headerItem()->text(0), "Part Nr");
     EXPECT_EQ(list->headerItem()->text(1), "Description");
-    EXPECT_EQ(list->columnWidth(0), 120);
-    EXPECT_EQ(list->columnWidth(1), 250);
+    EXPECT_EQ(list->columnWidth(0), 110);
     EXPECT_EQ(column(list, 0), QStringList({"A.dat", "b.dat", "c.dat", "m.ldr", "sub.ldr"}));
     EXPECT_EQ(list->currentItem()->text(0), "c.dat");
     list->header()->setSortIndicator(1, Qt::AscendingOrder);  // a click on the header
@@ -57,6 +56,19 @@ TEST(SelectPartDialog, ListsEveryEntryByNumberAndSortsByEitherColumnWithoutRegar
     EXPECT_EQ(first.choice().handle, makePartHandle(kCategoryParts, 2));
     first.filterField()->setText("zeb");
     EXPECT_EQ(first.choice().handle, makePartHandle(kCategoryParts, 1));
+}
+
+TEST(SelectPartDialog, LeavesOutMovedFilesAndShowsWholeDescriptionsInTips) {
+    PartIndex index;
+    const std::string longText = "Technic Beam  3 x  0.5 Liftarm with Boss and Pin and a very long tail";
+    index.loadText("old.dat ~Moved to 3001\n3001.dat Brick  2 x  4\nlong.dat " + longText + "\n");
+    SelectPartDialog dlg(index, PartChoice{});
+    QTreeWidget* list = dlg.list();
+    EXPECT_EQ(column(list, 0), QStringList({"3001.dat", "long.dat"}));
+    EXPECT_EQ(list->topLevelItem(1)->data(1, Qt::ToolTipRole).toString().toStdString(), longText);
+    dlg.show();
+    test::settle();
+    EXPECT_GE(list->columnWidth(1), 400) << "the descriptions have room at the dialog's size";
 }
 
 TEST(SelectPartDialog, ACustomPartIsTypedOrChosenFromAFile) {

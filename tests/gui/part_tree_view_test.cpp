@@ -2,6 +2,8 @@
 // Find and Find again, the favorites and the document's sub-models.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <QLineEdit>
 #include <QMenu>
 
@@ -42,6 +44,25 @@ TEST(PartTreeView, ShowsTheGroupsInTheirOrderWithTheLibrarysParts) {
                                                                  "Brick  1 x  1", "Brick  1 x  4", "Brick  1 x  6"}));
     EXPECT_EQ(childTexts(f.tree().groupItem(2)), QStringList({"Baseplate 32 x 32"}));
     EXPECT_EQ(f.tree().groupItem(kDocumentGroup)->childCount(), 0);
+}
+
+TEST(PartTreeView, LongDescriptionsScrollSidewaysAndShowWholeInTheirTips) {
+    const std::string longText = "Brick  1 x  2 x  2 with Inside Stud Holder and a description far too long";
+    test::TestLibrary library({{"short.dat", "Brick  1 x  1"}, {"long.dat", longText}});
+    test::BrowserFixture f(library.path());
+    ASSERT_TRUE(f.open({1280, 800}));
+    QTreeWidget* t = f.tree().tree();
+    QTreeWidgetItem* group = f.tree().groupItem(1);
+    t->expandItem(group);
+    test::settle();
+    QTreeWidgetItem* entry = nullptr;
+    for (int k = 0; k < group->childCount(); ++k)
+        if (group->child(k)->text(0).toStdString() == longText) entry = group->child(k);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_GT(t->columnWidth(0), t->viewport()->width()) << "the column is not cut at the pane's edge";
+    EXPECT_GT(t->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(entry->data(0, Qt::ToolTipRole).toString().toStdString(), "long.dat / " + longText);
+    EXPECT_FALSE(group->data(0, Qt::ToolTipRole).isValid()) << "a group has no tip";
 }
 
 TEST(PartTreeView, SharedLibraryPartsLandInTheirGroupsOnce) {
@@ -252,10 +273,13 @@ TEST(PartTreeView, TheDocumentGroupListsTheOpenFilesSubModels) {
     f.options.file = QString::fromStdString(file.string());
     ASSERT_TRUE(f.open());
     EXPECT_EQ(childTexts(f.tree().groupItem(kDocumentGroup)), QStringList({"Main model", "A wall"}));
-    // Their cells in the grid are crossed out: sub-models are no library parts.
+    // Their cells in the grid show them as the panes draw them, not as crosses.
     f.click(f.entry(kDocumentGroup, 1));
     EXPECT_EQ(f.preview().category(), kDocumentGroup);
-    EXPECT_TRUE(f.grid().cellNotDrawable(0));
+    for (int cell : {0, 1}) {
+        EXPECT_TRUE(f.grid().cellDrawn(cell)) << cell;
+        EXPECT_FALSE(f.grid().cellNotDrawable(cell)) << cell;
+    }
     EXPECT_FALSE(f.tree().commandEnabled(treecmd::AddFavorite, f.tree().selection().second));
     ASSERT_TRUE(f.doc().newDocument());
     test::settle();

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 
 #include "app/settings.h"
@@ -19,18 +23,14 @@
 #include "edit/document.h"
 #include "ldraw/part_cache.h"
 #include "library/part_index.h"
+#include "gui_editor_fixture.h"
 #include "qt_ui.h"
 #include "simple_dialogs.h"
 
 namespace talvo {
 namespace {
 
-// Runs `answer` on the dialog once it is shown modally.
-void whenShown(std::function<void(QDialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) answer(*d);
-    });
-}
+namespace fs = std::filesystem;
 
 TEST(QtFileFilter, PatternsOfEachPairReplaceWhatTheTextSaysInParentheses) {
     struct Case {
@@ -49,9 +49,71 @@ TEST(QtFileFilter, PatternsOfEachPairReplaceWhatTheTextSaysInParentheses) {
     EXPECT_EQ(firstFilterPatterns("Model Files (*.dat)|*.dat;*.ldr||"), (QStringList{"*.dat", "*.ldr"}));
 }
 
+TEST(QtFileFilter, TheSuffixOfANameFilterIsItsFirstPlainExtension) {
+    for (const auto& [filter, suffix] : std::vector<std::pair<QString, QString>>{
+             {"Multipart Files (*.mpd)", "mpd"},
+             {"Model Files (*.dat *.ldr)", "dat"},
+             {"Text (*.txt;*.log)", "txt"},
+             {"All Files (*)", ""},
+             {"Backups (*.dat~)", ""},
+             {"Odd (*.* *.png)", "png"},
+         })
+        EXPECT_EQ(filterSuffix(filter), suffix) << filter.toStdString();
+}
+
+// A save dialog names the file after the type chosen in it, and starts outside the library.
+TEST(QtUiDialogs, SaveAddsTheExtensionOfTheChosenTypeAndStartsOutsideTheLibrary) {
+    test::TempDir home;
+    fs::create_directories(home / "ldraw/models");
+    fs::create_directories(home / "Documents");
+    const test::ScopedEnv homeValue("HOME", home.path().string());
+    const test::ScopedEnv config("XDG_CONFIG_HOME", (home / "cfg").string());
+    const std::string savedBase = settings().vornPath;
+    settings().vornPath = (home / "ldraw").string();
+    FileDialogRequest request{true, "Save Model", "Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files (*.mpd)|*.mpd||",
+                              "dat", "house", (home / "ldraw/models").string()};
+    QtUi qtUi;
+    for (const auto& [type, name] : std::vector<std::pair<int, std::string>>{{1, "house.mpd"}, {0, "house.dat"}}) {
+        QString shownFolder;
+        test::whenShown([&shownFolder, type = type](QDialog& d) {
+            auto& dlg = dynamic_cast<QFileDialog&>(d);
+            shownFolder = dlg.directory().absolutePath();
+            auto* types = dlg.findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            types->setCurrentIndex(type);
+            emit types->activated(type);  // as a user's choice in the box
+            emit types->textActivated(types->currentText());
+            dlg.selectFile("house");
+            d.accept();
+        });
+        const std::optional<std::string> chosen = qtUi.chooseFile(request);
+        ASSERT_TRUE(chosen.has_value()) << name;
+        EXPECT_EQ(fs::path(*chosen).filename(), name);
+        EXPECT_EQ(shownFolder.toStdString(), (home / "Documents").string());
+    }
+    settings().vornPath = savedBase;
+}
+
+TEST(QtUiDialogs, AQuestionAskedOnceTellsWhetherDontAskAgainWasTicked) {
+    QtUi qtUi;
+    for (const bool tick : {true, false}) {
+        test::whenShown([tick](QDialog& d) {
+            auto& box = dynamic_cast<QMessageBox&>(d);
+            auto* once = box.findChild<QCheckBox*>("dontAskAgain");
+            ASSERT_NE(once, nullptr);
+            EXPECT_EQ(once->text(), "Don't ask again");
+            once->setChecked(tick);
+            box.button(QMessageBox::No)->click();
+        });
+        bool dontAsk = !tick;
+        EXPECT_FALSE(qtUi.askQuestionOnce("Upgrade?", dontAsk));
+        EXPECT_EQ(dontAsk, tick);
+    }
+}
+
 TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
     std::string name = "old.dat", description = "Old";
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         d.findChild<QLineEdit*>("name")->setText("wing.dat");
         d.findChild<QLineEdit*>("description")->setText("Left wing");
         d.accept();
@@ -60,7 +122,7 @@ TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
     EXPECT_EQ(name, "wing.dat");
     EXPECT_EQ(description, "Left wing");
 
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         d.findChild<QLineEdit*>("name")->setText("other.dat");
         d.reject();
     });
@@ -68,7 +130,7 @@ TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
     EXPECT_EQ(name, "wing.dat");
 
     Vec3 pts[4] = {Vec3(1, 2, 3), Vec3(4, 5, 6), Vec3(), Vec3()};
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         EXPECT_FALSE(d.findChild<QLineEdit*>("point3X")->isVisibleTo(&d));
         d.findChild<QLineEdit*>("point2Y")->setText("-7.5");
         d.accept();
@@ -80,14 +142,14 @@ TEST(SimpleDialogs, SubModelAndPointsTakeWhatWasTypedOnOkOnly) {
 
 TEST(SimpleDialogs, ModelChoiceStartsOnThePreselectedRow) {
     const std::vector<ModelRow> rows = {{"main.ldr", "Main"}, {"wing.ldr", "Wing"}, {"gun.ldr", "Gun"}};
-    whenShown([](QDialog& d) { d.accept(); });
+    test::whenShown([](QDialog& d) { d.accept(); });
     EXPECT_EQ(askModelChoice(nullptr, "Select model to work on", rows, 1), 2);
-    whenShown([](QDialog& d) {
+    test::whenShown([](QDialog& d) {
         d.findChild<QTreeWidget*>("models")->clearSelection();
         d.accept();
     });
     EXPECT_EQ(askModelChoice(nullptr, "Select model to work on", rows, 2), 0);
-    whenShown([](QDialog& d) { d.reject(); });
+    test::whenShown([](QDialog& d) { d.reject(); });
     EXPECT_EQ(askModelChoice(nullptr, "Select model to delete", rows, 0), -1);
 }
 
@@ -107,7 +169,7 @@ TEST(QtUiDialogs, ARefusedCommentKeepsTheDialogOpenWithWhatWasTyped) {
         const QString refused[] = {QString(600, 'x'), "   ", "two\nlines"};
         // Types each refused text, presses OK and checks what is shown; then `last` or Cancel.
         auto answer = [&refused](std::optional<QString> last) {
-            whenShown([&refused, last](QDialog& d) {
+            test::whenShown([&refused, last](QDialog& d) {
                 auto* text = d.findChild<QLineEdit*>("text");
                 QPushButton* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
                 for (const QString& typed : refused) {

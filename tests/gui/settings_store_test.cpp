@@ -10,6 +10,7 @@
 #include "color/color_table.h"
 #include "common/context.h"
 #include "gui_test_support.h"
+#include "library/base_path.h"
 #include "library_setup.h"
 #include "mini_library.h"
 #include "qt_registry.h"
@@ -70,7 +71,7 @@ TEST(QtRegistry, AFirstStartWritesEveryKey) {
         EXPECT_TRUE(file.contains(key)) << key;
     EXPECT_EQ(file.value("SavePath").toString().toStdString(), AppSettings::modelsFolder(f.library.path().string()));
     EXPECT_EQ(file.value("DefStepX").toString(), "10");
-    EXPECT_EQ(file.value("PreviewColor").toInt(), 0);
+    EXPECT_EQ(file.value("PreviewColor").toInt(), 7) << "light grey: a new user's thumbnails are readable";
 }
 
 TEST(QtRegistry, HandEditedValuesReadAsTheSettingsSay) {
@@ -141,6 +142,27 @@ TEST(LibrarySetup, ALibraryNamedByLdrawDirWinsAndAFirstStartLooksInTheUsualPlace
         EXPECT_EQ(*chosen, "/usr/share/ldraw");
     }
     EXPECT_EQ(libraryCandidates("/x", "/home/ann"), (std::vector<std::string>{"/x", "/home/ann/ldraw", "/usr/share/ldraw"}));
+}
+
+TEST(LibrarySetup, AFirstStartThatFindsNoLibrarySaysWhereItLooked) {
+    TempDir home;
+    test::makeMiniLibrary(home.path() / "ldraw");
+    TempDir bare;
+    const std::string bareHome = bare.path().string();
+    EXPECT_TRUE(foldersSearchedInVain(false, "", home.path().string()).empty());  // ~/ldraw is one
+    EXPECT_TRUE(foldersSearchedInVain(true, "/nowhere", bareHome).empty());       // the stored folder stays
+    if (validateBasePath("/usr/share/ldraw").status != kBasePathOk) {
+        EXPECT_EQ(foldersSearchedInVain(false, "/nowhere", bareHome),
+                  (std::vector<std::string>{"/nowhere", bareHome + "/ldraw", "/usr/share/ldraw"}));
+    }
+
+    EXPECT_EQ(libraryNotFoundText({}), "");
+    EXPECT_EQ(libraryNotFoundText({"/h/ldraw", "/usr/share/ldraw"}),
+              "No LDraw library was found in /h/ldraw or /usr/share/ldraw. Debian's ldraw-parts package installs "
+              "one in /usr/share/ldraw.");
+    EXPECT_EQ(libraryNotFoundText({"/x", "/h/ldraw", "/usr/share/ldraw"}).rfind(
+                  "No LDraw library was found in /x, /h/ldraw or /usr/share/ldraw. ", 0),
+              0u);
 }
 
 }  // namespace

@@ -80,6 +80,25 @@ std::string program(const TempDir& dir, bool offscreen, const std::string& limit
            "' LDRAWDIR='" TALVO_STARTER_LIBRARY "' '" TALVO_GUI_PATH "'";
 }
 
+// What scripts/run.sh does after its build, on a machine without a display: it says that the
+// editor needs one and shows talvo-cli info of the sample, instead of letting Qt abort.
+TEST(CommandLine, TheSampleScriptWithoutADisplayPrintsTheSamplesInfo) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path root = fs::path(TALVO_FIXTURES_DIR).parent_path().parent_path();
+    const fs::path build = fs::path(TALVO_GUI_PATH).parent_path().parent_path().parent_path();
+    std::string out;
+    const int rc = test::runCommand("cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u "
+                                    "QT_QPA_PLATFORM XDG_CONFIG_HOME='" + (dir.path() / "config").string() +
+                                    "' bash '" + (root / "scripts" / "open_sample.sh").string() + "' '" +
+                                    build.string() + "' '" TALVO_STARTER_LIBRARY "' '" +
+                                    (root / "samples" / "gatehouse.ldr").string() + "' 2>&1",
+                                &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("talvo: the editor needs a display"), std::string::npos) << out;
+    EXPECT_NE(out.find("model: gatehouse.ldr"), std::string::npos) << out;
+}
+
 TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
     TempDir dir;
     std::string out;
@@ -99,6 +118,66 @@ TEST(CommandLine, ScreenshotOfAModelInAnotherFolderGoesToTheWorkingFolder) {
     EXPECT_EQ(test::runCommand(program(dir, true) + " --screenshot out.png models/x.ldr 2>/dev/null"), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.png"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "models" / "out.png"));
+}
+
+// A screenshot reads a file on past its unreadable lines, as --print-pdf does, and says so
+// naming the file; --window options:N takes only the pages the sheet has.
+TEST(CommandLine, ScreenshotAnswersYesToContinueLoadingAndChecksTheOptionsPage) {
+    TempDir dir;
+    test::writeFile(dir.path() / "x.ldr", "0 x\n7 not a line\n2 24 0 0 0 1 1 1\n");
+    std::string out;
+    EXPECT_EQ(test::runCommand(program(dir, true) + " --screenshot out.png x.ldr 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find((dir.path() / "x.ldr").string()), std::string::npos) << out;
+    EXPECT_NE(out.find("Continue loading? [answered Yes]"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.png"));
+    struct Case {
+        const char* window;
+        int status;
+    };
+    for (const Case& c : {Case{"options:0", 1}, Case{"options:-1", 1}, Case{"options:6", 1}, Case{"options:two", 1},
+                          Case{"options:", 0}, Case{"options:5", 0}}) {
+        std::filesystem::remove(dir.path() / "o.png");
+        EXPECT_EQ(test::runCommand(program(dir, true) + " --screenshot o.png --window " + c.window + " 2>&1", &out), c.status)
+            << c.window << "\n" << out;
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "o.png"), c.status == 0) << c.window;
+        if (c.status != 0) {
+            EXPECT_NE(out.find("options:N (N from 1 to 5)"), std::string::npos) << out;
+        }
+    }
+}
+
+// Printing under address-space limits from too small to enough ends with the PDF or with a
+// message naming the file, never with an abort (memory that runs out while the pictures are
+// drawn ahead on their thread, or while the pages are set up).
+TEST(CommandLine, PrintingUnderAMemoryLimitWritesThePdfOrSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the test allows";
+#else
+    TempDir dir;
+    {
+        std::ofstream lines(dir.path() / "lines.ldr");
+        for (int i = 0; i < 100000; ++i) lines << "2 24 " << i % 50 << " 0 0 1 1 1\n";
+        lines << "0 STEP\n";
+    }
+    int written = 0, refused = 0;
+    for (int limit = 200; limit <= 800; limit += 100) {
+        std::filesystem::remove(dir.path() / "out.pdf");
+        std::string out;
+        const int rc = test::runCommand(program(dir, true, "ulimit -v " + std::to_string(limit * 1024) + "; timeout 120") +
+                                            " --print-pdf out.pdf lines.ldr 2>&1",
+                                        &out);
+        ASSERT_TRUE(rc == 0 || rc == 1) << limit << " MB: exit " << rc << "\n" << out;
+        if (rc == 0) {
+            ++written;
+            EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.pdf"));
+        } else {
+            ++refused;
+            EXPECT_NE(out.find("lines.ldr: there is not enough memory"), std::string::npos) << limit << " MB: " << out;
+        }
+    }
+    EXPECT_GT(written, 0) << "the largest limit is enough";
+    EXPECT_GT(refused, 0) << "the smallest limit is too small";
+#endif
 }
 
 // A model that does not fit into the memory the program may use ends the start with exit code 1

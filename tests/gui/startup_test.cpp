@@ -120,7 +120,7 @@ TEST(Startup, WithRegFileTypesOffTheLinksAreNeverChecked) {
     EXPECT_EQ(f.answers.questions, 0);
 }
 
-TEST(Startup, AnsweringNoLeavesTheLinksAloneAndAsksAgainNextTime) {
+TEST(Startup, AnsweringNoLeavesTheLinksAloneAndUnticksTheOptionSoTheNextStartDoesNotAsk) {
     StartupFixture f;
     // ".mpd" is fine, ".dat" belongs to another program's type.
     ASSERT_TRUE(f.links().install(nullptr, false));
@@ -133,10 +133,11 @@ TEST(Startup, AnsweringNoLeavesTheLinksAloneAndAsksAgainNextTime) {
     ASSERT_TRUE(f.shell.start(f.options));
     EXPECT_EQ(f.answers.questions, 1);
     EXPECT_EQ(test::readFile(package), foreign);
+    EXPECT_EQ(f.settings.store.getInt(kSettingsSection, "RegFileTypes", 1), 0);
 
     Shell again(f.settings.store);
     ASSERT_TRUE(again.start(f.options));
-    EXPECT_EQ(f.answers.questions, 2);
+    EXPECT_EQ(f.answers.questions, 1);
 }
 
 TEST(Startup, AnsweringYesInstallsTheLinksSoTheNextStartDoesNotAsk) {

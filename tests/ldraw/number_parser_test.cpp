@@ -148,10 +148,19 @@ TEST(NumberParserTest, ColourForms) {
         {"  -", false, false, 0},
         {"0x2FF0000", true, true, 0x2FF0000},
         {"0X1a", true, true, 0x1a},
-        {"ff", true, true, 0xff},
-        {"FFFFFFFF", true, true, -1},
-        {"100000000", true, false, 0},
-        {"0xg", true, true, 0},  // "0" is the number, "xg" follows
+        {"0xFFFFFFFF", true, true, -1},
+        {"0x100000000", true, false, 0},
+        {"7 1", false, true, 7},
+        {"0x1F\t2", true, true, 0x1F},
+        // Whole numbers only, and hexadecimal only with its prefix.
+        {"4.5", false, false, 0},
+        {"4.5", true, false, 0},
+        {"1e3", false, false, 0},
+        {"1e3", true, false, 0},
+        {"ff", true, false, 0},
+        {"FFFFFFFF", true, false, 0},
+        {"12abc", false, false, 0},
+        {"0xg", true, false, 0},
         {"g", true, false, 0},
     };
     for (const Case& c : cases) {

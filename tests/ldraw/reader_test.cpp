@@ -133,7 +133,11 @@ TEST(ReaderTest, TwoUnreadableLinesAnsweredYesAskOnce) {
     EXPECT_EQ(r.ui.questions, 1);
     EXPECT_EQ(r.ui.lastQuestion, "Error in test.ldr at line 2!\nContinue loading?");
     EXPECT_EQ(r.report.unreadableLines, (std::vector<unsigned long>{2, 4}));
-    EXPECT_EQ(r.model.count(), 2u);
+    // The unreadable lines are kept in their places and written back as they were read.
+    ASSERT_EQ(r.model.count(), 4u);
+    EXPECT_EQ(r.model.at(1)->type, TYPE_UNREADABLE);
+    EXPECT_EQ(r.model.at(3)->type, TYPE_UNREADABLE);
+    EXPECT_EQ(r.written(), "0 STEP\n7 bad\n2 24 0 0 0 1 1 1\n0STEP\n0\n");
     EXPECT_FALSE(r.model.busy);
     EXPECT_FALSE(r.model.transformBlock);
 }
@@ -153,7 +157,7 @@ TEST(ReaderTest, LongLinesAreReadInPiecesOf510) {
     const std::string comment = "0 " + std::string(508, 'c');
     Read r(comment + "2 24 0 0 0 1 1 1\n7 bad\n");
     EXPECT_TRUE(r.ok);
-    ASSERT_EQ(r.model.count(), 2u);
+    ASSERT_EQ(r.model.count(), 3u);
     EXPECT_EQ(r.model.at(0)->type, TYPE_COMMENT);
     EXPECT_EQ(r.model.at(0)->text.size(), 508u);
     EXPECT_EQ(r.model.at(1)->type, TYPE_LINE);
@@ -161,7 +165,7 @@ TEST(ReaderTest, LongLinesAreReadInPiecesOf510) {
 
     // Exactly 510 characters is one line, with CR LF too.
     Read exact(comment + "\r\n7 bad\r\n");
-    EXPECT_EQ(exact.model.count(), 1u);
+    EXPECT_EQ(exact.model.count(), 2u);
     EXPECT_EQ(exact.report.unreadableLines, std::vector<unsigned long>{2});
 
     // A line of 600 characters is its first 510 and the rest; a huge one many pieces.
@@ -170,18 +174,34 @@ TEST(ReaderTest, LongLinesAreReadInPiecesOf510) {
     EXPECT_EQ(huge.model.count(), 1u);
 }
 
-TEST(ReaderTest, CrLfAndLfReadAlike) {
-    const std::string lf = "0 Title\n0 STEP\n2 24 0 0 0 1 1 1\n0 WRITE a\r b\n0 last without line end";
-    std::string crlf;
-    for (char c : lf) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    Read a(lf), b(crlf);
-    EXPECT_EQ(a.written(), b.written());
+TEST(ReaderTest, LfCrLfAndCrAloneEndLinesAlike) {
+    const std::string lf = "0 Title\n0 STEP\n2 24 0 0 0 1 1 1\n0 WRITE a\n0 last without line end";
+    auto replaced = [&](const char* end) {
+        std::string out;
+        for (char c : lf) out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
+    Read a(lf), crlf(replaced("\r\n")), cr(replaced("\r"));
     EXPECT_EQ(a.model.count(), 5u);
-    // A CR inside a line is kept.
-    EXPECT_EQ(static_cast<const CommentElement&>(*a.model.at(3)).getText(), "a\r b");
+    EXPECT_EQ(crlf.written(), a.written());
+    EXPECT_EQ(cr.written(), a.written());
+    // A CR alone inside a CR LF file ends a line too; the numbers count it.
+    Read lone("1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\r0 STEP\r\n7 bad\r\n");
+    ASSERT_EQ(lone.model.count(), 3u);
+    EXPECT_EQ(lone.model.at(0)->text, "3001.dat");
+    EXPECT_EQ(lone.model.at(1)->type, TYPE_STEP);
+    EXPECT_EQ(lone.report.unreadableLines, std::vector<unsigned long>{3});
+}
+
+TEST(ReaderTest, AByteOrderMarkIsSkipped) {
+    Read line("\xEF\xBB\xBF" "2 24 0 0 0 1 1 1\n");
+    EXPECT_EQ(line.ui.questions, 0);
+    ASSERT_EQ(line.model.count(), 1u);
+    EXPECT_EQ(line.model.at(0)->type, TYPE_LINE);
+    EXPECT_EQ(line.written(), "2 24 0 0 0 1 1 1\n0\n");  // and none is written
+    // Only at the very start: elsewhere the bytes are text of the line.
+    Read inside("0 STEP\n\xEF\xBB\xBF" "0 STEP\n");
+    EXPECT_EQ(inside.model.count(), 1u);
 }
 
 TEST(ReaderTest, WrittenModelEndsWithZeroWhichReadsAsNothing) {
@@ -203,8 +223,8 @@ TEST(ReaderTest, ColourStatementIsWrittenBeforeTheFirstElementThatIsNoComment) {
 TEST(ReaderTest, BlockStatementsApplyWhileReading) {
     Read r("0 TRANSLATE 10 0 0\n2 24 0 0 0 1 0 0\n0 TRANSLATE END\n2 24 0 0 0 1 0 0\n0 SCALE END\n");
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.written(), "2 24 10 0 0 11 0 0\n2 24 0 0 0 1 0 0\n0\n");
-    EXPECT_EQ(r.report.unreadableLines, std::vector<unsigned long>{5});  // END of no block
+    EXPECT_EQ(r.written(), "2 24 10 0 0 11 0 0\n2 24 0 0 0 1 0 0\n0 SCALE END\n0\n");
+    EXPECT_EQ(r.report.unreadableLines, std::vector<unsigned long>{5});  // END of no block, kept
     // A file ending inside a block keeps what was transformed.
     Read open("0 TRANSLATE 0 5 0\n2 24 0 0 0 1 0 0\n");
     EXPECT_EQ(open.written(), "2 24 0 5 0 1 5 0\n0\n");

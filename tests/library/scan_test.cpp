@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/stat.h>
 
 #include "dialog_ui.h"
@@ -112,23 +114,49 @@ TEST_F(ScanTest, PartsListIsRewrittenAfterABackup) {
     fs::create_directory(dir / "Parts.old");
     writeFile(dir / "Parts.lst", "keep me\n");
     EXPECT_FALSE(writePartsList());
-    EXPECT_EQ(ctx.ui.messages.back().text, "Failed to copy the original parts.lst file!\nNew Data not written!");
+    EXPECT_EQ(ctx.ui.messages.back().text, "Failed to copy the original parts.lst file!\n" + (dir / "Parts.old").string() +
+                                               ": is a folder, not a file\nNew Data not written!");
     EXPECT_EQ(readFile(dir / "Parts.lst"), "keep me\n");
 }
 
-// A Parts.lst that is a pipe or leads to a device is neither read (a pipe without a writer would
-// block the scan for ever, /dev/zero never ends) nor replaced.
-TEST_F(ScanTest, PartsListThatIsNoRegularFileIsLeftAlone) {
+// A Parts.lst that is a pipe, leads to a device or is a folder is neither read (a pipe without
+// a writer would block the scan for ever, /dev/zero never ends) nor replaced: the new index is
+// written beside it under a name that says so, and the message says why.
+TEST_F(ScanTest, PartsListThatIsNoRegularFileIsLeftAloneAndTheNewOneWrittenBeside) {
     ctx.index.append(kCategoryParts, {{"a.dat", "Alpha"}});
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    for (const char* target : {"pipe", "/dev/zero"}) {
+    fs::create_directory(dir / "folder");
+    struct Case {
+        const char* target;
+        const char* reason;
+    };
+    for (const Case c : {Case{"pipe", "it is not a regular file"}, Case{"/dev/zero", "it is not a regular file"},
+                         Case{"folder", "it is a folder"}}) {
         fs::remove(dir / "Parts.lst");
-        fs::create_symlink(target, dir / "Parts.lst");
-        EXPECT_FALSE(writePartsList()) << target;
-        EXPECT_EQ(ctx.ui.messages.back().text, "Failed to copy the original parts.lst file!\nNew Data not written!");
+        fs::remove(dir / kPartsListBesideName);
+        fs::create_symlink(c.target, dir / "Parts.lst");
+        EXPECT_FALSE(writePartsList()) << c.target;
+        const std::string& said = ctx.ui.messages.back().text;
+        EXPECT_EQ(said.rfind(std::string("Parts.lst cannot be replaced: ") + c.reason, 0), 0u) << said;
+        EXPECT_NE(said.find("written beside it as Parts.lst.new"), std::string::npos) << said;
+        EXPECT_EQ(readFile(dir / kPartsListBesideName), crlf(partsListLine({"a.dat", "Alpha"}))) << c.target;
         EXPECT_TRUE(fs::is_symlink(dir / "Parts.lst"));
     }
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+}
+
+// A plain Parts.lst too large to be read as an index is kept as Parts.old as it is and replaced.
+TEST_F(ScanTest, AnOversizedPartsListIsKeptAsTheBackupAndReplaced) {
+    ctx.index.append(kCategoryParts, {{"a.dat", "Alpha"}});
+    {
+        std::ofstream big(dir / "Parts.lst", std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (std::uintmax_t n = 0; n <= (kMaxPartsListSize >> 20); ++n) big << block;
+    }
+    const std::uintmax_t size = fs::file_size(dir / "Parts.lst");
+    ASSERT_TRUE(writePartsList()) << (ctx.ui.messages.empty() ? "" : ctx.ui.messages.back().text);
+    EXPECT_EQ(fs::file_size(dir / "Parts.old"), size);
+    EXPECT_EQ(readFile(dir / "Parts.lst"), crlf(partsListLine({"a.dat", "Alpha"})));
 }
 
 TEST_F(ScanTest, PartsListInAnyCaseAndEmpty) {

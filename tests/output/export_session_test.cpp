@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,7 +189,8 @@ TEST_F(ExportSessionTest, PipesInPlaceOfTheFilesAreRefusedWithoutWaiting) {
     ExportSummary s = run(job({true, true}));
     EXPECT_TRUE(s.failed);
     EXPECT_EQ(s.filesWritten, 0);
-    EXPECT_EQ(s.message().rfind("Failed to create the file!\n" + step.string() + "\n", 0), 0u) << s.message();
+    EXPECT_EQ(s.message().rfind("Failed to create the file!\n" + step.string() + "\nis not a regular file\n", 0), 0u)
+        << s.message();
     EXPECT_TRUE(fs::is_fifo(step));
 
     fs::remove(step);
@@ -198,18 +200,83 @@ TEST_F(ExportSessionTest, PipesInPlaceOfTheFilesAreRefusedWithoutWaiting) {
     ::alarm(0);
     EXPECT_EQ(s.filesWritten, 5);
     EXPECT_TRUE(s.logMissing);
-    EXPECT_NE(s.message().find("The log file could not be created:\n" + settings.logName), std::string::npos);
+    EXPECT_NE(s.message().find("The log file could not be created:\n" + settings.logName + "\nis not a regular file\n"),
+              std::string::npos) << s.message();
     EXPECT_TRUE(fs::is_fifo(settings.logName));
 }
 
-// A step that fails half way keeps the file an earlier session wrote under its name, and leaves
-// no temporary file behind.
-TEST_F(ExportSessionTest, AFailedWriteKeepsThePreviousFile) {
-    load(brick(0, 0, 0) + "0 BUFEXCHG B RETRIEVE\n");  // nothing was stored in B: the step fails
-    writeFile(out / "castle_00001.dat", "the export of yesterday\n");
+// A file of sub-models that each place the next one twice: 2^depth lines in a few bytes.
+std::string fanOut(int depth) {
+    std::string text;
+    for (int n = 0; n < depth; ++n) {
+        const std::string next = "m" + std::to_string(n + 1) + ".ldr";
+        text += "0 FILE m" + std::to_string(n) + ".ldr\n" + partLine(next, 0, 0, 0, 16) + partLine(next, 20, 0, 0, 16);
+    }
+    return text + "0 FILE m" + std::to_string(depth) + ".ldr\n" + partLine("3001.dat", 0, 0, 0, 4);
+}
+
+// The lines of a step's file: sub-models are taken apart in both formats, library parts only
+// for primitives; each definition is counted once, so a count of 2^40 lines comes at once.
+TEST_F(ExportSessionTest, TheLinesOfAStepFileAreCountedBeforeWriting) {
+    load(fanOut(40));
+    const ElementList& top = *doc.models().models().front();
+    EXPECT_EQ(exportLineCount(top, 1, 1), int64_t{1} << 40);
+    EXPECT_GE(exportLineCount(top, 1, 0), int64_t{1} << 40);
+    loadTwoModels();
+    const ElementList& main = *doc.models().models().front();
+    EXPECT_EQ(exportLineCount(main, 1, 1), 2) << "the comment and the brick";
+    EXPECT_EQ(exportLineCount(main, 3, 1), 6) << "the sub-model taken apart into its comment and two plates";
+}
+
+// A session whose step would write more lines than the primitive budget is refused before any
+// file is written, saying why.
+TEST_F(ExportSessionTest, AStepBeyondTheBudgetIsRefusedBeforeWriting) {
+    load(fanOut(40));
+    ExportJob j = job(std::vector<bool>(41, false));
+    j.selection.models[0] = true;
+    j.selection.steps = {true};
+    const ExportSummary s = run(j);
+    EXPECT_TRUE(s.failed);
+    EXPECT_EQ(s.filesWritten, 0);
+    EXPECT_EQ(s.failureReason, "it would hold 1099511627776 lines, more than the budget of 200000000 primitives");
+    EXPECT_FALSE(fs::exists(out / "castle_00001.dat"));
+    loadTwoModels();
+    ExportJob small = job({true, true});
+    small.primitiveBudget = 6;
+    EXPECT_FALSE(run(small).failed) << "six lines fit a budget of six";
+    small.primitiveBudget = 5;
+    const ExportSummary refused = run(small);
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.failedFile, (out / "castle_00003.dat").string()) << "the largest step of the first model";
+}
+
+// A RETRIEVE of a buffer that nothing was stored in retrieves nothing, as the drawing does: the
+// file keeps what was written before it.
+TEST_F(ExportSessionTest, RetrievingAnEmptyBufferKeepsTheFile) {
+    load("0 BUFEXCHG A RETRIEVE\n" + brick(0, 0, 0) + "0 BUFEXCHG B RETRIEVE\n" + brick(0, -24, 0));
     const ExportSummary s = run(job({true}));
+    EXPECT_FALSE(s.failed) << s.message();
+    EXPECT_EQ(file("castle_00001.dat"), brick(0, 0, 0) + brick(0, -24, 0));
+}
+
+// A step that fails half way (here beyond the file size limit) keeps the file an earlier
+// session wrote under its name, says why, and leaves no temporary file behind.
+TEST_F(ExportSessionTest, AFailedWriteKeepsThePreviousFile) {
+    std::string many;
+    for (int n = 0; n < 200; ++n) many += brick(0, -24 * n, 0);
+    load(many);
+    writeFile(out / "castle_00001.dat", "the export of yesterday\n");
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit small{4096, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const ExportSummary s = run(job({true}));
+    ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(s.failed);
     EXPECT_EQ(file("castle_00001.dat"), "the export of yesterday\n");
+    EXPECT_EQ(s.failureReason, "cannot be written: File too large");
+    EXPECT_EQ(s.message().rfind("Failed to create the file!\n" + (out / "castle_00001.dat").string() +
+                                    "\ncannot be written: File too large\n", 0), 0u) << s.message();
     EXPECT_NE(log().find("  Failed to write the file '" + (out / "castle_00001.dat").string()), std::string::npos);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(out.path())) names.push_back(entry.path().filename().string());

@@ -98,7 +98,8 @@ protected:
     PostProcessorRun run(const PostProcessorSettings& p, const std::string& file, Progress* progress = nullptr,
                          int timeLimit = 0) {
         ExportLog log;
-        EXPECT_TRUE(log.open(logPath()));
+        std::string error;
+        EXPECT_TRUE(log.open(logPath(), error)) << error;
         return runPostProcessor(p, placeholdersFor(file), log, PostProcessorWait{progress, timeLimit});
     }
     std::string logPath() const { return (dir / "export.log").string(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "render/renderer.h"
@@ -133,6 +134,40 @@ TEST(FrameRecorderBands, BandsLearnWhatTheirRowsTookFromFrameToFrame) {
     // Edges beyond the frame reach only its rows.
     balance.learn({0, 900, kHeight / 2}, {1, 1}, {1, 2});
     for (const float f : balance.factors(kHeight / 2)) EXPECT_FLOAT_EQ(f, 1.0f);
+}
+
+// A split drawing whose recording runs out of memory draws the frame at once instead: the
+// picture is the one drawn on one thread. Box edges are recorded as one entry and draw the
+// same twelve lines.
+TEST(FrameRecorderMemory, ARecordingWithoutMemoryDrawsTheFrameAtOnce) {
+    const Vec3 corners[8] = {{2, 2, 0},   {40, 3, 0},  {41, 60, 0}, {3, 61, 0},
+                             {10, 8, 5},  {48, 9, 5},  {49, 66, 5}, {11, 67, 5}};
+    auto scene = [&](Renderer& r) {
+        r.drawTriangle(4, Vec3(0, 0, 1), Vec3(60, 10, 1), Vec3(10, 90, 1), 1, false, false);
+        r.drawBoxEdges(1, corners, 2);
+    };
+    Renderer one;
+    ASSERT_TRUE(one.beginFrame(64, kHeight));
+    scene(one);
+    struct Case {
+        const char* name;
+        bool failRecording;
+    };
+    for (const Case c : {Case{"recorded", false}, Case{"recording out of memory", true}}) {
+        Renderer split;
+        split.setThreads(4);
+        ASSERT_TRUE(split.beginFrame(64, kHeight));
+        bool recorded = false;
+        split.drawSplit([&](Renderer& r) {
+            if (r.recorder() && c.failRecording) throw std::bad_alloc();
+            recorded = recorded || r.recorder() != nullptr;
+            scene(r);
+        });
+        EXPECT_EQ(recorded, !c.failRecording) << c.name;
+        for (int y = 0; y < kHeight; ++y)
+            ASSERT_TRUE(std::equal(one.image().row(y), one.image().row(y) + 3 * 64, split.image().row(y))) << c.name << " row " << y;
+    }
+    EXPECT_EQ(FrameRecorder::entryBytes(), 32u);
 }
 
 }  // namespace

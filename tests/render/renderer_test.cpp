@@ -36,6 +36,36 @@ protected:
     Renderer r;
 };
 
+// Threads chosen by the work: a picture that fills little is drawn on one, one that fills much
+// is split; the picture is the same either way. Threads asked for are taken as they are.
+TEST_F(RendererTest, ThreadsChosenByWorkFollowWhatTheDrawingFills) {
+    struct Case {
+        int size;
+        int most;
+        int bands;  // the bands the drawing is split into
+    };
+    // A face fills half the work of its rectangle: 2048 x 2048 is the work of two bands.
+    for (const Case c : {Case{64, 8, 1}, Case{1024, 8, 1}, Case{2048, 8, 2}, Case{2048, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.size) + " on at most " + std::to_string(c.most));
+        Renderer one, byWork;
+        byWork.setThreadsByWork(c.most);
+        const double n = c.size;
+        for (Renderer* pane : {&one, &byWork}) {
+            ASSERT_TRUE(pane->beginFrame(c.size, c.size, false));
+            pane->drawSplit([n](Renderer& band) {
+                band.drawQuad(4, {0, 0, 1}, {n, 0, 1}, {n, n, 1}, {0, n, 1}, 1, false, false);
+            });
+        }
+        EXPECT_EQ(byWork.lastBands(), c.bands);
+        EXPECT_EQ(one.image().block(), byWork.image().block());
+    }
+    Renderer asked;
+    asked.setThreads(4);
+    ASSERT_TRUE(asked.beginFrame(64, 64, false));
+    asked.drawSplit([](Renderer& band) { band.drawLine(0, {0, 0, 0}, {10, 10, 0}, 1); });
+    EXPECT_EQ(asked.lastBands(), 4) << "threads asked for are not second-guessed";
+}
+
 TEST_F(RendererTest, FaceSquareOnIsShadedByTheLightFromOneOneOne) {
     const double f = 0.75 + 0.25 / std::sqrt(3.0);
     EXPECT_DOUBLE_EQ(Renderer::shadingFactor({0, 0, 40}, {8, 0, 40}, {0, 8, 40}), f);

@@ -44,6 +44,12 @@ public:
 
     bool askYesNo(const std::string& text) override { return answer(text); }
     bool askQuestion(const std::string& text) override { return answer(text); }
+    // Questions with "Don't ask again": the box as ticked from this queue (unticked when empty).
+    std::deque<bool> dontAsk;
+    bool askQuestionOnce(const std::string& text, bool& ticked) override {
+        ticked = take(dontAsk, false);
+        return answer(text);
+    }
     void message(const std::string& text, MessageIcon icon) override { messages.push_back({text, icon}); }
     Answer askYesNoCancel(const std::string& text) override {
         questions.push_back(text);

@@ -33,29 +33,30 @@ TEST_F(ElementRowsTest, EveryKindOfElementHasItsTextsAndIcon) {
          "0 STEP\n"
          "2 24 0 0 0 10 0 0\n"
          "0 ROTSTEP END\n"
-         "0 BUFEXCHG B RETRIEVE\n");
+         "0 BUFEXCHG B RETRIEVE\n"
+         "  1 4 0 0 0 missing fields.dat\n");
     doc.activeModel().at(2)->hidden = 1;
     struct Case {
         int position;
         ElementRow expected;
     };
     const Case cases[] = {
-        {0, {"COMMENT", "--", "------", "------", "------", "Header", IconComment}},
-        {1, {"PART", "Red", "10,-8,0.5", "1.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000", "3001.dat",
-             "Brick  2 x  4", IconPart}},
+        {0, {"COMMENT", "--", "------", "------", "------", "Header", IconComment, ""}},
+        {1, {"PART", "Red", "10,-8,0.5", "0°, 0°, 0°", "3001.dat", "Brick  2 x  4", IconPart, ""}},
         // Colour 256 is a custom colour like the rest from 256 up; hidden takes its own icon; a
         // part without a description of its own or in the library is unknown.
-        {2, {"PART", "Custom Color", "0,0,0", "0.000,0.000,1.000 0.000,1.000,0.000 -1.000,0.000,0.000", "3024.dat",
-             "Hidden", IconHidden}},
+        {2, {"PART", "Custom Color", "0,0,0", "0°, 90°, 0°", "3024.dat", "Hidden", IconHidden, ""}},
         // An unresolved part names the file that is missing.
-        {3, {"PART", "Light-Gray", "0,0,0", "1.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000", "missing.dat",
-             "FILE NOT FOUND!", IconUnresolved}},
-        {4, {"PART", "Green", "0,0,0", "1.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000", "3001.dat", "Ghost",
-             IconGhost}},
+        {3, {"PART", "Light-Gray", "0,0,0", "0°, 0°, 0°", "missing.dat", "FILE NOT FOUND!",
+             IconUnresolved, ""}},
+        {4, {"PART", "Green", "0,0,0", "0°, 0°, 0°", "3001.dat", "Ghost", IconGhost, ""}},
         // Statements with nothing to say keep an empty description.
-        {5, {"STEP", "--", "------", "------", "------", "", IconStep}},
-        {7, {"ROT-END", "--", "------", "------", "------", "END", IconRotEnd}},
-        {8, {"BUFEXCHG", "--", "------", "------", "------", "RETRIEVE B", IconBufExchg}},
+        {5, {"STEP", "--", "------", "------", "------", "", IconStep, ""}},
+        {7, {"ROT-END", "--", "------", "------", "------", "END", IconRotEnd, ""}},
+        {8, {"BUFEXCHG", "--", "------", "------", "------", "RETRIEVE B", IconBufExchg, ""}},
+        // A line the reader could not use, with its text as read.
+        {9, {"UNREADABLE", "--", "------", "------", "------", "Unreadable line:   1 4 0 0 0 missing fields.dat",
+             IconUnknown, "", true}},
     };
     for (const Case& c : cases) {
         const ElementRow r = row(c.position);
@@ -67,13 +68,28 @@ TEST_F(ElementRowsTest, EveryKindOfElementHasItsTextsAndIcon) {
         EXPECT_EQ(r.partNumber, c.expected.partNumber);
         EXPECT_EQ(r.description, c.expected.description);
         EXPECT_EQ(r.icon, c.expected.icon);
+        EXPECT_EQ(r.unreadable, c.expected.unreadable);
     }
+    // The matrix stays beside the angles of a part, for the cell's tip.
+    EXPECT_EQ(row(2).matrix, "0.000,0.000,1.000 0.000,1.000,0.000 -1.000,0.000,0.000");
+    EXPECT_EQ(row(5).matrix, "");
     EXPECT_EQ(row(6).type, "Line");
     EXPECT_EQ(row(6).colour, "Edge-Color");
 
     doc.activeModel().at(2)->hidden = 0;
     EXPECT_EQ(row(2).description, "Part unknown!");
     EXPECT_EQ(row(2).icon, IconUnresolved);
+}
+
+TEST_F(ElementRowsTest, APartsRotationShowsAsAnglesOrAsItsMatrixWhenItIsNoRotation) {
+    load("1 4 0 0 0 0 -1 0 1 0 0 0 0 1 3001.dat\n"
+         "1 4 0 0 0 0.7071068 0 0.7071068 0 1 0 -0.7071068 0 0.7071068 3001.dat\n"
+         "1 4 0 0 0 -1 0 0 0 1 0 0 0 1 3001.dat\n"
+         "1 4 0 0 0 2 0 0 0 2 0 0 0 2 3001.dat\n");
+    EXPECT_EQ(row(0).rotation, "0°, 0°, 90°");
+    EXPECT_EQ(row(1).rotation, "0°, 45°, 0°");
+    EXPECT_EQ(row(2).rotation, "-1.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000") << "a mirror";
+    EXPECT_EQ(row(3).rotation, row(3).matrix) << "a scale";
 }
 
 TEST_F(ElementRowsTest, AGroupsRowStandsForItsMembers) {

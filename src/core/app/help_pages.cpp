@@ -34,7 +34,7 @@ std::vector<HelpPageRow> buildTable() {
                                       one(32943), {32946, 32947}, one(32953), {32955, 32956}, one(32962)});
     t.commands("Menus.htm#MenuView", {{32804, 32806}, one(32884), {59392, 59393}, one(32914), {32940, 32941},
                                       one(32966)});
-    t.commands("Menus.htm#MenuSettings", {one(32807), one(32870), {32881, 32883}, {32885, 32894}, one(32963)});
+    t.commands("Menus.htm#MenuSettings", {one(32807), one(32870), {32881, 32883}, {32885, 32894}, one(32963), one(33033)});
     t.commands("Menus.htm#EditView", {one(32808), one(32916), one(32922), one(32923), one(32926)});
     t.commands("Menus.htm#MenuNavigate", {{32856, 32859}});
     t.commands("Menus.htm#MenuMultipart", {{32872, 32877}});
@@ -43,6 +43,7 @@ std::vector<HelpPageRow> buildTable() {
                                       one(57600), one(57601), one(57603), one(57604), {57606, 57611}, {57616, 57631},
                                       one(57665)});
     t.commands("Menus.htm#MenuHelp", {one(57664), {57666, 57671}});
+    t.commands("Export.htm#Export3D", {one(32990)});
     t.commands("Main.htm#Views", {one(32773), {32775, 32779}, one(32788), one(32828), one(32921), {32896, 32899}});
     t.commands("Main.htm#PartTree", {{32846, 32850}});
     t.dialogs("Pic.htm#Pic", {one(148)});

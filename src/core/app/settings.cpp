@@ -189,7 +189,7 @@ void AppSettings::resetDefaults(bool saveAfterwards) {
 // ---- load and save
 
 void AppSettings::readKeys() {
-    const AppSettings d{FieldDefaults{}};  // the absent values, but for PreviewColor and the paths
+    const AppSettings d{FieldDefaults{}};  // the absent values, but for the paths
     Registry* reg = registry_;
     auto text = [&](const char* key, const std::string& absent) {
         return reg ? reg->getString(kSettingsSection, key, absent) : absent;
@@ -227,7 +227,7 @@ void AppSettings::readKeys() {
     midRotAngle = readNumber("MidRotAngle", d.midRotAngle);
     offRotAngle = readNumber("OffRotAngle", d.offRotAngle);
     defaultColor = integer("DefaultColor", d.defaultColor);
-    previewColor = integer("PreviewColor", 0);
+    previewColor = integer("PreviewColor", d.previewColor);  // light grey: readable thumbnails
     usePrevColor = flag("UsePrevColor", d.usePrevColor);
     usePrevPos = integer("UsePrevPos", d.usePrevPos);
     useDefMatrix = integer("UseDefMatrix", d.useDefMatrix);
@@ -249,6 +249,7 @@ void AppSettings::readKeys() {
     visibleEdges = flag("VisibleEdges", d.visibleEdges);
     undoMemory = integer("UndoMemory", d.undoMemory);
     primitiveBudget = integer("PrimitiveBudget", d.primitiveBudget);
+    placeOnStuds = flag("PlaceOnStuds", d.placeOnStuds);
 }
 
 bool AppSettings::writeKeys() {
@@ -308,6 +309,7 @@ bool AppSettings::writeKeys() {
     integer("VisibleEdges", visibleEdges);
     integer("UndoMemory", undoMemory);
     integer("PrimitiveBudget", primitiveBudget);
+    integer("PlaceOnStuds", placeOnStuds);
     return reg->commit() && ok;
 }
 

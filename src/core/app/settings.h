@@ -67,6 +67,9 @@ struct AppSettings {
     // A drawing of more primitives than this (counted through every part reference) draws the
     // parts as boxes instead, so that no picture takes without end.
     int primitiveBudget = 200000000;
+    // "Place parts on studs": dropped and dragged parts land on the studs of the part under the
+    // cursor (0: on the grid, as before).
+    int placeOnStuds = 1;
 
     // Held, not stored in the registry.
     bool rotateViaOrigin = true;

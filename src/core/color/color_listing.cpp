@@ -1,5 +1,6 @@
 #include "color/color_listing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "color/color_editing.h"
@@ -12,7 +13,10 @@ namespace {
 
 bool sameRecord(const ColorRecord& a, const ColorRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool ownColour(const ColorTable& table, int32_t number) { return table.ownColors && table.ownColors->find(number); }
+
 ColorSource sourceOf(const ModelColors* model, const ColorTable& table, int32_t number) {
+    if (ownColour(table, number)) return ColorSource::Model;
     if (number >= kColorCount || libraryColorFor(table, number)) return ColorSource::Library;
     const ColorRecord& defaults = defaultColorTable()[number];
     if (model && !model->isShared() && !sameRecord(table[number], defaults)) return ColorSource::Model;
@@ -30,9 +34,14 @@ std::vector<ListedColor> listColors(const ModelColors* model) {
     const ColorTable& table = model ? model->table() : defaultColorTable();
     std::vector<ListedColor> out;
     for (int32_t n = 0; n < kColorCount; ++n) out.push_back(listed(model, table, n));
-    if (const LibraryColors* library = context().libraryColors)
-        for (const LibraryColor& c : library->colors())
-            if (c.number >= kColorCount) out.push_back(listed(model, table, c.number));
+    std::vector<int32_t> beyond;  // the numbers from 256 up that the file or the library defines
+    for (const LibraryColors* defined : {table.ownColors.get(), static_cast<const LibraryColors*>(context().libraryColors)})
+        if (defined)
+            for (const LibraryColor& c : defined->colors())
+                if (c.number >= kColorCount) beyond.push_back(c.number);
+    std::sort(beyond.begin(), beyond.end());
+    beyond.erase(std::unique(beyond.begin(), beyond.end()), beyond.end());
+    for (int32_t n : beyond) out.push_back(listed(model, table, n));
     return out;
 }
 

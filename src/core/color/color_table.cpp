@@ -163,7 +163,20 @@ void ModelColors::defineCustom(int number, Rgba primary, Rgba secondary, std::st
 }
 
 void ModelColors::saveAsDefault() const {
-    if (private_) defaultColorTable() = *private_;
+    if (!private_) return;
+    defaultColorTable() = *private_;
+    defaultColorTable().ownColors.reset();  // the file's own colours stay the file's
+}
+
+void ModelColors::defineOwn(const LibraryColor& c) {
+    ColorTable& table = makePrivate();
+    auto next = table.ownColors ? std::make_shared<LibraryColors>(*table.ownColors) : std::make_shared<LibraryColors>();
+    next->define(c);
+    table.ownColors = std::move(next);
+}
+
+void ModelColors::inheritOwnColors(const ModelColors& from) {
+    if (const auto& own = from.table().ownColors) makePrivate().ownColors = own;
 }
 
 ModelColors ModelColors::copy() const {
@@ -175,7 +188,7 @@ ModelColors ModelColors::copy() const {
 bool isUnusedEntry(const ColorRecord& record) { return equalsIgnoringCase(record.name, "unused"); }
 
 ColorChannels colorChannels(const ColorTable& table, int32_t number) {
-    if (const LibraryColor* c = libraryColorFor(table, number)) return {c->primary, c->secondary};
+    if (const LibraryColor* c = libraryColorFor(table, number)) return {c->primary, c->secondary, c->sparkle, c->sparkleShare};
     const uint32_t n = static_cast<uint32_t>(number);
     if (number >= 0 && number <= 255) return {table[number].primary, table[number].secondary};
     if (number >= 256 && number <= 511)

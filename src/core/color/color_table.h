@@ -26,6 +26,9 @@ static_assert(sizeof(ColorRecord) == 56, "ColorRecord is stored byte for byte");
 
 constexpr int kColorCount = 256;
 
+class LibraryColors;
+struct LibraryColor;
+
 class ColorTable {
 public:
     ColorTable();  // the built-in table
@@ -34,6 +37,10 @@ public:
     ColorRecord& operator[](int i) { return records_[static_cast<size_t>(i)]; }
     const ColorRecord& operator[](int i) const { return records_[static_cast<size_t>(i)]; }
     const std::array<ColorRecord, kColorCount>& records() const { return records_; }
+
+    // The colours the model file defines for itself with "0 !COLOUR" lines (null: none); they
+    // stand before the table's entries and the library's (library_colors.h).
+    std::shared_ptr<const LibraryColors> ownColors;
 
 private:
     std::array<ColorRecord, kColorCount> records_{};
@@ -53,6 +60,12 @@ public:
     void defineCustom(int number, Rgba primary, Rgba secondary, std::string_view name);
     // Copies this table's records over the default table (a shared table is the default already).
     void saveAsDefault() const;
+    // A "0 !COLOUR" definition of the model's file: makes the table private and adds it to the
+    // table's own colours (in place of an earlier one of its number).
+    void defineOwn(const LibraryColor& c);
+    // Takes over the own colours of another model's table (a later model of the same file);
+    // nothing when it has none.
+    void inheritOwnColors(const ModelColors& from);
     // A copy (a private table copied, a shared one shared), and the exchange of two.
     ModelColors copy() const;
     void swap(ModelColors& other) noexcept { private_.swap(other.private_); }
@@ -61,9 +74,16 @@ private:
     std::unique_ptr<ColorTable> private_;
 };
 
+// How many of every 64 pixels of a face take a colour's sparkle colour at most.
+constexpr int kSparkleTile = 64;
+
 struct ColorChannels {
     Rgba primary;
     Rgba secondary;
+    // Glitter and speckle: sparkleShare of every kSparkleTile pixels of a face (in a fixed
+    // pattern) take the sparkle colour; 0 for every other colour.
+    Rgba sparkle{};
+    int sparkleShare = 0;
 };
 
 // An entry named "unused" (in any case): a number the table defines nothing for.

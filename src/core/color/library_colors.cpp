@@ -1,6 +1,8 @@
 #include "color/library_colors.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "common/context.h"
@@ -58,16 +60,45 @@ bool parseAlpha(std::string_view t, int& out) {
 }
 
 // The fields after the name: CODE, VALUE and EDGE are needed, ALPHA may follow; LUMINANCE's
-// value is passed over and the finish words (CHROME, RUBBER, ...) are ignored.
+// value is passed over; of the finish words CHROME, METAL and PEARLESCENT are kept, the others
+// (RUBBER, ...) are ignored.
 struct Fields {
     bool code = false, value = false, edge = false;
     int alpha = 255;
 };
 
+// A fraction from 0 to 1 written as digits with one point at most ("0.17", "1", ".4").
+bool parseFraction(std::string_view t, double& out) {
+    if (t.empty() || t.size() > 12 || t.find_first_not_of("0123456789.") != std::string_view::npos ||
+        t.find('.') != t.rfind('.') || t == ".")
+        return false;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);  // not the locale's point
+    return ec == std::errc() && end == t.data() + t.size() && out <= 1;
+}
+
+// "GLITTER" or "SPECKLE" after MATERIAL, with its VALUE and FRACTION: the sparkle of the colour.
+// Other materials and broken ones leave the colour without one.
+void readSparkle(const std::vector<std::string_view>& t, size_t material, LibraryColor& c) {
+    if (material + 1 >= t.size() || (t[material + 1] != "GLITTER" && t[material + 1] != "SPECKLE")) return;
+    Rgba value;
+    double fraction = -1;
+    bool hasValue = false;
+    for (size_t k = material + 2; k + 1 < t.size(); ++k) {
+        if (t[k] == "VALUE") hasValue = parseHexColour(t[++k], value);
+        else if (t[k] == "FRACTION" && !parseFraction(t[++k], fraction)) return;
+    }
+    if (!hasValue || fraction <= 0) return;
+    c.sparkle = value;
+    c.sparkleShare = std::clamp(static_cast<int>(fraction * kSparkleTile + 0.5), 1, kSparkleTile);
+}
+
 bool readFields(const std::vector<std::string_view>& t, LibraryColor& c, Fields& f) {
     for (size_t k = 3; k < t.size(); ++k) {
         const std::string_view key = t[k];
-        if (key == "MATERIAL") break;
+        if (key == "MATERIAL") {
+            readSparkle(t, k, c);
+            break;
+        }
         const bool hasValue = k + 1 < t.size();
         if (key == "CODE") f.code = hasValue && parseCode(t[++k], c.number);
         else if (key == "VALUE") f.value = hasValue && parseHexColour(t[++k], c.primary);
@@ -75,16 +106,21 @@ bool readFields(const std::vector<std::string_view>& t, LibraryColor& c, Fields&
         else if (key == "ALPHA") {
             if (!hasValue || !parseAlpha(t[++k], f.alpha)) return false;
         } else if (key == "LUMINANCE") ++k;
+        else if (key == "CHROME") c.finish = ColorFinish::Chrome;
+        else if (key == "METAL") c.finish = ColorFinish::Metal;
+        else if (key == "PEARLESCENT") c.finish = ColorFinish::Pearlescent;
         if ((key == "CODE" && !f.code) || (key == "VALUE" && !f.value) || (key == "EDGE" && !f.edge)) return false;
     }
     return f.code && f.value && f.edge;
 }
 
-// Calls f with every line of a text, each cut at its first NUL byte.
+// Calls f with every line of a text (ended by LF, CR LF or a CR alone; a byte-order mark at
+// the start skipped), each cut at its first NUL byte.
 template <class F>
 void forEachLine(std::string_view text, F&& f) {
+    text = withoutByteOrderMark(text);
     while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
         std::string_view line = text.substr(0, end);
         line = line.substr(0, std::min(line.find('\0'), line.size()));
         f(line);
@@ -136,11 +172,31 @@ const LibraryColor* LibraryColors::find(int32_t number) const {
     return it != colors_.end() && it->number == number ? &*it : nullptr;
 }
 
+namespace {
+
+bool isBuiltInEntry(const ColorTable& table, int32_t number) {
+    return std::memcmp(&table[number], &ColorTable::builtIn()[number], sizeof(ColorRecord)) == 0;
+}
+
+}  // namespace
+
 const LibraryColor* libraryColorFor(const ColorTable& table, int32_t number) {
+    if (const LibraryColors* own = table.ownColors.get())
+        if (const LibraryColor* c = own->find(number)) return c;
     const LibraryColors* library = context().libraryColors;
     if (!library || number < LibraryColors::kFirstNumber || library->empty()) return nullptr;
-    if (number < kColorCount && !isUnusedEntry(table[number])) return nullptr;
-    return library->find(number);
+    const LibraryColor* c = library->find(number);
+    if (c && number < kColorCount && !isBuiltInEntry(table, number)) return nullptr;
+    return c;
+}
+
+void LibraryColors::define(LibraryColor c) {
+    auto it = std::lower_bound(colors_.begin(), colors_.end(), c.number,
+                               [](const LibraryColor& a, int32_t n) { return a.number < n; });
+    if (it != colors_.end() && it->number == c.number)
+        *it = std::move(c);
+    else
+        colors_.insert(it, std::move(c));
 }
 
 }  // namespace talvo

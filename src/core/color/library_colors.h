@@ -1,7 +1,7 @@
-// The colours a part library defines in its LDConfig.ldr: names, edges and channels for the
-// numbers the colour table leaves unused (64 to 255) and for numbers from 256 up. A model's
-// own table and the table of numbers 0 to 63 are never changed by them; the lookups of
-// color_table.h consult them where the table has nothing of its own.
+// The colours a part library defines in its LDConfig.ldr, and those a model file defines
+// with the same "0 !COLOUR" lines: names, edges and channels for any number from 0 up. A
+// model's own table is never changed by them; the lookups of color_table.h consult them where
+// the table holds the built-in entry of a number (nobody changed it).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,10 @@
 
 namespace talvo {
 
+// The finish a definition names after its fields (CHROME, METAL, PEARLESCENT; anything else
+// is plain).
+enum class ColorFinish { Plain, Chrome, Metal, Pearlescent };
+
 // One "0 !COLOUR" definition.
 struct LibraryColor {
     int32_t number = 0;
@@ -21,12 +25,17 @@ struct LibraryColor {
     int32_t edge = 0;  // a colour number; an edge given as #RRGGBB is a direct solid colour
     Rgba primary;
     Rgba secondary;  // see-through (alpha 0) when the definition's alpha is below 255
+    ColorFinish finish = ColorFinish::Plain;
+    // "MATERIAL GLITTER|SPECKLE VALUE #RRGGBB FRACTION f": the material's colour and its share
+    // of every kSparkleTile pixels (f rounded, at least 1); a share of 0 for other colours.
+    Rgba sparkle{};
+    int sparkleShare = 0;
 };
 
 class LibraryColors {
 public:
-    // Numbers below this keep the colour table whatever the library says.
-    static constexpr int32_t kFirstNumber = 64;
+    // The lowest number a definition may give.
+    static constexpr int32_t kFirstNumber = 0;
     // At most this much of a file is read; lines after it are not looked at.
     static constexpr size_t kMaxFileBytes = 16u << 20;
     inline static constexpr const char* kFileName = "LDConfig.ldr";
@@ -40,6 +49,8 @@ public:
     // such file or it cannot be read.
     static LibraryColors fromLibrary(const std::filesystem::path& base);
 
+    // Adds the definition, in place of an earlier one of its number.
+    void define(LibraryColor c);
     // The definition of a number, or null.
     const LibraryColor* find(int32_t number) const;
     // The definitions in ascending order of their numbers.
@@ -51,13 +62,15 @@ private:
 };
 
 // One "0 !COLOUR name CODE n VALUE #RRGGBB EDGE #RRGGBB|n [ALPHA a] ..." line; false, leaving
-// out untouched, when it lacks a name, a code from 64 to 2147483647, a value or an edge, or
+// out untouched, when it lacks a name, a code from 0 to 2147483647, a value or an edge, or
 // one of its fields is malformed. What follows a MATERIAL keyword is that material's own.
 bool parseLibraryColorLine(std::string_view line, LibraryColor& out);
 
-// The library's definition that stands for a number in a table: for 64 to 255 only where the
-// table's entry is unused, from 256 up always; null below 64, for numbers the library does
-// not define, and when no library colours are in effect (the context's are none or empty).
+// The definition that stands for a number in a table: the table's own (the "0 !COLOUR" lines
+// of its model's file), else the library's, which for 0 to 255 only stands where the table's
+// entry is the built-in one (the user's TALVO.cfg and a model's "0 COLOR" statements win).
+// Null for numbers neither defines, and without own colours when no library colours are in
+// effect (the context's are none or empty).
 const LibraryColor* libraryColorFor(const ColorTable& table, int32_t number);
 
 }  // namespace talvo

@@ -8,6 +8,10 @@ namespace talvo {
 
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
     std::string error;
+    return replaceFileAtomically(target, bytes, error);
+}
+
+bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
     return writeTextFileAtomic(target, bytes, false, error);
 }
 

@@ -19,5 +19,8 @@ private:
 inline constexpr const char* kMemoryProblems = "Memory problems!";
 inline constexpr const char* kInternalDataError = "Internal data error!";
 inline constexpr const char* kInvalidFileFormat = "Invalid file format!";
+// What follows "FILE: " when the work on a file that was read (drawing, printing, writing)
+// ran out of memory.
+inline constexpr const char* kNotEnoughMemoryForWork = "there is not enough memory to finish the work on it";
 
 }  // namespace talvo

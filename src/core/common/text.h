@@ -18,6 +18,11 @@ constexpr int hexDigitValue(char c) {
     return -1;
 }
 
+// The text without the UTF-8 byte-order mark it may begin with.
+constexpr std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
 // ASCII upper case; other bytes are kept.
 std::string upperAscii(std::string_view s);
 

@@ -263,6 +263,11 @@ bool FileReplacement::commit(std::string& error) {
     return true;
 }
 
+std::string errorReason(const std::string& error, const fs::path& path) {
+    const std::string prefix = path.string() + ": ";
+    return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+}
+
 int openEmptiedForAppending(const fs::path& path, std::string& error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !isRegular(path, st, error)) return -1;

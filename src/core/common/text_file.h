@@ -70,6 +70,10 @@ private:
     TemporaryFileGuard guard_;
 };
 
+// The reason of an error message that names the file first ("PATH: reason"): the text after
+// the name, or the whole message when it does not start with it.
+std::string errorReason(const std::string& error, const std::filesystem::path& path);
+
 // Opens a file for appending, created when missing and emptied when it exists. A target that
 // exists and is not a regular file is refused without opening it, so a pipe never blocks and a
 // device is never written. The descriptor, or -1 with error naming the file and the reason.

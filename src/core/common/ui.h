@@ -97,6 +97,12 @@ public:
 
     // A Yes/No question with a question icon. Returns true for Yes.
     virtual bool askQuestion(const std::string& text) { return askYesNo(text); }
+    // The same with a "Don't ask again" check box: `dontAsk` tells whether it was ticked.
+    // Without a window system the plain question, never ticked.
+    virtual bool askQuestionOnce(const std::string& text, bool& dontAsk) {
+        dontAsk = false;
+        return askQuestion(text);
+    }
     // A question with Yes, No and Cancel.
     virtual Answer askYesNoCancel(const std::string& /*text*/) { return Answer::Cancel; }
     // The chosen file's full path, or nothing for Cancel.

@@ -1,8 +1,10 @@
 #include "common/user_folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace talvo {
 
@@ -18,6 +20,21 @@ fs::path environmentPath(const char* name) {
 fs::path homeFolder() {
     const fs::path home = environmentPath("HOME");
     return home.empty() ? fs::path("/") : home;
+}
+
+// An absolute form of the path with links resolved as far as they exist, without a trailing
+// separator.
+fs::path resolvedFolder(const fs::path& p) {
+    std::error_code ec;
+    fs::path r = fs::weakly_canonical(fs::absolute(p, ec), ec);
+    if (ec) r = fs::absolute(p, ec).lexically_normal();
+    if (!r.has_filename() && r.has_relative_path()) r = r.parent_path();
+    return r;
+}
+
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
 }
 
 // The value of XDG_DOCUMENTS_DIR="..." in a user-dirs.dirs line, $HOME replaced; empty otherwise.
@@ -45,6 +62,19 @@ fs::path documentsFolder() {
         if (!p.empty() && (p / "").lexically_normal() != (home / "").lexically_normal()) return p;
     }
     return home / "Documents";
+}
+
+bool isInsideFolder(const fs::path& path, const fs::path& base) {
+    if (base.empty() || path.empty()) return false;
+    const fs::path b = resolvedFolder(base), p = resolvedFolder(path);
+    return std::mismatch(b.begin(), b.end(), p.begin(), p.end()).first == b.end();
+}
+
+fs::path dialogStartFolder(const std::vector<std::string>& candidates, const fs::path& library) {
+    for (const std::string& c : candidates)
+        if (isFolder(c) && !isInsideFolder(c, library)) return fs::path(c);
+    const fs::path documents = documentsFolder();
+    return isFolder(documents) ? documents : homeFolder();
 }
 
 }  // namespace talvo

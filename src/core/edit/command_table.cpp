@@ -32,6 +32,8 @@ std::vector<CommandInfo> fileCommands() {
         command(FilePrintPreview, "Print Pre&view", {}, "Show the printed pages on screen\nPrint Preview"),
         command(FilePrintSetup, "P&rint Setup...", {}, "Choose the printer and its options\nPrint Setup"),
         command(ExportPdf, "Export P&DF...", {}, "Write the building instructions as a PDF file\nExport PDF"),
+        command(ExportMesh, "Export 3D Model...", {},
+                "Write the model as a glTF, STL or OBJ file for renderers, web viewers and 3D printers\nExport 3D Model"),
         command(ExportInstructions, "Export &Instructions...", {},
                 "Write building instructions with the parts of every step as a PDF file\nExport Instructions"),
         command(AppExit, "E&xit", {}, "Quit the program\nExit"),
@@ -149,6 +151,8 @@ std::vector<CommandInfo> settingsAndHelpCommands() {
         toggle(GridFine, "&Fine", "Use the fine grid\nFine Grid"),
         toggle(RotateViaOrigin, "&Rotate via origin",
                "Turn single parts about their origin instead of their centre\nRotate via Origin"),
+        toggle(PlaceOnStuds, "Place parts on &studs",
+               "Place dropped and dragged parts on the studs of the part under the cursor\nPlace Parts on Studs"),
         command(ZoomAllFit, "&Fit", {}, "Fit the model into every view\nZoom All to Fit"),
         command(HelpTopics, "&Help Topics", {}, "Show the help pages\nHelp Topics"),
         command(ContextHelp, "", {"Shift+F1"}, "Show help for the next command clicked\nContext Help"),
@@ -202,7 +206,7 @@ MenuItem recentFiles() { return MenuItem{MenuItem::Kind::RecentFiles, cmd::Recen
 MenuItem fileMenu() {
     using namespace cmd;
     return popup("&File", {item(FileNew), item(FileOpen), item(FileSave), item(FileSaveAs), separator(),
-                           item(Export), item(SavePictures), item(SavePartList), separator(),
+                           item(Export), item(ExportMesh), item(SavePictures), item(SavePartList), separator(),
                            item(ScanParts), item(ScanModels), separator(), item(FilePrint),
                            item(FilePrintPreview), item(FilePrintSetup), item(ExportPdf),
                            item(ExportInstructions), separator(), recentFiles(),
@@ -242,7 +246,8 @@ MenuItem settingsMenu() {
     zoom.push_back(item(ZoomAllFit));
     return popup("&Settings", {item(SettingsChange), item(SettingsDefault), separator(),
                                popup("&Grid", {item(GridCoarse), item(GridMedium), item(GridFine)}),
-                               popup("&Zoom", std::move(zoom)), item(RotateViaOrigin)});
+                               popup("&Zoom", std::move(zoom)), item(RotateViaOrigin),
+                               item(PlaceOnStuds)});
 }
 
 std::vector<MenuItem> buildMainMenu() {
@@ -270,7 +275,7 @@ std::vector<ToolbarInfo> buildToolbars() {
          {32793, 32792, 32794, 32795, 32796, 32797, 0, 32816, 32817, 32818, 32819, 32820, 32821, 0, 32953}},
         {"Editbar", cmd::EditBar, {32783, 32785, 32784, 32786, 32787, 32927, 32939, 32943}},
         {"Movementbar", cmd::MovementBar, {32856, 32857, 32858, 32859}},
-        {"Viewbar", cmd::ViewBar, {32808, 32922, 32916, 32926, 0, 32881, 32882, 32883, 0, 32963}},
+        {"Viewbar", cmd::ViewBar, {32808, 32922, 32916, 32926, 0, 32881, 32882, 32883, 0, 32963, 33033}},
         {"Expertbar", cmd::ExpertBar, {32929, 32930, 32931, 32932, 32937}},
         {"Zoombar", cmd::ZoomBar, {32885, 32886, 32887, 32888, 32889, 32890, 32891, 32892, 32893, 32894}},
         {"Modificationbar", cmd::ModificationBar, {32955, 32956, 0, 32946, 32947, 0, 32866, 32867, 32868, 0, 32962}},

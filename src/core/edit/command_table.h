@@ -30,6 +30,7 @@ inline constexpr int SavePartList = 32869;
 inline constexpr int ScanModels = 32910;
 inline constexpr int Export = 32919;
 inline constexpr int ExportPdf = 32971;
+inline constexpr int ExportMesh = 32990;
 inline constexpr int ExportInstructions = 32972;
 // Edit
 inline constexpr int Erase = 57632;
@@ -121,6 +122,7 @@ inline constexpr int Zoom300 = 32885;  // 32885 .. 32893: 300 % down to 6 %
 inline constexpr int Zoom6 = 32893;
 inline constexpr int ZoomAllFit = 32894;
 inline constexpr int RotateViaOrigin = 32963;
+inline constexpr int PlaceOnStuds = 33033;
 // Help
 inline constexpr int About = 57664;
 inline constexpr int HelpTopics = 57667;

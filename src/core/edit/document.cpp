@@ -8,6 +8,7 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "common/text_file.h"
+#include "common/user_folders.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "ldraw/part_cache.h"
@@ -120,10 +121,14 @@ void CVornCADDoc::resetToNewModel(const std::string& title) {
     refreshColorBar();
 }
 
+std::string CVornCADDoc::dialogFolder() const {
+    return dialogStartFolder({folderOf(path_), settings().savePath}, settings().vornPath).string();
+}
+
 bool CVornCADDoc::newDocument() {
     if (!saveModified()) return false;
     resetToNewModel(kUntitled);
-    notifyViews(HintNewContent);
+    notifyViews(HintNewContent | HintNewFile);
     return true;
 }
 
@@ -134,7 +139,7 @@ bool CVornCADDoc::open() {
     request.filter =
         "All Ldraw Files (*.dat, *.ldr, *.mpd)|*.mpd;*.dat;*.ldr|Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files "
         "(*.mpd)|*.mpd|All Files (*.*)|*.*||";
-    request.folder = settings().savePath;
+    request.folder = dialogFolder();
     const std::optional<std::string> chosen = ui().chooseFile(request);
     if (!chosen) return false;
     settings().savePath = folderOf(*chosen);
@@ -180,7 +185,7 @@ bool CVornCADDoc::openText(std::string_view text, const std::string& path, ViewH
         // or a later Save would put the empty model in its place without asking.
         setFile(kUntitled, {});
     }
-    notifyViews(hint);
+    notifyViews(hint | HintNewFile);
     refreshColorBar();
     return ok;
 }
@@ -221,7 +226,7 @@ bool CVornCADDoc::readModels(std::string_view text, const std::string& path) {
     models_.addModel(std::nullopt, std::nullopt);
     if (!models_.readFile(text, path, &lastReport_)) {
         resetToEmptyAfterRead();
-        ui().message(kReadFailed, MessageIcon::None);
+        ui().message(std::string(kReadFailed) + "\n" + path, MessageIcon::None);
         return false;
     }
     std::vector<ElementList*> all;
@@ -259,7 +264,7 @@ bool CVornCADDoc::save(bool askName) {
         request.filter = multi ? "Multipart Files (*.mpd)|*.mpd|Model Files (*.dat, *.ldr)|*.dat;*.ldr||"
                                : "Model Files (*.dat, *.ldr)|*.dat;*.ldr|Multipart Files (*.mpd)|*.mpd||";
         request.fileName = title_;
-        request.folder = settings().savePath;
+        request.folder = dialogFolder();
         const std::optional<std::string> chosen = ui().chooseFile(request);
         if (!chosen) return false;
         target = *chosen;

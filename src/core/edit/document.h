@@ -17,6 +17,7 @@
 #include "edit/document_edit.h"
 #include "edit/edit_history.h"
 #include "edit/model_set.h"
+#include "edit/stud_landing.h"
 #include "edit/view_hint.h"
 #include "ldraw/reader.h"
 
@@ -92,6 +93,9 @@ public:
     ElementList& activeModel() const { return models_.activeModel(); }
     const std::string& title() const { return title_; }
     const std::string& path() const { return path_; }
+    // Where the document's file dialogs start: beside its file, else in the folder last chosen,
+    // else in the documents folder; never inside the library base folder.
+    std::string dialogFolder() const;
     // Whether the document differs from its file: false after New, a read without upgrade and a
     // save, and again when Undo or Redo lead back to that state.
     bool isModified() const { return !history_.atSavedState(); }
@@ -254,6 +258,19 @@ public:
     void partColorCommand();
     void modifySelection();
 
+    // ---- editing: parts placed on studs (edit/stud_placing.cpp)
+    // The orientation a part added now gets from the new-element rules.
+    Mat3 newPartMatrix() const;
+    // Adds the part for the handle (as addPartByHandle does: edit mode, the recursion check)
+    // standing where the landing says, as one step "Add Part"; the new part is selected.
+    bool addPartLanded(PartHandle handle, const Landing& landing);
+    // Moves the only selected part to where the landing says, as one step "Move".
+    bool moveSelectedPartTo(const Landing& landing);
+    // talvo-cli attach: adds the part for the file name in the colour on the stud (from 0) of the
+    // part at the position, turned from that part's own frame by quarter turns about the stud's
+    // axis, with its first receptor on it. False, with the reason shown, when nothing lands.
+    bool attachPart(const std::string& fileName, int32_t colour, int target, int stud, int quarterTurns);
+
     // ---- editing: visibility, ghosts, groups and buffer exchange (edit/visibility.cpp)
     void hideSelection(bool hidden);
     void showAll();
@@ -288,8 +305,10 @@ private:
     void addStatement(const char* name, ElementPtr element, ViewHintSet hint, bool snapshot);
     // Steps of Add Part after the file name is known; recursionCheck runs the check for
     // sub-models of this file.
+    // With a landing, the part stands where it says instead (its colour as given, when one is).
     bool addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,
-                          bool recursionCheck);
+                          bool recursionCheck, const Landing* landing = nullptr,
+                          std::optional<int32_t> colour = std::nullopt);
     // Copy and Erase within an edit, without notifying.
     void cutQuietly(DocumentEdit& edit);
     void eraseQuietly(DocumentEdit& edit);

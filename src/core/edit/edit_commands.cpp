@@ -49,6 +49,8 @@ void CVornCADDoc::registerEditingCommands() {
                                  [this] { snapCommand(); }});
     addCommand(cmd::RotateViaOrigin, {[] { return CommandState{true, settings().rotateViaOrigin}; },
                                       [] { settings().rotateViaOrigin = !settings().rotateViaOrigin; }});
+    addCommand(cmd::PlaceOnStuds, {[] { return CommandState{true, settings().placeOnStuds != 0}; },
+                                   [] { settings().placeOnStuds = settings().placeOnStuds ? 0 : 1; }});
     const std::pair<int, int> grids[] = {{cmd::GridCoarse, 0}, {cmd::GridMedium, 1}, {cmd::GridFine, 2}};
     for (const auto& [id, level] : grids)
         addCommand(id, {[this, l = level] { return CommandState{editMode_, settings().gridType == l}; },

@@ -150,7 +150,7 @@ bool CVornCADDoc::addPartByName(const std::string& fileName) {
 // A part that would include its own model is cut again at once: the model is as it was, but
 // for the copy buffer and the selection, and the document counts as modified.
 bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Vec3 point, bool usePrevious,
-                                   bool recursionCheck) {
+                                   bool recursionCheck, const Landing* landing, std::optional<int32_t> colour) {
     std::unique_ptr<PartElement> part;
     try {
         part = std::make_unique<PartElement>();
@@ -160,12 +160,16 @@ bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Ve
     }
     if (countSelected(COUNT_PARTS) == 0) point = Vec3();
     part->assignFile(fileName, point, true);
+    // A library file that says its part moved adds the part it moved to.
+    if (part->upgradeMoved(true) && part->upgradeMoved(false)) part->assignFile(part->text, point, true);
     PartElement* added = part.get();
     DocumentEdit edit(*this, "Add Part");
     if (!drawToSelection()) notifyViews(HintSnapshot);
     const int at = insertElement(std::move(part), position);
     if (usePrevious && settings().usePrevPos == 0)
         added->position = roundedPosition(activeModel().lastPartPlacementBefore(at));
+    if (landing) standAsLanded(*added, *landing);
+    if (colour) added->setColor(*colour);
     clearSelection();
     addToSelection(at);
     if (recursionCheck && models_.hasRecursion()) {

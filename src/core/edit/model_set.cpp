@@ -11,6 +11,7 @@
 #include "common/context.h"
 #include "common/text.h"
 #include "edit/document_edit.h"
+#include "geometry/bounds.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "ldraw/number_parser.h"
@@ -56,6 +57,14 @@ private:
     ElementList* model_;
 };
 
+// Reading goes on in the next model, which takes over the colours the file defined so far.
+void moveOn(const std::vector<std::unique_ptr<ElementList>>& models, ParseScope& scope, size_t& current) {
+    ElementList& next = *models[current + 1];
+    next.colors.inheritOwnColors(models[current]->colors);
+    scope.moveTo(next);
+    ++current;
+}
+
 std::unique_ptr<ModelElement> plainComment(const std::string& text) {
     auto c = std::make_unique<CommentElement>();
     c->setText(text);
@@ -68,35 +77,56 @@ std::string lastNamePart(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Depth-first search for a loop through the definitions of part references. Each definition
-// is explored once and remembers the height of the tree below it. Nesting deeper than the
-// part cache follows counts as a loop too, so that no walk down the definitions (bounds,
-// drawing) can run out of stack on a crafted file.
-class LoopSearch {
+// Depth-first search through the definitions of part references. Only a definition met again
+// while its own definitions are being walked makes a loop. Nesting deeper than
+// kMaxDocumentNesting is not followed: the references of the document's models through which
+// a walk would go deeper are collected to be cut, so that no walk down the definitions (bounds,
+// drawing) can run out of stack. Each definition is walked once and remembers the height of the
+// tree below it; the search itself goes no deeper than the bound.
+static_assert(kMaxDocumentNesting + PartCache::kMaxNesting < kMaxBoxDepth, "the walks reach every level read");
+
+class NestingSearch {
 public:
-    bool startsLoop(const ElementList& m) { return height(m, 0) < 0; }
+    explicit NestingSearch(std::unordered_set<const ElementList*> own) : own_(std::move(own)) {}
+    // Walks the tree below the model; false when it holds a loop.
+    bool walk(const ElementList& m) { return height(m, 0) != kLoop; }
+    // The references to cut, each once.
+    const std::vector<ModelElement*>& tooDeep() const { return tooDeep_; }
 
 private:
-    static constexpr int kOpen = -2;
+    static constexpr int kOpen = -3;
+    static constexpr int kTooDeep = -2;
     static constexpr int kLoop = -1;
 
     int height(const ElementList& m, int depth) {
-        if (depth > PartCache::kMaxNesting) return kLoop;
+        if (depth > kMaxDocumentNesting) return kTooDeep;
         auto [it, fresh] = heights_.try_emplace(&m, kOpen);
         if (!fresh) return it->second == kOpen ? kLoop : it->second;
         int h = 0;
         for (const ElementPtr& e : m.elements()) {
             if (!e || e->type != TYPE_PART || !e->definition) continue;
             const int below = height(*e->definition, depth + 1);
-            if (below < 0) return kLoop;
-            h = std::max(h, below + 1);
+            if (below == kLoop) return kLoop;
+            if (below != kTooDeep && depth + 1 + below <= kMaxDocumentNesting) {
+                h = std::max(h, below + 1);
+            } else if (own_.count(&m)) {
+                cut(e.get());
+            } else {
+                heights_.erase(&m);  // a library definition is cut above it, in the document
+                return kTooDeep;
+            }
         }
-        if (h > PartCache::kMaxNesting) return kLoop;
         heights_[&m] = h;
         return h;
     }
+    void cut(ModelElement* reference) {
+        if (cutSet_.insert(reference).second) tooDeep_.push_back(reference);
+    }
 
+    std::unordered_set<const ElementList*> own_;
     std::unordered_map<const ElementList*, int> heights_;
+    std::unordered_set<const ModelElement*> cutSet_;
+    std::vector<ModelElement*> tooDeep_;
 };
 
 // The names of a file's FILE lines in order, and whether any line comes before the first.
@@ -107,15 +137,46 @@ struct FileSections {
 
 FileSections scanSections(std::string_view text) {
     FileSections s;
+    bool kept = false;  // in lines that belong to no model
     forEachLine(text, [&](std::string_view line, unsigned long) {
-        if (const auto name = fileLineName(line))
+        if (const auto name = fileLineName(line)) {
             s.names.emplace_back(*name);
-        else if (s.names.empty())
+            kept = false;
+        } else if (startsKeptBlock(line)) {
+            kept = true;
+        } else if (s.names.empty() && !kept) {
             s.leadingLines = true;
+        }
         return true;
     });
     return s;
 }
+
+// Whether the text after a "0" and white space begins with the word, then white space or the end.
+bool metaWordIs(std::string_view line, std::string_view word, bool endAllowed) {
+    if (line.empty() || line[0] != '0') return false;
+    const std::string_view rest = skipWhite(line.substr(1));
+    if (rest.size() == line.size() - 1 && !rest.empty()) return false;  // no white space after the 0
+    if (rest.substr(0, word.size()) != word) return false;
+    return rest.size() == word.size() ? endAllowed : isWhite(rest[word.size()]);
+}
+
+// Where the lines that belong to no model go while a file is read: to the lines before every
+// model while nothing has been read into the first one, else after the model being read.
+struct KeptLines {
+    std::string& before;
+    bool active = false;
+    std::string* target = nullptr;
+
+    void start(ElementList& current, bool anyFileLine) {
+        active = true;
+        target = !anyFileLine && current.count() == 0 && current.keptAfter.empty() ? &before : &current.keptAfter;
+    }
+    void add(std::string_view raw) {
+        target->append(raw);
+        target->push_back('\n');
+    }
+};
 
 // wanted, or wanted with "-2", "-3" ... before its extension, whichever first differs from
 // every taken name in any case; "main.ldr" for an empty wanted name.
@@ -144,6 +205,10 @@ std::optional<std::string_view> fileLineName(std::string_view line) {
     return skipWhite(rest.substr(4));
 }
 
+bool startsKeptBlock(std::string_view line) {
+    return metaWordIs(line, "NOFILE", true) || metaWordIs(line, "!DATA", false);
+}
+
 bool hasFileLine(std::string_view text) {
     bool found = false;
     forEachLine(text, [&](std::string_view line, unsigned long) {
@@ -160,8 +225,7 @@ ModelSet::~ModelSet() { deleteAll(); }
 // References between the models are unlinked first, also those of the copies in the copy
 // buffers, so that no model goes away while another one still points to it.
 void ModelSet::deleteAll() {
-    std::unordered_set<const ElementList*> own;
-    for (const auto& m : models_) own.insert(m.get());
+    const std::unordered_set<const ElementList*> own = ownModels();
     for (const auto& m : models_)
         for (const std::vector<ElementPtr>* list : {&m->elements(), &std::as_const(m->copyBuffer)})
             for (const ElementPtr& e : *list)
@@ -175,7 +239,10 @@ void ModelSet::deleteAll() {
     active_ = 0;
 }
 
-void ModelSet::clear() { deleteAll(); }
+void ModelSet::clear() {
+    deleteAll();
+    keptBefore_.clear();
+}
 
 bool ModelSet::addModel(const std::optional<std::string>& name, const std::optional<std::string>& description) {
     try {
@@ -268,6 +335,7 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
     // Names that no library folder holds are looked for beside the file.
     PartCache::ReadFolderScope folder(partCache(), folderOf(path));
     partCache().takeNestingCut();
+    partCache().takeLoopCut();
 
     // The FILE lines name the models before any line is parsed, so that references reach
     // sub-models whose sections come later in the file. Names are kept exactly as written:
@@ -284,36 +352,35 @@ bool ModelSet::readFile(std::string_view text, const std::string& path, ReadRepo
     registerModels();
 
     size_t current = 0;
-    bool firstFileLine = true, errorAccepted = false, refused = false;
+    bool firstFileLine = true;
+    UnreadableLines unreadable(path, report);
+    KeptLines kept{keptBefore_};
     {
         ParseScope scope(*models_[current]);
-        forEachLine(text, [&](std::string_view line, unsigned long number) {
+        forEachRawLine(text, [&](std::string_view raw, unsigned long number) {
+            const std::string_view line = trimmedView(raw);
+            if (startsKeptBlock(line)) kept.start(*models_[current], !firstFileLine);
             if (fileLineName(line)) {
+                kept.active = false;
                 if (firstFileLine) {
                     firstFileLine = false;
                     // Leading comments alone are the start of the first section.
-                    if (leadModel && !foldLeadingComments()) scope.moveTo(*models_[++current]);
+                    if (leadModel && !foldLeadingComments()) moveOn(models_, scope, current);
                 } else if (current + 1 < models_.size()) {
-                    scope.moveTo(*models_[++current]);
+                    moveOn(models_, scope, current);
                 }
                 return true;
             }
-            if (parseLine(*models_[current], line, 0)) return true;
-            if (report) report->unreadableLines.push_back(number);
-            if (errorAccepted) return true;
-            if (!ui().askYesNo(readErrorQuestion(path, number))) {
-                refused = true;
-                return false;
+            if (kept.active) {
+                kept.add(raw);
+                return true;
             }
-            errorAccepted = true;
-            return true;
+            ElementList& model = *models_[current];
+            return line.empty() || parseLine(model, line, 0) || unreadable.keep(model, raw, number);
         });
     }
-    if (refused) {
-        if (report) report->refused = true;
-        return false;
-    }
-    reportRecursion();
+    if (unreadable.refused()) return false;
+    reportRecursion(path);
     active_ = 0;
     registerModels();
     return true;
@@ -331,12 +398,16 @@ bool ModelSet::foldLeadingComments() {
 }
 
 bool ModelSet::writeFile(std::string& out) const {
-    if (models_.size() == 1) return writeModel(*models_.front(), out);
+    out += keptBefore_;
+    const bool framed = models_.size() > 1;
     for (const auto& m : models_) {
-        out += "0 FILE ";
-        out += m->name();
-        out += '\n';
+        if (framed) {
+            out += "0 FILE ";
+            out += m->name();
+            out += '\n';
+        }
         if (!writeModel(*m, out)) return false;
+        out += m->keptAfter;
     }
     return true;
 }
@@ -353,26 +424,46 @@ bool saveModelSet(const ModelSet& set, const fs::path& path, std::string& error,
 
 // ---- recursion
 
+std::string nestingTooDeepMessage(const std::string& path) {
+    return path + ": the sub-models nest deeper than " + std::to_string(kMaxDocumentNesting) +
+           " levels.\nThe deeper ones are disabled and will not be viewed.";
+}
+
+std::unordered_set<const ElementList*> ModelSet::ownModels() const {
+    std::unordered_set<const ElementList*> own;
+    for (const auto& m : models_) own.insert(m.get());
+    return own;
+}
+
 bool ModelSet::hasRecursion() {
     if (models_.size() < 2) return false;
-    LoopSearch search;
+    NestingSearch search(ownModels());
     for (const auto& m : models_)
-        if (search.startsLoop(*m)) return true;
+        if (!search.walk(*m)) return true;
     return false;
 }
 
-void ModelSet::reportRecursion(DocumentEdit* edit) {
-    const bool cut = partCache().takeNestingCut();
-    if (hasRecursion())
+void ModelSet::reportRecursion(const std::string& path, DocumentEdit* edit) {
+    const bool loopCut = partCache().takeLoopCut();
+    const bool depthCut = partCache().takeNestingCut() && !loopCut;
+    NestingSearch search(ownModels());
+    bool loop = false;
+    for (const auto& m : models_) loop = loop || !search.walk(*m);
+    if (loop) {
         breakRecursion(edit);
-    else if (cut)
-        ui().message(kRecursionMessage, MessageIcon::Error);
+        return;
+    }
+    if (loopCut) ui().message(kRecursionMessage, MessageIcon::Error);
+    for (ModelElement* reference : search.tooDeep()) {
+        if (edit) edit->touch(*reference);
+        static_cast<PartElement&>(*reference).releaseDefinition(reference->definition);
+    }
+    if (depthCut || !search.tooDeep().empty()) ui().message(nestingTooDeepMessage(path), MessageIcon::Error);
 }
 
 void ModelSet::touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit) {
     if (!edit) return;
-    std::unordered_set<const ElementList*> own;
-    for (const auto& m : models_) own.insert(m.get());
+    const std::unordered_set<const ElementList*> own = ownModels();
     for (const auto& m : models_) {
         if (m.get() == except) continue;
         for (const ElementPtr& e : m->elements()) {
@@ -470,10 +561,11 @@ bool ModelSet::importModelFile(const std::string& path, DocumentEdit* edit) {
     {
         PartCache::ReadFolderScope folder(partCache(), folderOf(path));
         partCache().takeNestingCut();
+        partCache().takeLoopCut();
         if (!readModel(*m, text, path)) return false;
     }
     models_.push_back(std::move(m));
-    reportRecursion(edit);
+    reportRecursion(path, edit);
     active_ = models_.size() - 1;
     registerModels();
     return true;

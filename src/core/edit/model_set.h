@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "common/text_file.h"
@@ -29,11 +30,22 @@ inline constexpr const char* kReferencedModelQuestion =
 inline constexpr const char* kExportCreateFailed = "Failed to create the file!";
 inline constexpr const char* kExportWriteFailed = "General file input/output error!";
 
+// Document models nesting deeper than this are cut where they go deeper (stack safety of the
+// walks down the definitions).
+inline constexpr int kMaxDocumentNesting = 3000;
+// "<path>: the sub-models nest deeper than 3000 levels.\nThe deeper ones are disabled and will
+// not be viewed."
+std::string nestingTooDeepMessage(const std::string& path);
+
 // A "0 FILE" line: "0", optional white space, "FILE" (case counts, nothing checked after it),
 // then after further white space the name, which is returned. The line is trimmed already.
 std::optional<std::string_view> fileLineName(std::string_view line);
 // Whether any line of the text is a "0 FILE" line.
 bool hasFileLine(std::string_view text);
+// Whether a trimmed line begins lines that belong to no model: "0 NOFILE" (then white space or
+// the end) or "0 !DATA" and white space. Such lines run up to the next FILE line or the next of
+// these lines.
+bool startsKeptBlock(std::string_view line);
 
 class ModelSet {
 public:
@@ -61,7 +73,9 @@ public:
     std::vector<ModelRow> rows() const;
 
     // Splits the text at its FILE lines into models and reads each section, asking once
-    // "Error in <path> at line <n>!..." for unreadable lines (No fails the read). Lines before
+    // "Error in <path> at line <n>!..." for unreadable lines (No fails the read; after Yes they
+    // are kept as UnreadableElements). Lines that belong to no model (startsKeptBlock) are kept
+    // as read, blank ones included, with the model before them. Lines before
     // the first FILE line that hold an element other than comments form the main model of
     // their own, named after the file (made unique among the section names); comments alone
     // there begin the first section. Recursive sub-models are unlinked with a message. Called
@@ -117,9 +131,13 @@ private:
     bool foldLeadingComments();
     // Unlinks every reference to a sub-model of the document when there is a loop, and tells so.
     void breakRecursion(DocumentEdit* edit = nullptr);
-    // After a read: breakRecursion when the models hold a loop; else the same message when the
-    // part cache cut references to files beside the model that nest too deep or loop.
-    void reportRecursion(DocumentEdit* edit = nullptr);
+    // After a read of the file at path: breakRecursion when the models hold a loop; else the
+    // same message when the part cache cut references to files beside the model that include
+    // themselves, and nestingTooDeepMessage when it cut references to files that nest too deep
+    // or references of the models were cut where they nest deeper than kMaxDocumentNesting.
+    void reportRecursion(const std::string& path, DocumentEdit* edit = nullptr);
+    // The file's models, for lookups.
+    std::unordered_set<const ElementList*> ownModels() const;
     // Touches, in the edit, every part reference of the models other than `except` whose
     // definition is `definition` (with none: any sub-model of the document).
     void touchReferencesTo(const ElementList* definition, const ElementList* except, DocumentEdit* edit);
@@ -127,6 +145,9 @@ private:
 
     std::vector<std::unique_ptr<ElementList>> models_;
     size_t active_ = 0;
+    // Lines that belong to no model and come before every model's lines in the file (see
+    // ElementList::keptAfter); written first.
+    std::string keptBefore_;
 };
 
 // Unlinks every reference of the model's elements and of its copy buffer to `definition`.

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "geometry/part_element.h"
 #include "ldraw/number_format.h"
+#include "ldraw/value_limits.h"
 
 namespace talvo {
 
@@ -76,6 +77,14 @@ bool isRotation(const Mat3& m) {
             if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > 1e-3) return false;
         }
     return std::fabs(determinant(m) - 1) <= 1e-3;
+}
+
+std::string placementMatrixProblem(const Mat3& m) {
+    double largest = 0;
+    for (double v : m.m) largest = std::max(largest, std::fabs(v));
+    if (largest > kMaxMatrixScale) return "This matrix makes the part more than a million times larger.";
+    if (std::fabs(determinant(m)) < 1e-9) return "This matrix flattens the part into nothing (its determinant is 0).";
+    return {};
 }
 
 Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees) {
@@ -174,12 +183,15 @@ std::string PositionEntry::accept() {
         vectorToMatrix();
     }
     if (usesRotation() && !fitsFile(matrix)) return fileNumberRangeMessage();
+    if (changesRotation()) return placementMatrixProblem(matrix);
     return {};
 }
 
 std::string checkRotationAngles(const Vec3& angles) {
     for (int a = 0; a < 3; ++a)
         if (!std::isfinite(angles[a])) return kEnterNumber;
+    for (int a = 0; a < 3; ++a)
+        if (std::fabs(angles[a]) > kMaxRotationAngle) return numberRangeMessage(-kMaxRotationAngle, kMaxRotationAngle);
     return {};
 }
 

@@ -17,6 +17,8 @@ struct AppSettings;
 
 // The standard messages of a number field that keeps its dialog open.
 inline constexpr const char* kEnterNumber = "Please enter a number.";
+// The largest angle, either way, Enter Rotation Angles takes.
+inline constexpr double kMaxRotationAngle = 360;
 // Shown beside a matrix that is no rotation: its vector and angle are only the nearest turn.
 inline constexpr const char* kNotARotation =
     "This matrix is not a rotation (it mirrors, scales or skews): the vector and angle show the turn nearest to it.";
@@ -32,6 +34,11 @@ std::string formatMatrixText(const Mat3& m);
 bool readMatrixText(std::string_view text, Mat3& m);
 // Whether the matrix turns without mirroring, scaling or skewing (to a thousandth).
 bool isRotation(const Mat3& m);
+// The largest entry of a matrix that places a part: it makes the part at most this many times larger.
+inline constexpr double kMaxMatrixScale = 1e6;
+// Refuses a matrix that flattens a part into nothing (determinant 0, such as the all-zero
+// matrix) or makes it more than kMaxMatrixScale times larger; empty when it can place a part.
+std::string placementMatrixProblem(const Mat3& m);
 // The rotation about the axis by the angle, every entry rounded to six decimals.
 Mat3 roundedAxisAngleMatrix(const Vec3& axis, double degrees);
 
@@ -82,9 +89,11 @@ struct PositionEntry {
     bool absoluteEnabled = false;
 };
 
-// Enter Rotation Angles: each angle must be a number. Empty when accepted, else the message.
+// Enter Rotation Angles: each angle must be a number from -360 to 360. Empty when accepted,
+// else the message ("Please enter a number between -360 and 360.").
 std::string checkRotationAngles(const Vec3& angles);
-// Angles beyond a whole turn either way are taken as the same turn within it (370 is 10).
+// Angles beyond a whole turn either way as the same turn within it (370 is 10): what a drag in
+// the preview adds up to.
 Vec3 wrapRotationAngles(const Vec3& angles);
 // The orientation the preview shows for the angles and mode: Relative the default view rotation
 // (DevRotX, DevRotY, DevRotZ) times the angles' rotation, Absolute the angles' rotation alone,

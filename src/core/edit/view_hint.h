@@ -20,6 +20,7 @@ enum ViewHint : uint32_t {
     HintNewContent = 0x800000,    // another file or model is shown
     HintSkipNext = 0x1000000,     // the model views ignore the next notification
     HintSubMode = 0x2000000,      // only the edit sub-mode changed
+    HintNewFile = 0x4000000,      // with HintNewContent: a file was opened or a new one started
     HintRedraw = 0x10000000,      // the model views draw again; the element list ignores it
     HintRows = 0x20000000,        // properties of the selected elements changed
     HintLibrary = 0x40000000,     // the part library changed

@@ -6,6 +6,7 @@
 #include "edit/edit_messages.h"
 #include "geometry/meta_elements.h"
 #include "geometry/state_statements.h"
+#include "ldraw/value_limits.h"
 
 namespace talvo {
 
@@ -63,7 +64,7 @@ bool CVornCADDoc::createGroup() {
     if (m.selection.empty()) return false;
     auto group = std::make_unique<GroupElement>();
     group->text = kNewGroupName;
-    if (!group->parseName(false)) return false;
+    if (!group->parseName(false) || refuseValue(groupNameProblem(group->text))) return false;
     for (ModelElement* e : m.selection) {
         edit.touch(*e);
         group->addMember(e);

@@ -97,7 +97,8 @@ const ListBox& findComposedBounds(const ElementList& model);
 int64_t primitiveCount(const ElementList& model);
 inline constexpr int64_t kManyPrimitives = int64_t{1} << 62;
 
-// Definitions nested deeper than this are not followed by the boxes and counts.
-inline constexpr int kMaxBoxDepth = 128;
+// Definitions nested deeper than this are not followed by the boxes and counts (nor drawn).
+// Reading keeps a file's nesting below it, with room for the library's parts beneath.
+inline constexpr int kMaxBoxDepth = 3300;
 
 }  // namespace talvo

@@ -26,6 +26,7 @@ const char* elementListName(int typeCode) {
         case TYPE_BFC: return "BFC";
         case TYPE_CLEAR: return "CLEAR";
         case TYPE_BUFEXCHG: return "BUFEXCHG";
+        case TYPE_UNREADABLE: return "UNREADABLE";
         case TYPE_GROUP: return "GROUP";
         default: return "";
     }

@@ -33,6 +33,7 @@ enum ElementType : int {
     TYPE_BFC = 13,
     TYPE_CLEAR = 14,
     TYPE_BUFEXCHG = 15,
+    TYPE_UNREADABLE = 16,  // a line the reader could not use, kept as it was read
     TYPE_GROUP = 256,
 };
 

@@ -9,6 +9,7 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "common/text.h"
+#include "geometry/connections.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 
@@ -58,6 +59,7 @@ void ElementList::dropCaches() {
     for (auto& box : boxes_)
         if (box.load(std::memory_order_relaxed)) delete box.exchange(nullptr, std::memory_order_acq_rel);
     if (geometry_.load(std::memory_order_relaxed)) delete geometry_.exchange(nullptr, std::memory_order_acq_rel);
+    if (connections_.load(std::memory_order_relaxed)) delete connections_.exchange(nullptr, std::memory_order_acq_rel);
     primitives_.store(-1, std::memory_order_relaxed);
     stamp_.store(newStamp(), std::memory_order_release);
 }
@@ -81,6 +83,12 @@ const ListBox& ElementList::keepBounds(BoxKind kind, const Box& box, bool exact)
 const ListGeometry& ElementList::keepGeometry(std::unique_ptr<ListGeometry> geometry) const {
     const ListGeometry* expected = nullptr;
     if (geometry_.compare_exchange_strong(expected, geometry.get(), std::memory_order_acq_rel)) return *geometry.release();
+    return *expected;
+}
+
+const Connections& ElementList::keepConnections(std::unique_ptr<Connections> found) const {
+    const Connections* expected = nullptr;
+    if (connections_.compare_exchange_strong(expected, found.get(), std::memory_order_acq_rel)) return *found.release();
     return *expected;
 }
 
@@ -158,33 +166,40 @@ void snapPositionToRotatedGrid(ModelElement& e) {
 
 }  // namespace
 
+int ElementList::insertionPlace(int position, int& reference) const {
+    if (position != -1 && at(position)) {
+        reference = position - 1;
+        return position;
+    }
+    int highest = -1;
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i] && elements_[i]->selected) highest = static_cast<int>(i);
+    if (highest >= 0) {
+        reference = highest;
+        return highest + 1;
+    }
+    reference = static_cast<int>(elements_.size()) - 1;
+    return reference + 1;
+}
+
+Mat3 ElementList::newPartMatrix(int position) const {
+    int reference = -1;
+    insertionPlace(position, reference);
+    const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
+    return (!settings().useDefMatrix && near) ? near->matrix : Mat3();
+}
+
 int ElementList::insert(ElementPtr e, int position, bool adopt) {
     if (!e) throw CVCError(kInternalDataError);
     dropCaches();
-    int result;
     int reference;  // position of the reference element, -1 for none
-    if (position != -1 && at(position)) {
-        result = position;
-        reference = position - 1;
-    } else {
-        int highest = -1;
-        for (size_t i = 0; i < elements_.size(); ++i)
-            if (elements_[i] && elements_[i]->selected) highest = static_cast<int>(i);
-        if (highest >= 0) {
-            result = highest + 1;
-            reference = highest;
-        } else {
-            result = static_cast<int>(elements_.size());
-            reference = result - 1;
-        }
-    }
+    const int result = insertionPlace(position, reference);
     if (adopt) {
         const AppSettings& s = settings();
         const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
         e->setColor(s.usePrevColor && near ? near->colour : s.defaultColor);
         if (e->type == TYPE_PART) {
-            const Mat3 m = (!s.useDefMatrix && near) ? near->matrix : Mat3();
-            e->rotate(m, 2);
+            e->rotate(newPartMatrix(position), 2);
             snapPositionToRotatedGrid(*e);
         }
     }

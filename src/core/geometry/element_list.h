@@ -18,6 +18,7 @@
 namespace talvo {
 
 class DibImage;
+struct Connections;
 
 // countWhere filters.
 enum CountFilter : int {
@@ -63,6 +64,9 @@ public:
     const std::vector<ElementPtr>& elements() const { return elements_; }
 
     int insert(ElementPtr e, int position, bool adopt);
+    // The orientation the new-element rules give a part inserted at the position (-1: after the
+    // selected element with the highest position, or at the end).
+    Mat3 newPartMatrix(int position) const;
     void append(ElementPtr e);
     ElementPtr take(int position);  // removes without deleting; null when out of range
     // Takes the elements [start, start + count) out and puts the given ones in their place;
@@ -89,6 +93,10 @@ public:
     // first one given and returns the kept one.
     const ListGeometry* keptGeometry() const { return geometry_.load(std::memory_order_acquire); }
     const ListGeometry& keepGeometry(std::unique_ptr<ListGeometry> geometry) const;
+    // Where the list connects to others (connections.h), null until kept; keepConnections keeps
+    // the first one given and returns the kept one.
+    const Connections* keptConnections() const { return connections_.load(std::memory_order_acquire); }
+    const Connections& keepConnections(std::unique_ptr<Connections> found) const;
     // The count of primitiveCount (bounds.h), -1 until one is kept.
     int64_t keptPrimitiveCount() const { return primitives_.load(std::memory_order_relaxed); }
     void keepPrimitiveCount(int64_t n) const { primitives_.store(n, std::memory_order_relaxed); }
@@ -132,8 +140,12 @@ public:
     int isStud = 0;
     // A cached definition some of whose references the part cache cut (too deep, or a loop).
     bool nestingCut = false;
+    bool loopCut = false;  // one of those cuts was of a file that includes itself
     ElementList* studLine = nullptr;
     ElementList* studSimple = nullptr;
+    // The lines that follow this model in its file and belong to no model (a "0 NOFILE" and
+    // what follows it, "0 !DATA" blocks), as read, each ended by '\n'; written after the model.
+    std::string keptAfter;
     std::shared_ptr<DibImage> backgroundPicture;
     std::string backgroundName;
     int listCursor = 0;
@@ -152,11 +164,14 @@ public:
     const DrawCache* setDrawCache(std::unique_ptr<DrawCache> cache) const;
 
 private:
+    // Where insert puts an element asked for at the position, and the element before it (-1: none).
+    int insertionPlace(int position, int& reference) const;
     static size_t index(BoxKind kind) { return kind == BoxKind::Walked ? 0 : 1; }
 
     mutable std::atomic<DrawCache*> drawCache_{nullptr};
     mutable std::atomic<const ListBox*> boxes_[2] = {nullptr, nullptr};
     mutable std::atomic<const ListGeometry*> geometry_{nullptr};
+    mutable std::atomic<const Connections*> connections_{nullptr};
     mutable std::atomic<int64_t> primitives_{-1};
     std::atomic<uint64_t> stamp_;
     std::vector<ElementPtr> elements_;

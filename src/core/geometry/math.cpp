@@ -33,6 +33,23 @@ int orientationSign(const Mat3& M) {
     return 0;
 }
 
+double length(const Vec3& v) { return std::sqrt(dot(v, v)); }
+
+Vec3 normalized(const Vec3& v) {
+    const double n = length(v);
+    return n > 0 ? v * (1.0 / n) : Vec3();
+}
+
+Mat3 inverse(const Mat3& M) {
+    const double d = determinant(M);
+    if (d == 0 || !std::isfinite(d)) return Mat3();
+    const double* m = M.m;
+    const double k = 1.0 / d;
+    return Mat3((m[4] * m[8] - m[5] * m[7]) * k, (m[2] * m[7] - m[1] * m[8]) * k, (m[1] * m[5] - m[2] * m[4]) * k,
+                (m[5] * m[6] - m[3] * m[8]) * k, (m[0] * m[8] - m[2] * m[6]) * k, (m[2] * m[3] - m[0] * m[5]) * k,
+                (m[3] * m[7] - m[4] * m[6]) * k, (m[1] * m[6] - m[0] * m[7]) * k, (m[0] * m[4] - m[1] * m[3]) * k);
+}
+
 Mat3 fromAxisAngle(const Vec3& axis, double degrees) {
     if (nearZero(degrees) || (nearZero(axis.x) && nearZero(axis.y) && nearZero(axis.z))) return Mat3();
     const double h = degrees * PI / 360.0;
@@ -109,6 +126,31 @@ Mat3 fromAngles(double a, double b, double c) {
     return Mat3(cc * cb, -sc * cb, sb,                                //
                 sc * ca + sa * sb * cc, ca * cc - sa * sb * sc, -sa * cb,  //
                 sa * sc - sb * ca * cc, sb * sc * ca + sa * cc, cb * ca);
+}
+
+namespace {
+
+bool isRotation(const Mat3& M, double tolerance) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k) dot += M.m[r * 3 + k] * M.m[c * 3 + k];
+            if (std::fabs(dot - (r == c ? 1.0 : 0.0)) > tolerance) return false;
+        }
+    return determinant(M) > 0;
+}
+
+double degrees(double radians) { return cleanNearZero(radians * 180 / PI); }
+
+}  // namespace
+
+std::optional<Vec3> toAngles(const Mat3& M, double tolerance) {
+    if (!isRotation(M, tolerance)) return std::nullopt;
+    const double* m = M.m;
+    const double sb = std::clamp(m[2], -1.0, 1.0);
+    const double b = std::asin(sb);
+    if (std::fabs(sb) > 1 - 1e-9) return Vec3(degrees(std::atan2(m[3] * sb, m[4])), degrees(b), 0.0);
+    return Vec3(degrees(std::atan2(-m[5], m[8])), degrees(b), degrees(std::atan2(-m[1], m[0])));
 }
 
 double cleanNearZero(double v) { return nearZero(v) ? 0.0 : v; }

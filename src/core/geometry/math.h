@@ -1,6 +1,8 @@
 // Vectors, 3x3 matrices, the angle conversions users type, near-zero clean-up and grid snapping.
 #pragma once
 
+#include <optional>
+
 namespace talvo {
 
 constexpr double GRID_EPSILON = 0.00001;
@@ -51,6 +53,17 @@ struct Mat3 {
     static constexpr Mat3 identity() { return Mat3(); }
 };
 
+// The dot and cross products, the length and the direction of length 1 (the zero vector for one
+// without length).
+constexpr double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double length(const Vec3& v);
+Vec3 normalized(const Vec3& v);
+// The inverse matrix; the identity for a matrix without one (determinant 0).
+Mat3 inverse(const Mat3& M);
+
 // The placement of a point: M·p + t.
 constexpr Vec3 affine(const Mat3& M, const Vec3& p, const Vec3& t) { return M * p + t; }
 
@@ -67,6 +80,10 @@ AxisAngle toAxisAngle(const Mat3& M);
 
 // Rx(a)·Ry(b)·Rz(c), angles in degrees.
 Mat3 fromAngles(double a, double b, double c);
+// The angles (a, b, c) in degrees, each in -180..180 and b in -90..90, that fromAngles turns
+// into M (c is 0 where a and c turn about the same axis, b = ±90); none when M is no rotation
+// (it mirrors, scales or shears beyond `tolerance` in any entry of M·Mᵀ - I).
+std::optional<Vec3> toAngles(const Mat3& M, double tolerance = 1e-3);
 
 void cleanNearZero(Mat3& M);
 void cleanNearZero(Vec3& v);

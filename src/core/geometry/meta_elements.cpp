@@ -93,6 +93,26 @@ bool CommentElement::describe(ElementDescription& d) const {
     return true;
 }
 
+// ---- UnreadableElement
+
+UnreadableElement::UnreadableElement() : ModelElement(TYPE_UNREADABLE) { text.clear(); }
+
+UnreadableElement::UnreadableElement(std::string_view line) : ModelElement(TYPE_UNREADABLE) { text.assign(line); }
+
+bool UnreadableElement::write(std::string& out) const {
+    out += text;
+    out += '\n';
+    return true;
+}
+
+std::unique_ptr<ModelElement> UnreadableElement::clone() const { return cloneAs<UnreadableElement>(); }
+
+bool UnreadableElement::describe(ElementDescription& d) const {
+    describeMeta(d, "Unreadable line: " + text);
+    d.type = describeType();
+    return true;
+}
+
 // ---- StepElement
 
 StepElement::StepElement() : ModelElement(TYPE_STEP) { stepBreak = 1; }

@@ -37,6 +37,21 @@ public:
     int8_t isWrite = 0;
 };
 
+// A line the reader could not use, kept as it was read (its text in the base text field): it
+// draws nothing, counts nowhere and is written back unchanged, so that saving never drops it.
+class UnreadableElement : public ModelElement {
+public:
+    UnreadableElement();                                // an empty line
+    explicit UnreadableElement(std::string_view line);  // the line as read, without its line end
+
+    bool write(std::string& out) const override;
+    std::unique_ptr<ModelElement> clone() const override;
+    // The row says "Unreadable line: " and the text.
+    bool describe(ElementDescription& d) const override;
+
+    const std::string& line() const { return text; }
+};
+
 class StepElement : public ModelElement {
 public:
     StepElement();

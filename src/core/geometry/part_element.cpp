@@ -272,9 +272,11 @@ bool PartElement::upgradeMoved(bool checkOnly) {
     return false;
 }
 
+bool PartElement::exportsAsOneLine(int mode) const { return mode == 1 && !isDocumentModel(text); }
+
 bool PartElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const {
     const ColorTable& table = ctx.colours ? *ctx.colours : defaultColorTable();
-    if (ctx.mode == 1 && !isDocumentModel(text)) {
+    if (exportsAsOneLine(ctx.mode)) {
         std::string line = "1 ";
         appendColour(line, flatColour(colour, inheritedColour, table));
         const Vec3 p = M * position + t;

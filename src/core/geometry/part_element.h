@@ -23,6 +23,10 @@ public:
     bool parse(LineText line) override;
     bool write(std::string& out) const override;
     bool writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, int32_t inheritedColour) const override;
+    // Whether an export in the mode (0 primitives, 1 normal) writes this reference as one type 1
+    // line rather than its definition taken apart: in normal mode, a part that is no sub-model
+    // of the document.
+    bool exportsAsOneLine(int mode) const;
     std::unique_ptr<ModelElement> clone() const override;
     void swapState(ModelElement& other) override;
     void collectComments(std::vector<std::string>& list, int flags) const override;

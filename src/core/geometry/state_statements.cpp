@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -312,6 +313,9 @@ bool BufExchgElement::write(std::string& out) const {
 bool BufExchgElement::writeFlat(ExportContext& ctx, const Vec3&, const Mat3&, int32_t) const {
     ctx.close();
     const std::string buffer = ctx.bufferFilePath(letterChar());
+    // A buffer that nothing was stored in yet retrieves nothing: the file stays as written so far.
+    std::error_code ec;
+    if (retrieve && !std::filesystem::exists(buffer, ec)) return ctx.openForAppending();
     const bool copied = retrieve ? copyFileReplacing(buffer, ctx.outputPath) : copyFileReplacing(ctx.outputPath, buffer);
     if (!copied) return false;
     return ctx.openForAppending();

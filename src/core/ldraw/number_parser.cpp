@@ -218,10 +218,23 @@ bool scanHex(Scanner& s, uint64_t& value, uint64_t max) {
     return true;
 }
 
+namespace {
+
+// Whether the number at the cursor (past white space and a sign) is written with "0x" or "0X".
+bool hasHexPrefix(const Scanner& s) {
+    const char* q = s.p;
+    while (q < s.end && isWhite(*q)) ++q;
+    if (q < s.end && (*q == '+' || *q == '-')) ++q;
+    return s.end - q > 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
+}
+
+}  // namespace
+
 bool scanColour(Scanner& s, bool hex, int32_t& colour) {
     const char* const start = s.p;
     int64_t v = 0;
     if (hex) {
+        if (!hasHexPrefix(s)) return false;
         uint64_t u = 0;
         if (!scanHex(s, u, 0xFFFFFFFFu)) return false;
         v = static_cast<int64_t>(u);  // a negated magnitude wraps to a negative value here
@@ -230,6 +243,11 @@ bool scanColour(Scanner& s, bool hex, int32_t& colour) {
             return false;
         }
     } else if (!scanDecimal(s, v, INT32_MIN, UINT32_MAX)) {
+        return false;
+    }
+    // A whole number only: "4.5" or "1e3" is no colour with a field after it.
+    if (!s.atEnd() && !isWhite(*s.p)) {
+        s.p = start;
         return false;
     }
     colour = static_cast<int32_t>(static_cast<uint32_t>(v));

@@ -37,9 +37,10 @@ bool scanDecimal(Scanner& s, int64_t& value, int64_t min, int64_t max);
 // above max are refused; a minus sign negates modulo 2^64.
 bool scanHex(Scanner& s, uint64_t& value, uint64_t max);
 
-// An LDraw colour number: decimal when hex is false, hexadecimal otherwise. Accepted values
+// An LDraw colour number: decimal when hex is false, else hexadecimal written with "0x" or "0X". Accepted values
 // lie in [-2^31, 2^32 - 1] and are kept as the 32 bits they name (so 4294967295 is -1, the way
-// "%lu" writes -1 back).
+// "%lu" writes -1 back). The number must end at white space or the end of the text: "4.5" and
+// "1e3" are refused.
 bool scanColour(Scanner& s, bool hex, int32_t& colour);
 
 }  // namespace talvo

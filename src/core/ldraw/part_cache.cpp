@@ -80,6 +80,7 @@ ElementList* PartCache::acquire(PartHandle h) {
         ++entries_[it->second].count;
         ElementList* def = entries_[it->second].definition;
         if (def && def->nestingCut) nestingCut_ = true;
+        if (def && def->loopCut) loopCut_ = true;
         return def;
     }
     const std::string* name = partIndex().name(h);
@@ -94,6 +95,8 @@ void PartCache::release(PartHandle h) {
 
 bool PartCache::takeNestingCut() { return std::exchange(nestingCut_, false); }
 
+bool PartCache::takeLoopCut() { return std::exchange(loopCut_, false); }
+
 // Reads a definition and enters it. A handle of 0 means the name is new to the index.
 ElementList* PartCache::load(std::string_view name, PartHandle h) {
     if (depth_ >= kMaxNesting) {
@@ -102,18 +105,20 @@ ElementList* PartCache::load(std::string_view name, PartHandle h) {
     }
     ++depth_;
     // The cuts below this file are marked on its definition, so that later uses tell of them too.
-    const bool cutBefore = takeNestingCut();
+    const bool cutBefore = takeNestingCut(), loopBefore = takeLoopCut();
     std::unique_ptr<ElementList> def;
     try {
         def = std::make_unique<ElementList>();
         if (!findAndLoad(*def, name)) def.reset();
         if (def) def->nestingCut = nestingCut_;
+        if (def) def->loopCut = loopCut_;
     } catch (const CVCError&) {
         def.reset();
     } catch (const std::bad_alloc&) {
         def.reset();
     }
     nestingCut_ = nestingCut_ || cutBefore;
+    loopCut_ = loopCut_ || loopBefore;
     --depth_;
     if (!def) return nullptr;
     if (h == 0) {
@@ -159,15 +164,17 @@ bool PartCache::findAndLoad(ElementList& def, std::string_view name) {
     // reference gets no definition, so the loading ends.
     if (!loading_.insert(key).second) {
         nestingCut_ = true;
+        loopCut_ = true;
         return false;
     }
     bool ok;
+    std::string error;
     {
         ReadFolderScope folder(*this, path.parent_path());
-        std::string error;
         ok = readModelFile(def, path, path.string(), nullptr, &error);
     }
     loading_.erase(key);
+    if (!ok && !error.empty() && unreadableSeen_.insert(key).second) unreadable_.push_back(error);
     if (!ok) return false;
     def.setNameRaw(std::string(name));
     def.isStud = isStudName(name) ? 1 : 0;
@@ -212,6 +219,8 @@ void PartCache::clearAll() {
     byHandle_.clear();
     missing_.clear();
     missingSeen_.clear();
+    unreadable_.clear();
+    unreadableSeen_.clear();
     filesScanned_ = false;
     emptying_ = false;
 }

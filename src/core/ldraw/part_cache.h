@@ -48,6 +48,9 @@ public:
     // Names that were not found, in the order first met (for reports).
     const std::vector<std::string>& missingNames() const { return missing_; }
     void clearMissingNames() { missing_.clear(); }
+    // Files that were found and could not be read (no permission, not a text file, ...), each
+    // as "PATH: reason", in the order first met; their references draw nothing.
+    const std::vector<std::string>& unreadableFiles() const { return unreadable_; }
     // Whether a name was looked for and not found (its definition, if kept, is empty).
     bool wasMissing(std::string_view name) const { return missingSeen_.count(lowerAscii(name)) != 0; }
 
@@ -70,6 +73,9 @@ public:
     // kMaxNesting or include themselves (also when a cached definition holding such a cut was
     // used again); clears it.
     bool takeNestingCut();
+    // Whether one of those cuts was of a file that includes itself (a loop) since the last call;
+    // clears it.
+    bool takeLoopCut();
 
     // The folder of the open document's file: names the library does not hold are looked for
     // there when no file is being read (Add Part, pictures). Empty: the working folder.
@@ -102,11 +108,14 @@ private:
     std::filesystem::path documentFolder_;
     std::vector<std::string> missing_;
     std::unordered_set<std::string> missingSeen_;
+    std::vector<std::string> unreadable_;
+    std::unordered_set<std::string> unreadableSeen_;
     LibraryFiles files_;
     bool filesScanned_ = false;
     int depth_ = 0;
     bool emptying_ = false;
     bool nestingCut_ = false;
+    bool loopCut_ = false;
 };
 
 // The program's part cache (the current context's, else a process-wide one).

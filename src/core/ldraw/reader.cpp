@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "color/color_table.h"
+#include "color/library_colors.h"
 #include "common/context.h"
 #include "common/error.h"
 #include "common/text_file.h"
@@ -157,10 +158,19 @@ const Keyword* keywordOf(std::string_view rest) {
     return nullptr;
 }
 
+// A "0 !COLOUR" line defines a colour for the rest of its file and what the file references;
+// it stays a comment, written back as read.
+void defineOwnColour(const Statement& st, std::string_view rest) {
+    if (rest.substr(0, 7) != "!COLOUR") return;
+    LibraryColor c;
+    if (parseLibraryColorLine(st.line, c)) st.model.colors.defineOwn(c);
+}
+
 int readMeta(const Statement& st) {
     const std::string_view rest = skipWhite(st.line.substr(1));
     if (rest.empty()) return kHandled;  // "0" and white space only: ignored
     if (const Keyword* k = keywordOf(rest)) return k->handler(st, rest.substr(k->word.size()));
+    defineOwnColour(st, rest);
     return construct<CommentElement>(st);
 }
 
@@ -259,24 +269,22 @@ int parseLine(ElementList& model, std::string_view line, int ghost) {
 }
 
 void forEachLine(std::string_view text, const std::function<bool(std::string_view, unsigned long)>& fn) {
-    unsigned long lineNumber = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* lineEnd = nl ? nl : end;
-        const char* const next = nl ? nl + 1 : end;
-        if (nl && lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
-        // A line longer than the limit is read in pieces, each counted as a line of its own.
-        do {
-            const size_t n = std::min(kMaxLineLength, static_cast<size_t>(lineEnd - p));
-            const std::string_view piece = trimmedView(std::string_view(p, n));
-            p += n;
-            ++lineNumber;
-            if (!piece.empty() && !fn(piece, lineNumber)) return;
-        } while (p < lineEnd);
-        p = next;
+    forEachRawLine(text, [&](std::string_view raw, unsigned long number) {
+        const std::string_view piece = trimmedView(raw);
+        return piece.empty() || fn(piece, number);
+    });
+}
+
+bool UnreadableLines::keep(ElementList& model, std::string_view raw, unsigned long number) {
+    if (report_) report_->unreadableLines.push_back(number);
+    if (!accepted_ && !ui().askYesNo(readErrorQuestion(name_, number))) {
+        refused_ = true;
+        if (report_) report_->refused = true;
+        return false;
     }
+    accepted_ = true;
+    model.append(std::make_unique<UnreadableElement>(raw));
+    return true;
 }
 
 bool readModel(ElementList& model, std::string_view text, const std::string& displayName, ReadReport* report) {
@@ -285,21 +293,12 @@ bool readModel(ElementList& model, std::string_view text, const std::string& dis
         return false;
     }
     ReadingScope scope(model);
-    bool errorAccepted = false;
-    bool refused = false;
-    forEachLine(text, [&](std::string_view line, unsigned long number) {
-        if (parseLine(model, line, 0) == kHandled) return true;
-        if (report) report->unreadableLines.push_back(number);
-        if (errorAccepted) return true;
-        if (!ui().askYesNo(readErrorQuestion(displayName, number))) {
-            refused = true;
-            return false;
-        }
-        errorAccepted = true;
-        return true;
+    UnreadableLines unreadable(displayName, report);
+    forEachRawLine(text, [&](std::string_view raw, unsigned long number) {
+        const std::string_view line = trimmedView(raw);
+        return line.empty() || parseLine(model, line, 0) == kHandled || unreadable.keep(model, raw, number);
     });
-    if (refused && report) report->refused = true;
-    return !refused;
+    return !unreadable.refused();
 }
 
 bool readModelFile(ElementList& model, const std::filesystem::path& path, const std::string& displayName,

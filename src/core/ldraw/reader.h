@@ -2,12 +2,16 @@
 // of one statement to the element class, block command or colour definition that reads it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/text.h"
 
 namespace talvo {
 
@@ -24,10 +28,10 @@ struct ReadReport {
     bool outOfMemory = false;                    // the models did not fit into memory
 };
 
-// Reads the text of one LDraw file (CR LF or LF line ends) into the model, appending its
-// elements. On an unreadable line the user is asked "Error in <displayName> at line <n>!
-// Continue loading?" once; Yes reads on (later unreadable lines are skipped silently), No
-// stops with false. Elements read before a No stay in the model. False also when the model
+// Reads the text of one LDraw file (lines as forEachRawLine splits them) into the model,
+// appending its elements. On an unreadable line the user is asked "Error in <displayName> at
+// line <n>!\nContinue loading?" once; Yes reads on (that line and later unreadable ones are
+// kept as UnreadableElements without a question), No stops with false. Elements read before a No stay in the model. False also when the model
 // is already being read.
 bool readModel(ElementList& model, std::string_view text, const std::string& displayName,
                ReadReport* report = nullptr);
@@ -37,14 +41,69 @@ bool readModel(ElementList& model, std::string_view text, const std::string& dis
 bool readModelFile(ElementList& model, const std::filesystem::path& path, const std::string& displayName,
                    ReadReport* report = nullptr, std::string* error = nullptr);
 
-// The lines of an LDraw text as every reader of it sees them: split at LF (a CR before it is
-// dropped), a line longer than kMaxLineLength cut into pieces of that length, each piece
-// counted as a line of its own (from 1, blank lines included) and trimmed. fn gets every piece
-// that is not empty after trimming, with its number; returning false stops the walk.
+// Where the physical line that begins at p ends: at the first LF or CR, or at end.
+inline const char* lineEndFrom(const char* p, const char* end, const char*& nextLf, const char*& nextCr) {
+    auto find = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    if (nextLf < p) nextLf = find(p, '\n');
+    if (nextCr < p) nextCr = find(p, '\r');
+    return std::min(nextLf, nextCr);
+}
+
+// Every line of a text untrimmed, blank ones included: a UTF-8 byte-order mark at the start is
+// skipped; LF, CR LF and a CR alone each end a line; a line longer than kMaxLineLength is cut
+// into pieces of that length, each piece counted as a line of its own (from 1). fn gets each
+// piece with its number; returning false stops the walk.
+template <class F>
+void forEachRawLine(std::string_view text, F&& fn) {
+    text = withoutByteOrderMark(text);
+    unsigned long number = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* nextLf = p - 1;
+    const char* nextCr = p - 1;
+    while (p < end) {
+        const char* const lineEnd = lineEndFrom(p, end, nextLf, nextCr);
+        const bool crLf = lineEnd + 1 < end && lineEnd[0] == '\r' && lineEnd[1] == '\n';
+        const char* const next = lineEnd == end ? end : lineEnd + (crLf ? 2 : 1);
+        do {
+            const size_t n = std::min(kMaxLineLength, static_cast<size_t>(lineEnd - p));
+            const std::string_view piece(p, n);
+            p += n;
+            if (!fn(piece, ++number)) return;
+        } while (p < lineEnd);
+        p = next;
+    }
+}
+
+// The lines of an LDraw text as every reader of it sees them: the lines of forEachRawLine,
+// trimmed. fn gets every piece that is not empty after trimming, with its number; returning
+// false stops the walk.
 void forEachLine(std::string_view text, const std::function<bool(std::string_view line, unsigned long number)>& fn);
 
 // "Error in <displayName> at line <line>!\nContinue loading?"
 std::string readErrorQuestion(const std::string& displayName, unsigned long line);
+
+// What one read of a file does with the lines the parser cannot use: each is kept in its model
+// as an UnreadableElement holding the line as read, noted in the report, and the user is asked
+// readErrorQuestion once; after a Yes later ones are kept without a question.
+class UnreadableLines {
+public:
+    UnreadableLines(const std::string& displayName, ReadReport* report) : name_(displayName), report_(report) {}
+    // Keeps the line (raw: untrimmed, without its line end) in the model, or, when the user
+    // answers No, returns false without it: the read is to stop.
+    bool keep(ElementList& model, std::string_view raw, unsigned long number);
+    // Whether the question was answered No.
+    bool refused() const { return refused_; }
+
+private:
+    const std::string& name_;
+    ReadReport* report_;
+    bool accepted_ = false;
+    bool refused_ = false;
+};
 
 // One statement into the model: 1 handled (an element appended, a command consumed or the
 // line ignored), 0 unreadable. At most 511 characters are looked at; text after a NUL byte

@@ -16,9 +16,16 @@ bool isControl(char c) {
     return (u < 0x20 && c != '\t') || u == 0x7F;
 }
 
+// The line breaks of Unicode beyond the control characters, in UTF-8: NEL (U+0085), the line
+// separator (U+2028) and the paragraph separator (U+2029). Many readers end a line there.
+bool unicodeLineBreakAt(std::string_view text, size_t i) {
+    const std::string_view rest = text.substr(i);
+    return rest.substr(0, 2) == "\xC2\x85" || rest.substr(0, 3) == "\xE2\x80\xA8" || rest.substr(0, 3) == "\xE2\x80\xA9";
+}
+
 bool holdsControl(std::string_view text) {
-    for (char c : text)
-        if (isControl(c)) return true;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (isControl(text[i]) || unicodeLineBreakAt(text, i)) return true;
     return false;
 }
 
@@ -85,6 +92,10 @@ std::string fileNameProblem(std::string_view name) {
 std::string pictureNameProblem(std::string_view name) {
     if (name.find('"') != std::string_view::npos) return "A picture name cannot hold quotes.";
     return fileNameProblem(name);
+}
+
+std::string groupNameProblem(std::string_view name) {
+    return holdsControl(name) ? "A group name is one line: it cannot hold line breaks or other control characters." : "";
 }
 
 bool refuseValue(const std::string& problem) {

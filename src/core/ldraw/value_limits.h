@@ -47,6 +47,9 @@ std::string fileNameProblem(std::string_view name);
 // The name of a background picture, written in quotes: refused as a file name, and for a quote.
 std::string pictureNameProblem(std::string_view name);
 
+// The name of a group: refused when it holds a line break or another control character.
+std::string groupNameProblem(std::string_view name);
+
 // Shows a problem of the checks above as a warning; true when there was one (the value is refused).
 bool refuseValue(const std::string& problem);
 

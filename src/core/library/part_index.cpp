@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "common/context.h"
+#include "common/text.h"
 #include "common/text_file.h"
 #include "library/library_files.h"
 
@@ -118,6 +119,7 @@ bool PartIndex::readPartsListText(std::string_view text) {
         status_ = PartsListStatus::NotText;
         return false;
     }
+    text = withoutByteOrderMark(text);
     Category& parts = categories_[kCategoryParts];
     std::string piece;
     PartIndexEntry entry;
@@ -127,8 +129,8 @@ bool PartIndex::readPartsListText(std::string_view text) {
         while (pos < text.size() && piece.size() < kLinePiece) {
             const char c = text[pos++];
             if (c == '\r' && pos < text.size() && text[pos] == '\n') continue;  // CR LF as LF
-            piece += c;
-            if (c == '\n') break;
+            piece += c == '\r' ? '\n' : c;                                   // and a CR alone too
+            if (c == '\n' || c == '\r') break;
         }
         if (parsePartsListLine(piece, entry)) parts.entries.push_back(std::make_unique<PartIndexEntry>(std::move(entry)));
     }

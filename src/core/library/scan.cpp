@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <system_error>
+#include <sys/stat.h>
 
 #include "app/settings.h"
 #include "common/atomic_file.h"
 #include "common/context.h"
+#include "common/text.h"
 #include "common/text_file.h"
 #include "common/ui.h"
 #include "geometry/element_list.h"
@@ -30,12 +32,14 @@ bool endsWithDatNoCase(const std::string& name) {
     return name.size() > 4 && equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dat");
 }
 
-// The first line of a file, at most kFirstLineLimit characters, cut at a NUL byte (a binary
-// file must not put one into Parts.lst, which would then no longer read as text).
-std::optional<std::string> readFirstLine(const fs::path& path) {
-    std::string line, error;
+// The first line of a file (after a byte-order mark; ended by LF or CR), at most
+// kFirstLineLimit characters, cut at a NUL byte (a binary file must not put one into
+// Parts.lst, which would then no longer read as text).
+std::optional<std::string> readFirstLine(const fs::path& path, std::string& error) {
+    std::string line;
     if (!readFileStart(path, kFirstLineLimit, line, error)) return std::nullopt;  // no folders, pipes or devices
-    const size_t end = line.find_first_of(std::string_view("\n\0", 2));
+    line.erase(0, line.size() - withoutByteOrderMark(line).size());
+    const size_t end = line.find_first_of(std::string_view("\n\r\0", 3));
     if (end != std::string::npos) line.resize(end);
     return line;
 }
@@ -95,7 +99,12 @@ std::string padOrCut(std::string_view s, size_t width) {
 }  // namespace
 
 std::optional<std::string> readFileDescription(const fs::path& folder, const std::string& fileName) {
-    const std::optional<std::string> line = readFirstLine(folder / fileName);
+    std::string error;
+    return readFileDescription(folder, fileName, error);
+}
+
+std::optional<std::string> readFileDescription(const fs::path& folder, const std::string& fileName, std::string& error) {
+    const std::optional<std::string> line = readFirstLine(folder / fileName, error);
     if (!line) return std::nullopt;
     return describeFirstLine(*line, fileName);
 }
@@ -111,7 +120,9 @@ ScanResult scanFolder(PartIndex& index, const fs::path& base, int category) {
     result.ok = true;
     for (const std::string& name : *names) {
         if (index.find(name, category) != 0) continue;
-        std::optional<std::string> description = readFileDescription(*folder, name);
+        std::string error;
+        std::optional<std::string> description = readFileDescription(*folder, name, error);
+        if (!description) result.unreadable.push_back(error);
         if (!description || startsWith(*description, kMovedPrefix)) continue;
         if (category == kCategoryModels) description = kModelPrefix + *description;
         result.added.push_back(PartIndexEntry{name, std::move(*description)});
@@ -133,20 +144,77 @@ std::string partsListLine(const PartIndexEntry& entry) {
     return line;
 }
 
-bool writePartsList(const PartIndex& index, const fs::path& base) {
-    const fs::path list = baseFile(base, kPartsListName);
-    const fs::path backup = baseFile(base, kPartsBackupName);
-    std::error_code ec;
-    const bool existed = fs::exists(list, ec);
-    if (existed && !copyFile(list, backup)) {
-        ui().message("Failed to copy the original parts.lst file!\nNew Data not written!", MessageIcon::Error);
+namespace {
+
+// What stands under the name of Parts.lst, as far as keeping it as Parts.old goes.
+enum class OldList { Missing, Plain, Oversized, NotRegular };
+
+OldList oldListKind(const fs::path& list, std::string& reason) {
+    struct stat st {};
+    if (::stat(list.c_str(), &st) != 0) return OldList::Missing;  // also a link that leads nowhere
+    if (S_ISDIR(st.st_mode)) reason = "it is a folder";
+    else if (!S_ISREG(st.st_mode)) reason = "it is not a regular file (a pipe or a device)";
+    else if (static_cast<std::uintmax_t>(st.st_size) > kMaxPartsListSize) return OldList::Oversized;
+    else return OldList::Plain;
+    return OldList::NotRegular;
+}
+
+// Keeps the old Parts.lst as Parts.old: read and written again when it is of the size of an
+// index, copied as it is when it is larger. False, with the reason, when that fails.
+bool keepOldList(const fs::path& list, const fs::path& backup, OldList kind, std::string& reason) {
+    if (kind == OldList::Plain) {
+        std::string bytes;
+        return readRegularFile(list, kMaxPartsListSize, bytes, reason) && replaceFileAtomically(backup, bytes, reason);
+    }
+    std::string unused;
+    if (oldListKind(backup, unused) == OldList::NotRegular) {
+        reason = backup.string() + ": " + unused;
         return false;
     }
+    std::error_code ec;
+    fs::copy_file(list, backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) reason = backup.string() + ": " + ec.message();
+    return !ec;
+}
+
+std::string partsListText(const PartIndex& index) {
     std::string text;
     const size_t n = index.count(kCategoryParts);
     for (size_t i = 0; i < n; ++i) {
         const PartIndexEntry* e = index.entry(makePartHandle(kCategoryParts, static_cast<uint32_t>(i + 1)));
         if (e && !startsWith(e->description, kModelPrefix)) text += partsListLine(*e);
+    }
+    return text;
+}
+
+// Parts.lst is a folder, a pipe or a device: it is left alone and the new index is written
+// beside it, under a name that says why.
+bool writeBesideList(const std::string& text, const fs::path& base, const std::string& reason) {
+    const fs::path beside = base / kPartsListBesideName;
+    std::string error;
+    if (!writeTextFileAtomic(beside, text, true, error)) {
+        ui().message("Parts.lst cannot be replaced: " + reason + ".\nNew Data not written!\n" + error, MessageIcon::Error);
+        return false;
+    }
+    ui().message("Parts.lst cannot be replaced: " + reason + ".\nThe new list was written beside it as " +
+                     kPartsListBesideName + ": put it in its place by hand.",
+                 MessageIcon::Warning);
+    return false;
+}
+
+}  // namespace
+
+bool writePartsList(const PartIndex& index, const fs::path& base) {
+    const fs::path list = baseFile(base, kPartsListName);
+    const fs::path backup = baseFile(base, kPartsBackupName);
+    std::string reason;
+    const OldList kind = oldListKind(list, reason);
+    const std::string text = partsListText(index);
+    if (kind == OldList::NotRegular) return writeBesideList(text, base, reason);
+    const bool existed = kind != OldList::Missing;
+    if (existed && !keepOldList(list, backup, kind, reason)) {
+        ui().message("Failed to copy the original parts.lst file!\n" + reason + "\nNew Data not written!", MessageIcon::Error);
+        return false;
     }
     std::string error;
     WriteFailure failure = WriteFailure::None;
@@ -179,11 +247,20 @@ void installModelScan(PartIndex& index) {
     index.setModelScan([](PartIndex& ix) { scanFolder(ix, ix.baseFolder(), kCategoryModels); });
 }
 
-UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int setting) {
+// Asks whether to upgrade; a remembered answer becomes the setting.
+bool upgradeWanted(int& setting) {
+    if (setting != 1) return true;
+    bool dontAsk = false;
+    const bool yes = ui().askQuestionOnce(kUpgradeQuestion, dontAsk);
+    if (dontAsk) setting = yes ? 2 : 0;
+    return yes;
+}
+
+UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int& setting) {
     if (setting == 0) return UpgradeOutcome::Off;
     const bool moved = std::any_of(models.begin(), models.end(), [](const ElementList* m) { return m && m->hasMovedParts(); });
     if (!moved) return UpgradeOutcome::NothingMoved;
-    if (setting == 1 && !ui().askQuestion(kUpgradeQuestion)) return UpgradeOutcome::Declined;
+    if (!upgradeWanted(setting)) return UpgradeOutcome::Declined;
     bool ok = true;
     for (ElementList* m : models)
         if (m && !m->upgradeMovedParts()) ok = false;

@@ -14,6 +14,8 @@ namespace talvo {
 class ElementList;
 
 inline constexpr const char* kPartsBackupName = "Parts.old";
+// Where a new index goes when Parts.lst is a folder, a pipe or a device and cannot be replaced.
+inline constexpr const char* kPartsListBesideName = "Parts.lst.new";
 
 // Messages of the scans and the upgrade.
 inline constexpr const char* kMissingPartsListQuestion = "The Parts.lst is missing or corrupt!\nCreate a new one now?";
@@ -35,12 +37,16 @@ struct ScanResult {
     bool ok = false;                     // the folder could be listed
     bool found = false;                  // new entries were added
     std::vector<PartIndexEntry> added;   // what was added, in listing order
+    std::vector<std::string> unreadable;  // files that could not be read, each "PATH: reason"
 };
 
 // The description of a file from its first line: after a leading "0" (and any "WRITE" words)
 // up to the end of the line, trailing white space removed; the file name itself when the line
 // does not start with "0" or leaves nothing. Nothing when the file cannot be opened.
 std::optional<std::string> readFileDescription(const std::filesystem::path& folder, const std::string& fileName);
+// The same, with error naming the file and the reason when it cannot be opened.
+std::optional<std::string> readFileDescription(const std::filesystem::path& folder, const std::string& fileName,
+                                               std::string& error);
 
 // Adds to the category (0 Parts, 1 Models) every "*.dat" file directly in the base folder's
 // Parts or Models folder that the category does not hold yet, then sorts the category by
@@ -50,8 +56,11 @@ ScanResult scanFolder(PartIndex& index, const std::filesystem::path& base, int c
 ScanResult scanFolder(int category);
 
 // Rewrites Parts.lst in the base folder from category 0 after copying the old file to
-// Parts.old; says what went wrong through the Ui and returns false on any failure. The old
-// file is never lost: it is replaced only by a completely written new one.
+// Parts.old (as it is when it is larger than an index may be); says what went wrong, and why,
+// through the Ui and returns false on any failure. The old file is never lost: it is replaced
+// only by a completely written new one. A Parts.lst that is a folder, a pipe or a device is
+// left alone: the new index is written beside it as kPartsListBesideName, said so, and false
+// is returned.
 bool writePartsList(const PartIndex& index, const std::filesystem::path& base);
 bool writePartsList();
 // One line of Parts.lst: the name padded or cut to 14 characters and the description padded
@@ -67,8 +76,9 @@ bool createMissingPartsList();
 void installModelScan(PartIndex& index);
 
 // The automatic upgrade of moved parts after a file was read, with the AutoPartUpgrade value
-// (0 Off, 1 Ask, any other On).
+// (0 Off, 1 Ask, any other On). An answer to the question with "Don't ask again" ticked is
+// kept in `setting`: 2 after Yes, 0 after No.
 enum class UpgradeOutcome { Off, NothingMoved, Declined, Upgraded, Failed };
-UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int setting);
+UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int& setting);
 
 }  // namespace talvo

@@ -1,15 +1,20 @@
 #include "output/export_session.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "app/registry.h"
 #include "common/progress.h"
 #include "common/text_file.h"
 #include "common/user_folders.h"
+#include "geometry/bounds.h"
 #include "geometry/element_list.h"
+#include "geometry/part_element.h"
 #include "geometry/state_statements.h"
 #include "output/export_context.h"
 
@@ -227,6 +232,9 @@ void deleteBufferFiles(const ExportContext& ctx) {
     for (char letter = 'A'; letter <= 'H'; ++letter) fs::remove(ctx.bufferFilePath(letter), ec);
 }
 
+// The system's text for the last failure, "Input/output error" when nothing set errno.
+std::string lastSystemError() { return std::strerror(errno != 0 ? errno : EIO); }
+
 // Every element from the start to the end of step k; step statements write nothing.
 bool writeSteps(const ElementList& model, int k, ExportContext& ctx, const Mat3& turn) {
     int boundaries = 0;
@@ -240,13 +248,59 @@ bool writeSteps(const ElementList& model, int k, ExportContext& ctx, const Mat3&
     return ctx.file && std::fflush(ctx.file) == 0 && !std::ferror(ctx.file);
 }
 
+// Counts the lines writing flat gives, each definition's count found once.
+class ExportLineCounter {
+public:
+    explicit ExportLineCounter(int format) : format_(format) {}
+
+    int64_t step(const ElementList& model, int k) {
+        int64_t n = 0;
+        int boundaries = 0;
+        bool contentSeen = false;
+        for (const ElementPtr& e : model.elements()) {
+            if (!e) continue;
+            if (e->content) contentSeen = true;
+            else if (e->stepBreak && contentSeen && ++boundaries >= k) break;
+            n = saturatedSum(n, element(*e, 0));
+        }
+        return n;
+    }
+
+private:
+    static int64_t saturatedSum(int64_t a, int64_t b) { return b > kManyPrimitives - a ? kManyPrimitives : a + b; }
+    static int64_t saturatedProduct(int64_t a, int64_t b) {
+        return a != 0 && b > kManyPrimitives / a ? kManyPrimitives : a * b;
+    }
+
+    int64_t element(const ModelElement& e, int depth) {
+        if (e.stepBreak) return 0;  // step statements write nothing
+        if (e.type != TYPE_PART) return 1;
+        if (static_cast<const PartElement&>(e).exportsAsOneLine(format_)) return 1;
+        return e.definition && depth < kMaxBoxDepth ? definition(*e.definition, depth + 1) : 0;
+    }
+
+    // What writeFlat writes of a definition: ghosts, CLEAR and BUFEXCHG statements are left out.
+    int64_t definition(const ElementList& d, int depth) {
+        if (const auto known = known_.find(&d); known != known_.end()) return known->second;
+        int64_t n = 0;
+        for (const ElementPtr& e : d.elements())
+            if (e && !e->ghost && e->type != TYPE_CLEAR && e->type != TYPE_BUFEXCHG) n = saturatedSum(n, element(*e, depth));
+        known_.emplace(&d, n);
+        return n;
+    }
+
+    int format_;
+    std::unordered_map<const ElementList*, int64_t> known_;
+};
+
 }  // namespace
 
+int64_t exportLineCount(const ElementList& model, int k, int format) { return ExportLineCounter(format).step(model, k); }
+
 bool exportStep(const ElementList& model, int k, const std::string& path, int format, bool ignoreRotSteps,
-                const std::string& bufferFolder, bool& created) {
+                const std::string& bufferFolder, bool& created, std::string& error) {
     // The step is written into a temporary file that replaces an older export only when whole.
     FileReplacement out;
-    std::string error;
     created = out.start(path, error);
     if (!created) return false;
     ExportContext ctx;
@@ -256,8 +310,10 @@ bool exportStep(const ElementList& model, int k, const std::string& path, int fo
     ctx.colours = &model.colors.table();
     deleteBufferFiles(ctx);
     const Mat3 turn = ignoreRotSteps ? Mat3() : rotStepViewMatrix(model, Mat3(), k);
+    errno = 0;
     bool ok = ctx.openForWriting() && writeSteps(model, k, ctx, turn);
     ok = ctx.file && std::fclose(ctx.file) == 0 && ok;
+    if (!ok) error = path + ": cannot be written: " + lastSystemError();
     ctx.file = nullptr;
     deleteBufferFiles(ctx);
     return ok && out.commit(error);
@@ -304,7 +360,7 @@ public:
         if (buffers_.path().empty()) {
             sum_.failed = true;
             log_.write("  Failed to make a folder for the buffer files ==> abort export session!\n");
-        } else {
+        } else if (withinBudget()) {
             startProgress();
             for (size_t m = 0; m < job_.models.size() && !stopped(); ++m) exportModel(m);
         }
@@ -316,8 +372,13 @@ public:
 private:
     void openLog() {
         if (!s_.enableLog) return;
-        if (log_.open(s_.logName)) log_.write("Start of export session.\n");
-        else sum_.logMissing = true;
+        std::string error;
+        if (log_.open(s_.logName, error)) {
+            log_.write("Start of export session.\n");
+            return;
+        }
+        sum_.logMissing = true;
+        sum_.logReason = errorReason(error, s_.logName);
     }
 
     void startProgress() {
@@ -333,6 +394,37 @@ private:
     bool stopped() {
         if (!sum_.cancelled && progress_.cancelled()) sum_.cancelled = true;
         return sum_.cancelled || sum_.failed;
+    }
+
+    // Refuses the session before anything is written when the largest chosen step of a model
+    // (its file holds the steps before it) would hold more lines than the budget.
+    bool withinBudget() {
+        int g = 0;
+        for (size_t m = 0; m < job_.models.size(); ++m) {
+            if (m >= job_.selection.models.size() || !job_.selection.models[m]) continue;
+            const ElementList& model = *job_.models[m];
+            const int first = g;
+            g += model.stepCount();
+            for (int j = g - 1; j >= first; --j)
+                if (stepChosen(j)) {
+                    if (!stepWithinBudget(model, j + 1, j - first + 1)) return false;
+                    break;
+                }
+        }
+        return true;
+    }
+
+    bool stepWithinBudget(const ElementList& model, int global, int k) {
+        const int64_t lines = exportLineCount(model, k, s_.format);
+        if (lines <= job_.primitiveBudget) return true;
+        const std::string path = exportFileName(s_.exportPath, job_.baseName, global);
+        log_.write("  Failed to create the file '" + path + "' ==> abort export session!\n");
+        sum_.failed = true;
+        sum_.failedFile = path;
+        sum_.failureReason = "it would hold " + std::string(lines >= kManyPrimitives ? "more than " : "") +
+                             std::to_string(lines) + " lines, more than the budget of " +
+                             std::to_string(job_.primitiveBudget) + " primitives";
+        return false;
     }
 
     bool stepChosen(int j) const {
@@ -364,11 +456,13 @@ private:
         log_.write("  Exporting data of step " + std::to_string(global) + " (sub-model step " + std::to_string(k) + ") ...\n");
         const std::string path = exportFileName(s_.exportPath, job_.baseName, global);
         bool created = false;
-        if (!exportStep(model, k, path, s_.format, s_.ignoreRotSteps, buffers_.path(), created)) {
+        std::string error;
+        if (!exportStep(model, k, path, s_.format, s_.ignoreRotSteps, buffers_.path(), created, error)) {
             log_.write(std::string(created ? "  Failed to write the file '" : "  Failed to create the file '") + path +
                        "' ==> abort export session!\n");
             sum_.failed = true;
             sum_.failedFile = path;
+            sum_.failureReason = errorReason(error, path);
             return;
         }
         ++sum_.filesWritten;
@@ -408,17 +502,25 @@ ExportSummary runExportSession(const ExportSettings& settings, const ExportJob& 
     return Session(settings, job, progress).run();
 }
 
+std::string ExportSummary::failureText() const {
+    if (failed && !failedFile.empty()) return "Failed to create the file!\n" + failedFile + "\n" + failureReason + "\n";
+    if (failed) return "The export could not begin: no folder for its buffer files.\n";
+    return "";
+}
+
+std::string ExportSummary::logText() const {
+    return logMissing ? "The log file could not be created:\n" + logName + "\n" + logReason + "\n" : "";
+}
+
 std::string ExportSummary::message() const {
-    std::string text;
-    if (failed && !failedFile.empty()) text = "Failed to create the file!\n" + failedFile + "\n\n";
-    else if (failed) text = "The export could not begin: no folder for its buffer files.\n\n";
+    std::string text = failureText();
+    if (!text.empty()) text += "\n";
     text += cancelled ? "Export session aborted!\n" : failed ? "Export session stopped.\n" : "Export session completed!\n";
     text += plural(filesWritten, "file", "files") + " written to " + folder + "\n";
     if (postRuns > 0)
         text += "Post processors: " + plural(postRuns, "run", "runs") + ", " + std::to_string(postFailures) +
                 " failed or returned non-zero\n";
-    if (logMissing) text += "The log file could not be created:\n" + logName + "\n";
-    return text;
+    return text + logText();
 }
 
 }  // namespace talvo

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,12 +88,18 @@ struct ExportSummary {
     bool cancelled = false;
     bool failed = false;   // a file could not be written; the session ended there
     std::string failedFile;
+    std::string failureReason;  // why failedFile could not be written, the system's error text
     bool logMissing = false;  // the log was asked for and could not be created
+    std::string logReason;    // why the log could not be created
     std::string folder;
     std::string logName;
 
     // The one message that ends the session.
     std::string message() const;
+    // Of the message, what went wrong with a file (the file that failed and why), or "".
+    std::string failureText() const;
+    // Of the message, the log that could not be created and why, or "".
+    std::string logText() const;
 };
 
 // What a session needs besides the settings.
@@ -101,7 +108,13 @@ struct ExportJob {
     ExportSelection selection;
     std::string baseName;     // the document's title up to its first '.'
     int timeLimitSeconds = 0;  // for each post-processor run; 0 for none
+    int64_t primitiveBudget = 200000000;  // a step file of more lines than this is refused
 };
+
+// The lines the file of step k of the model holds in the format (0 primitives, 1 normal):
+// every element up to the end of the step, with the definitions taken apart as the format takes
+// them apart (each definition counted once and its count reused). Saturates at kManyPrimitives.
+int64_t exportLineCount(const ElementList& model, int k, int format);
 
 // The base name of the exported files for a document title: the title up to its first '.'.
 std::string exportBaseName(const std::string& title);
@@ -112,9 +125,10 @@ std::string exportFileName(const std::string& folder, const std::string& base, i
 // Writes the elements of the model from its start to the end of step k into the file, in the
 // format (0 primitives, 1 normal), turned by the rotation steps in force at the end of step k
 // unless ignoreRotSteps; bufferFolder holds the BUFEXCHG buffers. False when the file cannot be
-// created or written; a file that could not be written completely is removed.
+// created or written, with error naming the file and the system's reason; a file that could not
+// be written completely is removed.
 bool exportStep(const ElementList& model, int k, const std::string& path, int format, bool ignoreRotSteps,
-                const std::string& bufferFolder, bool& created);
+                const std::string& bufferFolder, bool& created, std::string& error);
 
 // Runs a session after the dialog: log, progress ("Exporting ...", one step per file, Cancel
 // before the next model or step and during a post processor), files and post processors. The

@@ -79,10 +79,10 @@ void drawOutputPicture(Renderer& r, ElementList& model, int step, int width, int
     drawActiveModel(r, state, view, pane, true, drawing);
 }
 
-bool writePicture(const Renderer& r, const std::string& path) {
+bool writePicture(const DibImage& image, const std::string& path, std::string& error) {
     const std::string lower = lowerAscii(path);
-    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0) return writePng(r.image(), path);
-    return r.writeBmp(path);
+    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0) return writePng(image, path, error);
+    return image.writeBmp(path, error);
 }
 
 namespace {
@@ -91,7 +91,7 @@ class Series {
 public:
     Series(const PictureOptions& o, const std::string& chosen, const AppSettings& s, Progress& p)
         : options_(o), name_(splitPictureName(chosen)), settings_(s), progress_(p) {
-        renderer_.setThreads(defaultDrawingThreads());
+        renderer_.setThreadsByWork(defaultDrawingThreads());
     }
 
     PictureSeriesResult run(const std::vector<ElementList*>& pictured) {
@@ -116,7 +116,7 @@ private:
     void picture(ElementList& model, int step) {
         const std::string path = pictureFileName(name_, ++k_, total_);
         drawOutputPicture(renderer_, model, step, options_.width, options_.height, settings_);
-        if (!writePicture(renderer_, path)) {
+        if (!writePicture(renderer_.image(), path, result_.failure)) {
             result_.failed = true;
             result_.failedFile = path;
             return;

@@ -10,6 +10,7 @@
 
 namespace talvo {
 
+class DibImage;
 class ElementList;
 class Progress;
 class Renderer;
@@ -57,14 +58,16 @@ std::string pictureFileName(const PictureName& name, int k, int total);
 // the renderer at the size, fitted, in the 3D view's orientation, as the view mode draws it.
 void drawOutputPicture(Renderer& r, ElementList& model, int step, int width, int height, const AppSettings& settings);
 
-// Writes the renderer's picture: PNG for a name ending in ".png" (any case), BMP otherwise.
-bool writePicture(const Renderer& r, const std::string& path);
+// Writes a picture: PNG for a name ending in ".png" (any case), BMP otherwise, the file replaced
+// only when complete. False when that fails, with error naming the file and the reason.
+bool writePicture(const DibImage& image, const std::string& path, std::string& error);
 
 struct PictureSeriesResult {
     int written = 0;
     bool cancelled = false;
     bool failed = false;  // a file could not be written; the series stopped there
     std::string failedFile;
+    std::string failure;  // why: the file and the reason
 };
 
 // Draws and writes the series. With more than one picture the progress shows "Creating

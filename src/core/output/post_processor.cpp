@@ -209,9 +209,8 @@ std::string commandLineText(const std::vector<std::string>& argv) {
 
 ExportLog::~ExportLog() { close(); }
 
-bool ExportLog::open(const std::string& path) {
+bool ExportLog::open(const std::string& path, std::string& error) {
     close();
-    std::string error;
     fd_ = openEmptiedForAppending(path, error);
     return fd_ >= 0;
 }

@@ -61,8 +61,9 @@ public:
     ExportLog& operator=(const ExportLog&) = delete;
 
     // Creates the file, emptying an old one; false when it cannot be created or the name is
-    // taken by something that is not a regular file (a folder, a pipe, a device).
-    bool open(const std::string& path);
+    // taken by something that is not a regular file (a folder, a pipe, a device), with error
+    // naming the file and the reason.
+    bool open(const std::string& path, std::string& error);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }

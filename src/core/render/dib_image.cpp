@@ -238,10 +238,19 @@ bool DibImage::writeBmp(std::FILE* file) const {
 }
 
 bool DibImage::writeBmp(const std::filesystem::path& path) const {
-    if (empty()) return false;
+    std::string error;
+    return writeBmp(path, error);
+}
+
+bool DibImage::writeBmp(const std::filesystem::path& path, std::string& error) const {
+    if (empty()) {
+        error = path.string() + ": there is no picture to write";
+        return false;
+    }
     try {
-        return replaceFile(path, bmpBytes());
+        return replaceFile(path, bmpBytes(), error);
     } catch (const std::bad_alloc&) {
+        error = path.string() + ": there is not enough memory to write it";
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace talvo {
@@ -77,6 +78,9 @@ public:
     bool writeBmp(std::FILE* file) const;
     // Through a temporary file beside the target, so that a failed write keeps the old file.
     bool writeBmp(const std::filesystem::path& path) const;
+    // The same, with error naming the file and the reason when it fails (an empty picture, no
+    // memory, or the system's error text).
+    bool writeBmp(const std::filesystem::path& path, std::string& error) const;
 
     // Reads an uncompressed 24-bit bottom-up BMP; on failure the picture is empty.
     bool readBmp(const uint8_t* data, size_t size);

@@ -74,6 +74,14 @@ struct DrawLevel {
     int depth = 0;
 };
 
+// Culling and inversion as the next element of a definition sees them: culling where the
+// reference is culled and the definition clips, inverted where the reference or a pending
+// INVERTNEXT (not both) turns it round.
+inline void settleElement(const DrawContext& parent, DrawContext& child) {
+    child.cull = parent.cull && child.clip;
+    child.inverted = child.invertNext != parent.inverted;
+}
+
 // What a triangle or quadrilateral hands to the renderer about its culling.
 struct FaceCulling {
     bool cull = false;

@@ -82,13 +82,6 @@ bool isEnclosing(const DrawLevel* level, const ElementList* model) {
     return false;
 }
 
-// The model drawn for a definition: a stud gives way to its replacement below stud mode 3.
-const ElementList* modelToDraw(const ElementList& def, int studMode) {
-    if (!def.isStud || studMode >= 3) return &def;
-    if (studMode <= 0) return nullptr;
-    return studMode == 1 ? def.studLine : def.studSimple;
-}
-
 // The colour table of the renderer while a model with a private table draws.
 class TableScope {
 public:
@@ -294,12 +287,8 @@ void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext&
 
     const DrawLevel level{model, parent.enclosing, depth};
     child.enclosing = recorder ? &recorder->keepLevel(level) : &level;
-    child.winding = parent.inverted ? WINDING_CW : WINDING_CCW;
-    child.invertNext = false;
-    child.clip = model->bfcState == 2;
-    const ColorTable* privateTable = model->colors.isShared() ? nullptr : &model->colors.table();
-    if (privateTable) child.colourTable = privateTable;
-    TableScope tables(r, privateTable);
+    enterDefinition(parent, child, *model);
+    TableScope tables(r, privateTableOf(*model));
 
     if (!recorder && hasTrustedBox(*model)) {
         drawPrepared(r, preparedDefinition(*model), parent, child, id, translated);
@@ -307,8 +296,7 @@ void drawReferencedModel(Renderer& r, const ElementList& def, const DrawContext&
     }
     for (const ElementPtr& e : model->elements()) {
         if (!e || e->ghost || e->type == TYPE_CLEAR || e->type == TYPE_BUFEXCHG) continue;
-        child.cull = parent.cull && child.clip;
-        child.inverted = child.invertNext != parent.inverted;
+        settleElement(parent, child);
         if (translated) e->drawTranslated(r, id, child);
         else e->draw(r, id, child);
         if (e->type != TYPE_BFC) child.invertNext = false;
@@ -322,14 +310,38 @@ void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContex
 
 bool hasTrustedBox(const ElementList& model) { return isValidHandle(model.handle); }
 
+const ElementList* modelToDraw(const ElementList& def, int studMode) {
+    if (!def.isStud || studMode >= 3) return &def;
+    if (studMode <= 0) return nullptr;
+    return studMode == 1 ? def.studLine : def.studSimple;
+}
+
+const ColorTable* privateTableOf(const ElementList& model) {
+    return model.colors.isShared() ? nullptr : &model.colors.table();
+}
+
+void enterDefinition(const DrawContext& parent, DrawContext& child, const ElementList& model) {
+    child.winding = parent.inverted ? WINDING_CW : WINDING_CCW;
+    child.invertNext = false;
+    child.clip = model.bfcState == 2;
+    if (const ColorTable* table = privateTableOf(model)) child.colourTable = table;
+}
+
+void applyBfc(const BfcElement& bfc, DrawContext& ctx) {
+    if (bfc.hidden || bfc.certify != 2) return;
+    if (bfc.clip != 0) ctx.clip = bfc.clip == 2;
+    if (bfc.winding == 3) ctx.winding = WINDING_NONE;
+    else if (bfc.winding == 2) ctx.winding = ctx.inverted ? WINDING_CCW : WINDING_CW;
+    else if (bfc.winding == 1) ctx.winding = ctx.inverted ? WINDING_CW : WINDING_CCW;
+    ctx.invertNext = bfc.invertNext != 0;
+}
+
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id) {
     const Vec3 size = model.size();
     if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) return;  // nothing visible in it
-    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     Vec3 corner[8];
     for (size_t k = 0; k < 8; ++k) corner[k] = ctx.place(model.corners()[k]);
-    for (const auto& edge : kEdges) r.drawLine(colour, corner[edge[0]], corner[edge[1]], id);
+    r.drawBoxEdges(colour, corner, id);
 }
 
 PlacedBox placeBox(const Renderer& r, const ElementList& model, const DrawContext& ctx) {
@@ -401,14 +413,7 @@ void ClearElement::draw(Renderer& r, int32_t, DrawContext&) const {
 
 void ClearElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const { draw(r, id, ctx); }
 
-void BfcElement::draw(Renderer&, int32_t, DrawContext& ctx) const {
-    if (hidden || certify != 2) return;
-    if (clip != 0) ctx.clip = clip == 2;
-    if (winding == 3) ctx.winding = WINDING_NONE;
-    else if (winding == 2) ctx.winding = ctx.inverted ? WINDING_CCW : WINDING_CW;
-    else if (winding == 1) ctx.winding = ctx.inverted ? WINDING_CW : WINDING_CCW;
-    ctx.invertNext = invertNext != 0;
-}
+void BfcElement::draw(Renderer&, int32_t, DrawContext& ctx) const { applyBfc(*this, ctx); }
 
 void BfcElement::drawTranslated(Renderer& r, int32_t id, DrawContext& ctx) const { draw(r, id, ctx); }
 

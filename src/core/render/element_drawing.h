@@ -4,16 +4,19 @@
 
 #include <cstdint>
 
+#include "geometry/bounds.h"
 #include "render/draw_context.h"
 
 namespace talvo {
 
+class BfcElement;
+class ColorTable;
 class ElementList;
 class Renderer;
 
 // Definitions nested deeper than this are not drawn (a backstop; models that refer to
-// themselves are caught before).
-constexpr int kMaxDrawDepth = 128;
+// themselves or nest too deep are caught while reading).
+constexpr int kMaxDrawDepth = kMaxBoxDepth;
 
 // Draws the elements of a referenced model. `parent` is the context of the reference (its
 // cull and inverted flags decide the culling inside); `child` starts as the reference's new
@@ -30,6 +33,22 @@ void drawReferencedModel(Renderer& r, const ElementList& model, const DrawContex
 // The twelve edges of a model's bounding box under the context, as lines; nothing for a model
 // without geometry.
 void drawBoxOutline(Renderer& r, const ElementList& model, const DrawContext& ctx, int32_t colour, int32_t id);
+
+// The model drawn for a definition: a stud file gives way to its replacement below stud mode 3
+// (1 the line stud, 2 the coarse stud, none at 0); every other definition draws as itself.
+const ElementList* modelToDraw(const ElementList& def, int studMode);
+
+// The model's own colour table when it has a private one, else null.
+const ColorTable* privateTableOf(const ElementList& model);
+
+// The running context of a definition's elements as they begin: the winding counter-clockwise
+// (clockwise under an inverting parent), no INVERTNEXT pending, culling switched on by the
+// model's certification, and the model's private colour table in effect.
+void enterDefinition(const DrawContext& parent, DrawContext& child, const ElementList& model);
+
+// A BFC statement's change of the running context (certified statements that are not hidden
+// only): CLIP / NOCLIP, the winding (turned round while inverted), a pending INVERTNEXT.
+void applyBfc(const BfcElement& bfc, DrawContext& ctx);
 
 // Library files never change once read, and the document's models keep nothing of their
 // elements across a change (ModelSet::dropCaches): the boxes and prepared forms of both can be

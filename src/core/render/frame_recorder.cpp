@@ -53,6 +53,7 @@ void FrameRecorder::begin(int bandRows, int height) {
     bandRows_ = std::max(1, bandRows);
     height_ = height;
     entries_.clear();
+    tables_.clear();
     points_.clear();
     definitions_.clear();
     levels_.clear();
@@ -66,7 +67,7 @@ FrameRecorder::Entry& FrameRecorder::add(const Renderer& r, Kind kind, int32_t c
     e.kind = kind;
     e.colour = colour;
     e.id = id;
-    e.table = &r.colourTable();
+    e.table = tableOf(r);
     e.index = static_cast<uint32_t>(points_.size());
     const Projection& p = r.projection();
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
@@ -80,17 +81,32 @@ FrameRecorder::Entry& FrameRecorder::add(const Renderer& r, Kind kind, int32_t c
         if (std::isnan(y)) y0 = y1 = NAN;
     }
     rowsBetween(y0, y1, r.height(), e.top, e.bottom);
-    e.work = kPrimitiveWork + (kind == Kind::Line || kind == Kind::OptionalLine
+    e.work = kPrimitiveWork + (kind == Kind::Line || kind == Kind::OptionalLine || kind == Kind::BoxEdges
                                    ? static_cast<float>(std::min(1e4, std::max(x1 - x0, y1 - y0)))
                                    : 0.5f * rectangleArea(x0, x1, y0, y1));
     return e;
+}
+
+size_t FrameRecorder::bytesHeld() const {
+    return entries_.capacity() * sizeof(Entry) + points_.capacity() * sizeof(Vec3) +
+           definitions_.capacity() * sizeof(Definition) + tables_.capacity() * sizeof(const ColorTable*);
+}
+
+uint32_t FrameRecorder::tableOf(const Renderer& r) {
+    const ColorTable* t = &r.colourTable();
+    if (tables_.empty() || tables_.back() != t) {
+        const auto known = std::find(tables_.begin(), tables_.end(), t);
+        if (known == tables_.end()) tables_.push_back(t);
+        else return static_cast<uint32_t>(known - tables_.begin());
+    }
+    return static_cast<uint32_t>(tables_.size() - 1);
 }
 
 FrameRecorder::Entry& FrameRecorder::addWholeFrame(const Renderer& r, Kind kind, uint32_t slot) {
     Entry& e = entries_.emplace_back();
     e.kind = kind;
     e.index = slot;
-    e.table = &r.colourTable();
+    e.table = tableOf(r);
     e.top = 0;
     e.bottom = r.height();
     return e;
@@ -123,6 +139,11 @@ void FrameRecorder::optionalLine(const Renderer& r, int32_t colour, const Vec3& 
     add(r, Kind::OptionalLine, colour, id, points, 4);
 }
 
+void FrameRecorder::boxEdges(const Renderer& r, int32_t colour, const Vec3 (&corners)[8], int32_t id) {
+    Entry& e = add(r, Kind::BoxEdges, colour, id, corners, 8);
+    e.work = kPrimitiveWork * 12 + 4 * (e.work - kPrimitiveWork);  // twelve lines, each about a third of the extent
+}
+
 void FrameRecorder::clearFrame(const Renderer& r) { addWholeFrame(r, Kind::Clear, 0); }
 
 void FrameRecorder::storeSlot(const Renderer& r, int n) { addWholeFrame(r, Kind::Store, static_cast<uint32_t>(n)); }
@@ -147,7 +168,7 @@ bool FrameRecorder::definition(const Renderer& r, const ElementList& def, const 
     e.kind = Kind::Definition;
     e.id = id;
     e.translated = translated;
-    e.table = &r.colourTable();
+    e.table = tableOf(r);
     e.top = top;
     e.bottom = bottom;
     e.work = 0.5f * rectangleArea(box.minX, box.maxX, box.minY, box.maxY);
@@ -260,13 +281,19 @@ void FrameRecorder::replay(Renderer& band) const {
     const int top = band.bandTop(), bottom = band.bandBottom();
     for (const Entry& e : entries_) {
         if (e.bottom <= top || e.top >= bottom) continue;
-        band.setColourTable(*e.table);
+        band.setColourTable(*tables_[e.table]);
         const Vec3* p = points_.data() + e.index;
         switch (e.kind) {
             case Kind::Line: band.drawLine(e.colour, p[0], p[1], e.id); break;
             case Kind::Triangle: band.drawTriangle(e.colour, p[0], p[1], p[2], e.id, e.cull, e.expectedCw); break;
             case Kind::Quad: band.drawQuad(e.colour, p[0], p[1], p[2], p[3], e.id, e.cull, e.expectedCw); break;
             case Kind::OptionalLine: band.drawOptionalLine(e.colour, p[0], p[1], p[2], p[3], e.id); break;
+            case Kind::BoxEdges: {
+                Vec3 corners[8];
+                std::copy(p, p + 8, corners);
+                band.drawBoxEdges(e.colour, corners, e.id);
+                break;
+            }
             case Kind::Clear: band.clearFrame(); break;
             case Kind::Store: band.storeSlot(static_cast<int>(e.index)); break;
             case Kind::Retrieve: band.retrieveSlot(static_cast<int>(e.index)); break;

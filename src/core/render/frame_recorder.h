@@ -44,6 +44,10 @@ public:
     // rows given, in a frame `height` rows high.
     void begin(int bandRows, int height);
     size_t size() const { return entries_.size(); }
+    // The bytes the recording holds for each primitive beside its points (for the benchmarks).
+    static constexpr size_t entryBytes();
+    // The bytes the recording's entries and points take (their capacity), for the benchmarks.
+    size_t bytesHeld() const;
 
     // The primitives and frame operations as the renderer is asked for them, with its colour
     // table at the time.
@@ -54,6 +58,7 @@ public:
               int32_t id, bool cull, bool expectedCw);
     void optionalLine(const Renderer& r, int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0,
                       const Vec3& c1, int32_t id);
+    void boxEdges(const Renderer& r, int32_t colour, const Vec3 (&corners)[8], int32_t id);
     void clearFrame(const Renderer& r);
     void storeSlot(const Renderer& r, int n);
     void retrieveSlot(const Renderer& r, int n);
@@ -81,14 +86,15 @@ public:
     void replay(Renderer& band) const;
 
 private:
-    enum class Kind : uint8_t { Line, Triangle, Quad, OptionalLine, Clear, Store, Retrieve, Definition };
+    enum class Kind : uint8_t { Line, Triangle, Quad, OptionalLine, BoxEdges, Clear, Store, Retrieve, Definition };
+    // 32 bytes: the colour table is named by its place in tables_ (a frame uses few).
     struct Entry {
         Kind kind = Kind::Line;
         bool cull = false, expectedCw = false, translated = false;
         int32_t colour = 0, id = 0;
         int top = 0, bottom = 0;  // the rows [top, bottom) it can touch
         float work = 0;           // a rough measure of its drawing work, for sharing rows out
-        const ColorTable* table = nullptr;
+        uint32_t table = 0;       // the colour table's place in tables_
         uint32_t index = 0;       // slot number, or the place of the first point in points_ or in definitions_
     };
     // A referenced model with its context and what drawReferencedModel reads of its parent's:
@@ -102,6 +108,8 @@ private:
     };
 
     Entry& add(const Renderer& r, Kind kind, int32_t colour, int32_t id, const Vec3* points, int n);
+    // The place in tables_ of the renderer's colour table, added when new.
+    uint32_t tableOf(const Renderer& r);
     Entry& addWholeFrame(const Renderer& r, Kind kind, uint32_t slot);
     // Makes what the bands read of the model and everything below it ahead of them: their
     // composed boxes now, and notes those without a prepared form for prepare().
@@ -110,11 +118,14 @@ private:
     int bandRows_ = 1;
     int height_ = 0;
     std::vector<Entry> entries_;
+    std::vector<const ColorTable*> tables_;
     std::vector<Vec3> points_;
     std::vector<Definition> definitions_;
     std::deque<DrawLevel> levels_;
     std::unordered_set<const ElementList*> prepared_;
     std::vector<const ElementList*> unprepared_;
 };
+
+constexpr size_t FrameRecorder::entryBytes() { return sizeof(Entry); }
 
 }  // namespace talvo

@@ -49,43 +49,9 @@ Mat3 viewMatrixAtStep(const ElementList& model, const Mat3& pane, int step) {
 
 namespace {
 
-// Before a top-level element draws: the pending INVERTNEXT and whether culling applies (only
-// part references are ever culled at the top).
-void prepare(DrawContext& ctx, const ModelElement& e, bool enableBfc) {
-    ctx.inverted = ctx.invertNext;
-    ctx.cull = enableBfc && e.type == TYPE_PART && ctx.clip;
-}
-
 void drawElement(Renderer& r, const ModelElement& e, int32_t id, DrawContext& ctx, bool translated) {
     if (translated) e.drawTranslated(r, id, ctx);
     else e.draw(r, id, ctx);
-}
-
-// After an element: an INVERTNEXT applies to the next element only.
-void finish(DrawContext& ctx, const ModelElement& e) {
-    if (e.type != TYPE_BFC) ctx.invertNext = false;
-}
-
-// Calls fn(position, element, inRange) for every element that is not hidden, up to the
-// boundary that ends the last step; inRange tells whether it lies in the steps drawn.
-template <class Fn>
-void forEachInSteps(const ElementList& model, const ModelDrawOptions& o, Fn fn) {
-    if (o.lastStep == 0) return;
-    int boundaries = 0;
-    bool contentSeen = false;
-    const auto& elements = model.elements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const ModelElement* e = elements[i].get();
-        if (!e) continue;
-        // Leading step boundaries, before anything drawable, do not count.
-        if (e->content) {
-            contentSeen = true;
-        } else if (e->stepBreak && contentSeen) {
-            ++boundaries;
-            if (o.lastStep > 0 && boundaries >= o.lastStep) break;
-        }
-        if (!e->hidden) fn(static_cast<int32_t>(i), *e, boundaries >= o.firstStep - 1);
-    }
 }
 
 void drawSteps(Renderer& r, ElementList& model, const DrawContext& top, const ModelDrawOptions& o, bool translated) {
@@ -102,9 +68,9 @@ void drawSteps(Renderer& r, ElementList& model, const DrawContext& top, const Mo
             DrawContext ctx = top;
             forEachInSteps(model, o, [&](int32_t id, const ModelElement& e, bool inRange) {
                 if (e.type == TYPE_BACKGROUND) return;
-                prepare(ctx, e, o.enableBfc);
+                prepareTopElement(ctx, e, o.enableBfc);
                 if (inRange || e.type == TYPE_BFC) drawElement(band, e, id, ctx, translated);
-                finish(ctx, e);
+                finishTopElement(ctx, e);
             });
         },
         stores);
@@ -134,7 +100,7 @@ void walkEdit(Renderer& r, const ElementList& model, const DrawContext& top, con
         const ModelElement* e = elements[i].get();
         if (!e || e->hidden || e->type == TYPE_CLEAR || e->type == TYPE_BUFEXCHG) continue;
         const auto id = static_cast<int32_t>(i);
-        prepare(ctx, *e, o.enableBfc);
+        prepareTopElement(ctx, *e, o.enableBfc);
         const bool selected = o.withSelection && e->selected;
         if (selected) {
             if (pending) pending->push_back({e, id, ctx});
@@ -144,7 +110,7 @@ void walkEdit(Renderer& r, const ElementList& model, const DrawContext& top, con
         // element keeps the culling state it has in the model.
         if (e->type == TYPE_BFC) e->draw(r, id, ctx);
         else if (walking && !selected) drawElement(r, *e, id, ctx, translated);
-        finish(ctx, *e);
+        finishTopElement(ctx, *e);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "geometry/element_list.h"
 #include "geometry/math.h"
 #include "render/draw_context.h"
 #include "render/view_camera.h"
@@ -46,6 +47,41 @@ struct ModelDrawOptions {
     bool drawToSelection = false;
     int studMode = 3;
 };
+
+// Before a top-level element draws: the pending INVERTNEXT and whether culling applies (only
+// part references are ever culled at the top).
+inline void prepareTopElement(DrawContext& ctx, const ModelElement& e, bool enableBfc) {
+    ctx.inverted = ctx.invertNext;
+    ctx.cull = enableBfc && e.type == TYPE_PART && ctx.clip;
+}
+
+// After a top-level element: an INVERTNEXT applies to the next element only.
+inline void finishTopElement(DrawContext& ctx, const ModelElement& e) {
+    if (e.type != TYPE_BFC) ctx.invertNext = false;
+}
+
+// Calls fn(position, element, inRange) for every element that is not hidden, up to the
+// boundary that ends the last step of the options; inRange tells whether it lies in the steps
+// drawn (from firstStep).
+template <class Fn>
+void forEachInSteps(const ElementList& model, const ModelDrawOptions& o, Fn fn) {
+    if (o.lastStep == 0) return;
+    int boundaries = 0;
+    bool contentSeen = false;
+    const auto& elements = model.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ModelElement* e = elements[i].get();
+        if (!e) continue;
+        // Leading step boundaries, before anything drawable, do not count.
+        if (e->content) {
+            contentSeen = true;
+        } else if (e->stepBreak && contentSeen) {
+            ++boundaries;
+            if (o.lastStep > 0 && boundaries >= o.lastStep) break;
+        }
+        if (!e->hidden) fn(static_cast<int32_t>(i), *e, boundaries >= o.firstStep - 1);
+    }
+}
 
 // The element identifier of a top-level element is its position in the model; every pixel of a
 // part reference carries the identifier of the reference.

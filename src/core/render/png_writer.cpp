@@ -90,8 +90,17 @@ std::vector<uint8_t> pngBytes(const DibImage& image, PngCompression compression)
 }
 
 bool writePng(const DibImage& image, const std::filesystem::path& path, PngCompression compression) {
+    std::string error;
+    return writePng(image, path, error, compression);
+}
+
+bool writePng(const DibImage& image, const std::filesystem::path& path, std::string& error, PngCompression compression) {
     const std::vector<uint8_t> bytes = pngBytes(image, compression);
-    return !bytes.empty() && replaceFile(path, bytes);
+    if (bytes.empty()) {
+        error = path.string() + (image.empty() ? ": there is no picture to write" : ": there is not enough memory to write it");
+        return false;
+    }
+    return replaceFile(path, bytes, error);
 }
 
 }  // namespace talvo

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace talvo {
@@ -20,6 +21,9 @@ std::vector<uint8_t> pngBytes(const DibImage& image, PngCompression compression 
 
 // Through a temporary file beside the target, so that a failed write keeps the old file.
 bool writePng(const DibImage& image, const std::filesystem::path& path,
+              PngCompression compression = PngCompression::Fast);
+// The same, with error naming the file and the reason when it fails.
+bool writePng(const DibImage& image, const std::filesystem::path& path, std::string& error,
               PngCompression compression = PngCompression::Fast);
 
 }  // namespace talvo

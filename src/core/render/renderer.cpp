@@ -138,7 +138,7 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
 void Renderer::clearFrame() {
     if (recorder_) return recorder_->clearFrame(*this);
     // A whole frame is cleared in pieces of rows, one for each of the drawing's threads.
-    const int pieces = isBand() ? 1 : std::min(threads_, height_ / kMinBandRows);
+    const int pieces = isBand() ? 1 : std::min(threadsForWork(static_cast<double>(width_) * height_), height_ / kMinBandRows);
     if (pieces > 1) {
         const int top = band_.top, rows = band_.bottom - band_.top;
         BandScheduler::shared().run(pieces, pieces, [&](int k, int) {
@@ -269,7 +269,8 @@ Renderer::Paint Renderer::scaled(const ColorChannels& ch, double factor) {
     uint32_t primary, secondary;  // compared as one word each, not byte by byte
     std::memcpy(&primary, &ch.primary, sizeof primary);
     std::memcpy(&secondary, &ch.secondary, sizeof secondary);
-    paint.solid = primary == secondary;
+    paint.sparkle = static_cast<uint8_t>(std::clamp(ch.sparkleShare, 0, kSparkleTile));
+    paint.solid = primary == secondary && paint.sparkle == 0;
     paint.primaryShows = ch.primary.a != 0;
     paint.secondaryShows = ch.secondary.a != 0;
     scaleChannels(paint, ch, factor);
@@ -282,6 +283,9 @@ void Renderer::scaleChannels(Paint& paint, const ColorChannels& ch, double facto
     paint.p[0] = scale(ch.primary.b);
     paint.p[1] = scale(ch.primary.g);
     paint.p[2] = scale(ch.primary.r);
+    paint.g[0] = scale(ch.sparkle.b);
+    paint.g[1] = scale(ch.sparkle.g);
+    paint.g[2] = scale(ch.sparkle.r);
     if (paint.solid) {
         std::memcpy(paint.s, paint.p, sizeof paint.s);  // the same channel scales the same
         return;
@@ -332,14 +336,32 @@ double Renderer::shadingFactor(const PixelPoint& a, const PixelPoint& b, const P
 
 namespace {
 
-// Writes one pixel whose depth test has passed: the colour by the parity of x + y, depth and
-// identifier with it; a see-through channel leaves the pixel alone.
+// The order in which the pixels of an 8 x 8 tile take a sparkle colour (an ordered dither):
+// the first n of them for a share of n, spread evenly over the tile.
+constexpr uint8_t kSparkleOrder[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// Which channel a pixel of a face that is not solid takes: kSparkle on the paint's share of
+// every tile, else the primary (1) or the secondary (0) by the parity of x + y.
+constexpr int kSparkle = 2;
+inline int facePixelChoice(const Renderer::Paint& paint, int x, int y) {
+    if (paint.sparkle && kSparkleOrder[y & 7][x & 7] < paint.sparkle) return kSparkle;
+    return (x + y) & 1;
+}
+
+// Writes one pixel whose depth test has passed: the colour by the choice (kSparkle, else the
+// parity of x + y), depth and identifier with it; a see-through channel leaves the pixel alone.
 template <bool kIds, bool kSolid>
 inline void putPixel(uint8_t* px, int32_t* depth, int32_t* id, int32_t z, [[maybe_unused]] int parity,
                      const Renderer::Paint& paint, int32_t ident) {
     const uint8_t* c = paint.p;
     if constexpr (!kSolid) {
-        if (parity) {
+        if (parity == kSparkle) {
+            c = paint.g;
+        } else if (parity) {
             if (!paint.primaryShows) return;
         } else {
             if (!paint.secondaryShows) return;
@@ -421,8 +443,8 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
                     paint = face.paint;
                     ready = true;
                 }
-                putPixel<kIds, kSolid>(row.px + 3 * x, row.depth + x, kIds ? row.ids + x : nullptr, zi, (x + r) & 1, paint,
-                                       id);
+                putPixel<kIds, kSolid>(row.px + 3 * x, row.depth + x, kIds ? row.ids + x : nullptr, zi,
+                                       kSolid ? 0 : facePixelChoice(paint, x, r), paint, id);
             }
         }
     };
@@ -663,7 +685,9 @@ template <bool kIds, bool kSolid>
     // than they save.
     constexpr int kPiece = 8, kNarrow = 1 << 22;
     auto narrow = [](int z) { return static_cast<uint32_t>(z + kNarrow) < uint32_t{2 * kNarrow}; };
-    if (wideLanes_ && !clip && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) && narrow(c.z)) {
+    // Sparkled faces keep to the rows below, which place the sparkle pixels.
+    if (wideLanes_ && !clip && !paint.paint.sparkle && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
+        narrow(c.z)) {
         const int pieces = (idBuf_ ? 2 : 0) | (paint.paint.solid ? 1 : 0);
         switch (pieces) {
             case 0: fillRowsVector<false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
@@ -888,6 +912,13 @@ void Renderer::drawProjectedLine(int32_t colour, const ProjectedPoint& a, const 
     if (outsideBandRows(from.y, to.y)) return;
     prefetchLineStart(from);
     linePixels(from, to, linePaint(colour), id);
+}
+
+void Renderer::drawBoxEdges(int32_t colour, const Vec3 (&corners)[8], int32_t id) {
+    if (recorder_) return recorder_->boxEdges(*this, colour, corners, id);
+    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& edge : kEdges) drawLine(colour, corners[edge[0]], corners[edge[1]], id);
 }
 
 void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1,
@@ -1135,15 +1166,19 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.bandSlots_ = slots;
 }
 
+int Renderer::threadsForWork(double work) const {
+    if (!byWork_) return threads_;
+    const double wanted = std::floor(work / kBandWork);
+    return wanted >= threads_ ? threads_ : std::max(1, static_cast<int>(wanted));
+}
+
 void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask) {
-    const int threads = std::min(threads_, height_ / kMinBandRows);
+    int threads = std::min(threads_, height_ / kMinBandRows);
+    lastBands_ = 1;
     if (threads <= 1 || isBand() || !valid_) {
         draw(*this);
         return;
     }
-    // A band for each thread, its rows chosen after the walk so that the bands have about equal
-    // work: more bands would be set up again for every definition they share.
-    const int bands = threads;
     std::array<SlotState, kSlotCount> slots;
     makeSlotsReady(slotMask, slots);
 
@@ -1151,18 +1186,33 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     if (!walker_) walker_ = std::make_unique<Renderer>();
     if (!recording_) recording_ = std::make_unique<FrameRecorder>();
     prepareBand(*walker_, 0, height_, slots);
-    recording_->begin(height_ / bands, height_);
+    recording_->begin(height_ / threads, height_);
     walker_->recorder_ = recording_.get();
     try {
         draw(*walker_);
+    } catch (const std::bad_alloc&) {
+        // The recording does not fit into memory: it goes, and the frame is drawn at once on
+        // this thread, which needs no memory for it (the same picture).
+        walker_->recorder_ = nullptr;
+        recording_.reset();
+        draw(*this);
+        return;
     } catch (...) {
         walker_->recorder_ = nullptr;
         throw;
     }
     walker_->recorder_ = nullptr;
-    recording_->prepare(threads);
     if (!balance_) balance_ = std::make_unique<BandBalance>();
     std::vector<double> work;
+    if (byWork_) {
+        recording_->bandEdges(1, kMinBandRows, nullptr, &work);
+        threads = std::min(threads, threadsForWork(work[0]));
+    }
+    // A band for each thread, its rows chosen after the walk so that the bands have about equal
+    // work: more bands would be set up again for every definition they share.
+    const int bands = threads;
+    lastBands_ = bands;
+    recording_->prepare(threads);
     const std::vector<int> edges = recording_->bandEdges(bands, kMinBandRows, &balance_->factors(height_), &work);
     std::vector<double> seconds(static_cast<size_t>(bands), 0.0);
 

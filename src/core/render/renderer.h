@@ -78,6 +78,9 @@ public:
     void drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, int32_t id, bool cull,
                   bool expectedCw);
     void drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, const Vec3& c0, const Vec3& c1, int32_t id);
+    // The 12 edges of a box as lines, from its 8 corners (0 to 3 one face in order, 4 to 7 the
+    // face opposite, corner k + 4 across from k). A split drawing records the box as one entry.
+    void drawBoxEdges(int32_t colour, const Vec3 (&corners)[8], int32_t id);
     // The same with points already projected by this renderer's projection (projectPoint).
     void drawProjectedLine(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, int32_t id);
     void drawProjectedTriangle(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, const ProjectedPoint& c, int32_t id,
@@ -107,7 +110,20 @@ public:
     // memory is had beforehand. With one thread (the default), `draw` runs on this renderer.
     // An exception thrown by `draw` is passed on; one thrown while a band draws is passed on
     // once every band is done.
-    void setThreads(int n) { threads_ = n < 1 ? 1 : n; }
+    void setThreads(int n) {
+        threads_ = n < 1 ? 1 : n;
+        byWork_ = false;
+    }
+    // Splits a drawing over at most `most` threads: as many as its work keeps busy, about
+    // kBandWork (pixels filled, as the recording estimates them) for each, so that a small
+    // picture is drawn on one thread and wakes no others. setThreads asks for exactly n.
+    void setThreadsByWork(int most) {
+        setThreads(most);
+        byWork_ = true;
+    }
+    static constexpr double kBandWork = 1 << 20;
+    // The bands the last drawing was split into (1: it was not split).
+    int lastBands() const { return lastBands_; }
     int threads() const { return threads_; }
     void drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask = 0);
     // While `draw` of a split drawing runs: what records it (null otherwise).
@@ -161,6 +177,8 @@ public:
         bool solid = true;         // both channels equal: every pixel primary, alpha ignored
         bool primaryShows = true;  // alpha of the primary is not 0
         bool secondaryShows = true;
+        uint8_t g[3] = {0, 0, 0};  // sparkle blue, green, red
+        uint8_t sparkle = 0;       // pixels of every 64 of a face in the sparkle colour (never solid then)
     };
     // Whether faces are filled eight pixels at a time and points projected four at a time where
     // the processor can (wideLanesSupported): the same pixels either way; on by default where it can.
@@ -209,6 +227,8 @@ private:
     void copyRowsFromSlot(const SavedFrame& f, bool hasIds);
     bool isBand() const { return frame_ != nullptr; }
     void makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCount>& states);
+    // The threads a drawing of this much work is split over: all of them unless chosen by work.
+    int threadsForWork(double work) const;
     void prepareBand(Renderer& band, int top, int bottom, const std::array<SlotState, kSlotCount>& slots);
     // Bands are at least this many rows high.
     static constexpr int kMinBandRows = 16;
@@ -306,6 +326,8 @@ private:
     Renderer* frame_ = nullptr;  // the renderer whose frame a band draws into
     std::array<SlotState, kSlotCount> bandSlots_{};
     int threads_ = 1;
+    bool byWork_ = false;
+    int lastBands_ = 1;
     std::vector<std::unique_ptr<Renderer>> bands_;  // one for each thread drawing bands
     std::unique_ptr<Renderer> walker_;              // the renderer the walk of a split drawing records on
     std::unique_ptr<FrameRecorder> recording_;

@@ -12,7 +12,7 @@ double clampZoom(double zoom) {
     return zoom;
 }
 
-bool isAcceptedZoomEntry(double zoom) { return zoom >= 0.0001 && zoom <= 1000; }
+bool isAcceptedZoomEntry(double zoom) { return zoom >= kZoomEntryMin && zoom <= kZoomEntryMax; }
 
 bool hasDrawableElement(const ElementList& model) {
     for (const ElementPtr& e : model.elements()) {

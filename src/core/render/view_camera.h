@@ -19,7 +19,9 @@ constexpr double kZoomOutFactor = 0.6666666666666666;
 // minimum.
 double clampZoom(double zoom);
 
-// The range the "Set zoom factor" dialog accepts.
+// The range the "Set zoom factor" dialog accepts: kZoomEntryMin to kZoomEntryMax.
+constexpr double kZoomEntryMin = 0.0001;
+constexpr double kZoomEntryMax = 1000;
 bool isAcceptedZoomEntry(double zoom);
 
 // Whether a model has anything to draw: a part reference, a primitive or a CLEAR statement.

@@ -1,5 +1,7 @@
 #include "views/element_rows.h"
 
+#include <cstdio>
+
 #include "geometry/element_list.h"
 #include "library/part_index.h"
 
@@ -42,7 +44,23 @@ std::string partNumber(const ModelElement& e, const ElementDescription& d, const
     return name ? *name : std::string("------");
 }
 
+// "%.2f" without the zeros after the point: 90, -45.5, 0.25.
+std::string shortNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
 }  // namespace
+
+std::optional<std::string> anglesText(const Mat3& M) {
+    const std::optional<Vec3> a = toAngles(M);
+    if (!a) return std::nullopt;
+    return shortNumber(a->x) + "\u00B0, " + shortNumber(a->y) + "\u00B0, " + shortNumber(a->z) + "\u00B0";
+}
 
 std::vector<ElementRowEntry> elementRows(const ElementList& model) {
     std::vector<ElementRowEntry> rows;
@@ -68,9 +86,14 @@ ElementRow elementRow(const ModelElement& e, const ColorTable& colours, const Pa
     row.colour = d.colorName;
     row.position = d.position;
     row.rotation = d.matrix;
+    if (e.type == TYPE_PART) {
+        row.matrix = d.matrix;
+        if (std::optional<std::string> angles = anglesText(e.matrix)) row.rotation = std::move(*angles);
+    }
     row.partNumber = partNumber(e, d, index);
     row.description = d.status;
     row.icon = rowIcon(d.type);
+    row.unreadable = e.type == TYPE_UNREADABLE;
     if (e.type == TYPE_PART && row.description.empty()) {
         const std::string* library = d.handle != 0 ? index.description(d.handle) : nullptr;
         if (library && !library->empty()) {

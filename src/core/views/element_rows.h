@@ -2,8 +2,11 @@
 // members) and the texts and icon of each row.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "geometry/math.h"
 
 namespace talvo {
 
@@ -18,8 +21,9 @@ struct ElementListColumn {
     int width;
 };
 inline constexpr int kElementListColumnCount = 6;
+inline constexpr int kRotationColumn = 3;
 inline constexpr ElementListColumn kElementListColumns[kElementListColumnCount] = {
-    {"Type", 60}, {"Color", 60}, {"Position", 100}, {"Rotation", 200}, {"Part nr.", 100}, {"Description", 300},
+    {"Type", 60}, {"Color", 110}, {"Position", 100}, {"Rotation", 140}, {"Part nr.", 100}, {"Description", 300},
 };
 
 // The icons of the list, by the index elementRow gives.
@@ -56,13 +60,21 @@ std::vector<ElementRowEntry> elementRows(const ElementList& model);
 struct ElementRow {
     std::string type, colour, position, rotation, partNumber, description;
     int icon = IconUnknown;
+    std::string matrix;  // a part's matrix as the element describes it (empty for other rows)
+    bool unreadable = false;  // the row stands for a line the reader could not use, kept as read
 };
+
+// A rotation as its angles about x, y and z (see toAngles), each to two decimals:
+// "0°, 90°, -45°"; none for a matrix that is no rotation.
+std::optional<std::string> anglesText(const Mat3& M);
 
 // The row of an element: its type text and icon (an unresolved reference, a ghost, a hidden
 // element take their own icons, in that order), the colour named from the table, position and
-// rotation as the element describes them, the part's file name ("------" for none; an
+// rotation as the element describes them (a part's rotation as its angles where its matrix is
+// one, the matrix itself kept beside them), the part's file name ("------" for none; an
 // unresolved part shows the name it asks for), and its description, for a part reference the
-// library's description when it has none of its own, or "Part unknown!".
+// library's description when it has none of its own, or "Part unknown!". A line kept
+// unreadable shows "UNREADABLE", the unknown icon and "Unreadable line: " with its text.
 ElementRow elementRow(const ModelElement& e, const ColorTable& colours, const PartIndex& index);
 
 }  // namespace talvo

@@ -1,0 +1,91 @@
+// File > Export 3D Model in the editor's window: the dialog's choices, filled in as a user
+// would, and the file it writes.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "gui_editor_fixture.h"
+#include "mesh_export_dialog.h"
+
+namespace talvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EditorFixture;
+using test::TempDir;
+
+struct MeshFixture : EditorFixture {
+    TempDir files;
+    MeshFixture() : EditorFixture(std::string(TALVO_STARTER_LIBRARY)) {
+        const fs::path model = files / "castle.mpd";
+        test::writeFile(model, "0 FILE castle.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n0 STEP\n"
+                               "1 1 0 -24 0 1 0 0 0 1 0 0 0 1 tower.ldr\n0 STEP\n"
+                               "0 FILE tower.ldr\n1 14 0 0 0 1 0 0 0 1 0 0 0 1 3024.dat\n");
+        options.file = QString::fromStdString(model.string());
+    }
+    MeshCommands& commands() { return *editor->meshCommands(); }
+};
+
+TEST(MeshExport, TheDialogOffersTheChoicesOfTheCommandLineAndWritesTheFile) {
+    MeshFixture f;
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.commands().state(cmd::ExportMesh).value_or(CommandState{}).enabled);
+    const fs::path out = f.files / "castle.stl";
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        EXPECT_EQ(dlg.windowTitle(), "Export 3D Model");
+        EXPECT_EQ(dlg.format()->count(), 4);
+        EXPECT_EQ(dlg.model()->count(), 2);
+        EXPECT_EQ(dlg.model()->itemText(1), "tower.ldr");
+        EXPECT_EQ(dlg.step()->maximum(), 2);
+        EXPECT_TRUE(dlg.file()->text().endsWith("castle.glb")) << dlg.file()->text().toStdString();
+        dlg.file()->setText(QString::fromStdString((f.files / "none" / "x.glb").string()));
+        dlg.accept();
+        EXPECT_EQ(dlg.problem()->text(), "The folder of the file does not exist.");
+        dlg.file()->setText(QString::fromStdString((f.files / "castle.glb").string()));
+        dlg.format()->setCurrentIndex(2);
+        EXPECT_EQ(dlg.file()->text().toStdString(), out.string()) << "the ending follows the format";
+        dlg.step()->setValue(1);
+        test::grabIfAsked(dlg, "export-3d-model");
+        dlg.accept();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    ASSERT_TRUE(fs::exists(out));
+    SceneOptions firstStep;
+    firstStep.lastStep = 1;
+    const int64_t triangles = buildScene(*f.doc().models().modelAt(0), firstStep).triangles;
+    EXPECT_LT(triangles, buildScene(*f.doc().models().modelAt(0), {}).triangles);
+    EXPECT_EQ(fs::file_size(out), static_cast<uintmax_t>(84 + 50 * triangles)) << "the brick of step 1 only";
+    ASSERT_FALSE(f.ui.messages.empty());
+    EXPECT_NE(f.ui.messages.back().text.find("3D model written to " + out.string()), std::string::npos);
+
+    // The choices come back; the other model and every step.
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        EXPECT_EQ(dlg.format()->currentIndex(), 2);
+        EXPECT_EQ(dlg.step()->value(), 1);
+        dlg.model()->setCurrentIndex(1);
+        dlg.noStuds()->setChecked(true);
+        dlg.file()->setText(QString::fromStdString((f.files / "tower").string()));
+        dlg.format()->setCurrentIndex(3);
+        dlg.accept();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    EXPECT_TRUE(fs::exists(f.files / "tower.obj"));
+    EXPECT_TRUE(fs::exists(f.files / "tower.mtl"));
+}
+
+TEST(MeshExport, FileNamesTakeTheFormatsEnding) {
+    EXPECT_EQ(withMeshEnding("a/b.glb", MeshFormat::Stl), fs::path("a/b.stl"));
+    EXPECT_EQ(withMeshEnding("a/b", MeshFormat::Obj), fs::path("a/b.obj"));
+    EXPECT_EQ(withMeshEnding("a/b.ldr", MeshFormat::Gltf), fs::path("a/b.ldr.gltf"));
+}
+
+}  // namespace
+}  // namespace talvo
