@@ -22,7 +22,8 @@ namespace talvo {
 namespace {
 
 constexpr int kOversampling = 2;  // pictures are drawn this many times larger
-constexpr int32_t kWhite = 15;
+// Pure white as a direct colour: colour 15 of the table may be a library's off-white.
+constexpr int32_t kWhite = 0x2FFFFFF;
 constexpr int kFadeKind = 4;  // Renderer::dim: three fifths of the way to white
 
 // The mean of the block of the image that pixel (x, y) of the scaled-down picture covers, as
