@@ -60,6 +60,7 @@ protected:
 
 TEST_F(InstructionPicturesTest, EveryStepOfAModelIsDrawnAtTheScaleOfTheFinishedModel) {
     look.fade = false;
+    lib.colors[15].primary = lib.colors[15].secondary = Rgba{244, 244, 244, 255};  // a library's off-white
     const std::vector<BookPicture> p = drawBookPictures({stepJob(1), stepJob(2)}, look, 2);
     ASSERT_EQ(p.size(), 2u);
     for (const BookPicture& picture : p) {
