@@ -227,6 +227,9 @@ public:
         libraryColors_ = checkBox(this, "Colours from the library", "LibraryColors");
         libraryColors_->setToolTip("Name and paint every colour the library's LDConfig.ldr defines as it "
                                    "defines it (colours you changed keep yours)");
+        visibleEdges_ = checkBox(this, "Show the edges of black parts", "VisibleEdges");
+        visibleEdges_->setToolTip("Draw the edges of black and near-black parts lighter than their colour's edge "
+                                  "colour, so that they show");
         studs_ = listBox(this, "StudMode", {"None", "Lines", "Coarse", "Normal"});
         apvt_ = listBox(this, "APVT", {"Off", "Highlight", "Grayed old", "Transparent old"});
         background_ = colorField(sheet, this, "BackgroundColor", true);
@@ -254,6 +257,7 @@ public:
         form->addRow("Added parts view type", row(this, {apvt_}));
         form->addRow("Background color", row(this, {background_}));
         form->addRow(libraryColors_);
+        form->addRow(visibleEdges_);
         form->addRow("Parts as boxes above", row(this, {budget_}));
     }
 
@@ -267,6 +271,7 @@ public:
         setIndex(apvt_, s.apvt);
         background_->setColor(s.backgroundColor);
         setFlag(libraryColors_, s.libraryColors);
+        setFlag(visibleEdges_, s.visibleEdges);
         budget_->setValue(s.primitiveBudget);
     }
     QWidget* refusedField(QString* why) const override { return refusedInteger(budget_, why); }
@@ -280,11 +285,12 @@ public:
         s.apvt = indexOf(apvt_, s.apvt);
         s.backgroundColor = background_->color();
         s.libraryColors = flagOf(libraryColors_);
+        s.visibleEdges = flagOf(visibleEdges_);
         s.primitiveBudget = budget_->value();
     }
 
 private:
-    QCheckBox *shading_, *bfc_, *small_, *toSelection_, *libraryColors_;
+    QCheckBox *shading_, *bfc_, *small_, *toSelection_, *libraryColors_, *visibleEdges_;
     ColorSwatch *previewColor_, *background_;
     QComboBox *studs_, *apvt_;
     QSpinBox* budget_;
@@ -306,12 +312,14 @@ public:
         separate_->hide();
         header_ = checkBox(this, "Print header", "PrintHeader");
         footer_ = checkBox(this, "Print footer", "PrintFooter");
+        fade_ = checkBox(this, "Fade the parts of earlier steps", "InstructionsFade");
         for (QCheckBox* b : {model_, steps_, partList_}) connect(b, &QCheckBox::clicked, this, [this] { enable(); });
 
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(group("Pictures", {model_, steps_, hq_, multi_}));
         layout->addWidget(group("Part list", {partList_, perStep_}));
         layout->addWidget(group("Pages", {allModels_, header_, footer_}));
+        layout->addWidget(group("Export Instructions", {fade_}));
         layout->addStretch(1);
     }
 
@@ -326,6 +334,7 @@ public:
         setFlag(separate_, s.printSubList);
         setFlag(header_, s.printHeader);
         setFlag(footer_, s.printFooter);
+        setFlag(fade_, s.instructionsFade);
         enable();
     }
     void store(AppSettings& s) const override {
@@ -339,6 +348,7 @@ public:
         s.printSubList = flagOf(separate_);
         s.printHeader = flagOf(header_);
         s.printFooter = flagOf(footer_);
+        s.instructionsFade = flagOf(fade_);
     }
 
 private:
@@ -360,7 +370,8 @@ private:
         perStep_->setEnabled(partList_->isChecked());
     }
 
-    QCheckBox *model_, *steps_, *hq_, *multi_, *partList_, *perStep_, *allModels_, *separate_, *header_, *footer_;
+    QCheckBox *model_, *steps_, *hq_, *multi_, *partList_, *perStep_, *allModels_, *separate_, *header_, *footer_,
+        *fade_;
 };
 
 // ---- Document

@@ -72,9 +72,9 @@ const std::vector<std::vector<QString>>& pageKeys() {
     static const std::vector<std::vector<QString>> keys = {
         {"Author", "ShowWarnings", "ScreenSelection", "AutoPartUpgrade", "EditOnLoad", "RegFileTypes"},
         {"Shading", "EnableBFC", "SmallPreview", "PreviewColor", "StudMode", "DrawToSelection", "APVT",
-         "BackgroundColor", "LibraryColors", "PrimitiveBudget"},
+         "BackgroundColor", "LibraryColors", "VisibleEdges", "PrimitiveBudget"},
         {"PrintModel", "PrintSteps", "PrintHQ", "MultiSteps", "PrintPL", "PrintPLPP", "PrintSubModel", "PrintHeader",
-         "PrintFooter"},
+         "PrintFooter", "InstructionsFade"},
         {"DevRotX", "DevRotY", "DevRotZ", "UsePrevPos", "UseDefMatrix", "UsePrevColor", "DefaultColor", "UndoMemory"},
         {"DefStepX", "DefStepY", "DefStepZ", "DefRotAngle", "MidStepX", "MidStepY", "MidStepZ", "MidRotAngle",
          "OffStepX", "OffStepY", "OffStepZ", "OffRotAngle", "PlaceOnStuds"},

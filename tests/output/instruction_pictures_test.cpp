@@ -60,6 +60,7 @@ protected:
 
 TEST_F(InstructionPicturesTest, EveryStepOfAModelIsDrawnAtTheScaleOfTheFinishedModel) {
     look.fade = false;
+    lib.colors[15].primary = lib.colors[15].secondary = Rgba{244, 244, 244, 255};  // a library's off-white
     const std::vector<BookPicture> p = drawBookPictures({stepJob(1), stepJob(2)}, look, 2);
     ASSERT_EQ(p.size(), 2u);
     for (const BookPicture& picture : p) {
@@ -97,6 +98,27 @@ TEST_F(InstructionPicturesTest, EarlierPartsAreFadedBehindTheNewOnesWhenAsked) {
         }
     EXPECT_GT(fadedPixels, 50);
     EXPECT_GT(newPixels, 50);
+}
+
+TEST_F(InstructionPicturesTest, ARotStepTurnsItsStepsAndTheScaleFitsEveryView) {
+    // From above, a row of flat bricks across the picture; the second step turns it a quarter
+    // about the vertical, along the picture's height.
+    const std::string row = brick(0, 0, 0, 1) + brick(80, 0, 0, 1) + brick(160, 0, 0, 1);
+    look.view = lib.settings.orientation(0);
+    load(row + "0 STEP\n" + brick(0, -24, 0, 4));
+    const double straight = stepScale(model(), look.view, 80, 60);
+    const BookPicture plain = drawBookPictures({stepJob(2)}, look, 1)[0];
+    ASSERT_GE(drawnRows(plain).first, 0);
+    load(row + "0 ROTSTEP 0 90 0 REL\n" + brick(0, -24, 0, 4));
+    const double turned = stepScale(model(), look.view, 80, 60);
+    EXPECT_LT(turned, straight * 0.8) << "the turned row fits only smaller";
+    BookPictureJob job = stepJob(2);
+    const BookPicture shown = drawBookPictures({job}, look, 1)[0];
+    const auto [top, bottom] = drawnRows(shown);
+    EXPECT_GT(bottom - top, 40) << "the row runs down the picture";
+    EXPECT_LT(drawnRows(plain).second - drawnRows(plain).first, 30);
+    job.scale = straight;  // the scale of the unturned view alone: the turned row leaves the picture
+    EXPECT_EQ(drawnRows(drawBookPictures({job}, look, 1)[0]), std::make_pair(0, 59));
 }
 
 TEST_F(InstructionPicturesTest, EachPartInAColourAndSizeIsDrawnOnce) {

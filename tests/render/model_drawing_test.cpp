@@ -503,5 +503,31 @@ TEST(ModelDrawing, MissingOrUnreadableBackgroundPictureDrawsNothing) {
     }
 }
 
+TEST(ModelDrawing, EdgesOfBlackPartsShowWhenAsked) {
+    // A square of colour 16 with an edge of colour 24 across it, in front of it.
+    DrawingScene s(test::SceneFiles{{"parts/square.dat", "4 16 -10 -10 0 10 -10 0 10 10 0 -10 10 0\n"
+                                                         "2 24 -10 0 -1 10 0 -1\n"}});
+    struct Case {
+        int32_t colour;
+        bool visible;
+        DibImage::Bgr edge;
+    };
+    const Case cases[] = {
+        {0, false, DrawingScene::colour(8)},
+        {0, true, DibImage::Bgr{171, 178, 178}},  // Dark-Gray halfway to white
+        {4, true, DrawingScene::colour(12)},       // red keeps its edge colour
+    };
+    for (const Case& c : cases) {
+        ElementList& m = s.model(partLine(c.colour, "square.dat", 32, 32));
+        DrawSettings settings = plainSettings();
+        settings.visibleEdges = c.visible;
+        ViewPane pane;
+        pane.draw(m, 1, settings);
+        const Pixel at = pixelOf(pane.r, 32, 32);
+        EXPECT_EQ(pane.r.image().pixel(at.x, at.y), c.edge) << c.colour << " " << c.visible;
+        EXPECT_EQ(pane.r.image().pixel(at.x, at.y - 4), DrawingScene::colour(c.colour)) << c.colour;
+    }
+}
+
 }  // namespace
 }  // namespace talvo

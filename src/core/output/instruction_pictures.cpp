@@ -22,8 +22,22 @@ namespace talvo {
 namespace {
 
 constexpr int kOversampling = 2;  // pictures are drawn this many times larger
-constexpr int32_t kWhite = 15;
+// Pure white as a direct colour: colour 15 of the table may be a library's off-white.
+constexpr int32_t kWhite = 0x2FFFFFF;
 constexpr int kFadeKind = 4;  // Renderer::dim: three fifths of the way to white
+
+// The mean of the block of the image that pixel (x, y) of the scaled-down picture covers, as
+// red, green and blue (the image holds blue, green, red).
+void blockMean(const DibImage& image, int x, int y, uint8_t* to) {
+    constexpr int kBlock = kOversampling * kOversampling;
+    int sum[3] = {0, 0, 0};
+    for (int dy = 0; dy < kOversampling; ++dy) {
+        const uint8_t* from = image.row(y * kOversampling + dy) + 3 * x * kOversampling;
+        for (int dx = 0; dx < kOversampling; ++dx, from += 3)
+            for (int c = 0; c < 3; ++c) sum[c] += from[c];
+    }
+    for (int c = 0; c < 3; ++c) to[c] = static_cast<uint8_t>((sum[2 - c] + kBlock / 2) / kBlock);
+}
 
 // The picture drawn, scaled down by kOversampling: each pixel the mean of its block.
 BookPicture scaledDown(const DibImage& image, int width, int height) {
@@ -33,21 +47,8 @@ BookPicture scaledDown(const DibImage& image, int width, int height) {
     out.height = height;
     out.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     uint8_t* to = out.rgb.data();
-    constexpr int kBlock = kOversampling * kOversampling;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x, to += 3) {
-            int sum[3] = {0, 0, 0};
-            for (int dy = 0; dy < kOversampling; ++dy) {
-                const uint8_t* from = image.row(y * kOversampling + dy) + 3 * x * kOversampling;
-                for (int dx = 0; dx < kOversampling; ++dx, from += 3)
-                    for (int c = 0; c < 3; ++c) sum[c] += from[c];
-            }
-            // The image holds blue, green, red.
-            to[0] = static_cast<uint8_t>((sum[2] + kBlock / 2) / kBlock);
-            to[1] = static_cast<uint8_t>((sum[1] + kBlock / 2) / kBlock);
-            to[2] = static_cast<uint8_t>((sum[0] + kBlock / 2) / kBlock);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, to += 3) blockMean(image, x, y, to);
     return out;
 }
 
