@@ -6,7 +6,7 @@
 #include "command.h"
 #include "geometry/element.h"
 #include "geometry/element_list.h"
-#include "ldraw/number_format.h"
+#include "common/number_format.h"
 #include "json_output.h"
 #include "library_option.h"
 #include "model_loading.h"

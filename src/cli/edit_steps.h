@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/ui.h"
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo::cli {
 

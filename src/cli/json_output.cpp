@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "ldraw/number_format.h"
+#include "common/number_format.h"
 
 namespace talvo::cli {
 

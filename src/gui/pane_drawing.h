@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "edit/document.h"
-#include "library/part_handle.h"
-#include "geometry/math.h"
+#include "common/part_handle.h"
+#include "common/math.h"
 #include "render/model_preview.h"
 #include "render/preview_grid.h"
 

@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/renderer.h"
 #include "render/view_camera.h"
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 class QLabel;
 class QLineEdit;

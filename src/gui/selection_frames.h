@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/projection.h"
 
 namespace talvo {

@@ -2,7 +2,7 @@
 
 #include "geometry/meta_elements.h"
 #include "geometry/primitive_elements.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 #include "test_support.h"
 
 namespace talvo {

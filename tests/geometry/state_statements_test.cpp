@@ -6,7 +6,7 @@
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
 #include "test_support.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 namespace talvo {
 namespace {

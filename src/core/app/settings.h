@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

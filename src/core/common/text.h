@@ -29,4 +29,11 @@ std::string upperAscii(std::string_view s);
 // The words of a text, split at runs of white space.
 std::vector<std::string_view> splitWords(std::string_view s, size_t maxWords = static_cast<size_t>(-1));
 
+// Removes leading and trailing white space in place (the text moves left); returns the length
+// left, 0 for a missing, empty or all-white text.
+size_t trimLine(std::string& text);
+size_t trimLine(char* text);
+// The text without its leading and trailing white space.
+std::string_view trimmedView(std::string_view text);
+
 }  // namespace talvo

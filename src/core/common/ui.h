@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/math.h"
-#include "library/part_handle.h"
+#include "common/math.h"
+#include "common/part_handle.h"
 
 namespace talvo {
 

@@ -14,9 +14,9 @@
 #include "geometry/bounds.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
-#include "ldraw/number_parser.h"
+#include "common/number_parser.h"
 #include "ldraw/part_cache.h"
-#include "ldraw/transform_block.h"
+#include "geometry/transform_block.h"
 #include "ldraw/writer.h"
 #include "library/part_index.h"
 

@@ -7,7 +7,7 @@
 #include "geometry/element_list.h"
 #include "ldraw/part_cache.h"
 #include "library/library_files.h"
-#include "library/part_handle.h"
+#include "common/part_handle.h"
 #include "library/part_index.h"
 
 namespace talvo {

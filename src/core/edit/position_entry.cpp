@@ -8,7 +8,7 @@
 
 #include "app/settings.h"
 #include "geometry/part_element.h"
-#include "ldraw/number_format.h"
+#include "common/number_format.h"
 #include "ldraw/value_limits.h"
 
 namespace talvo {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "geometry/connections.h"
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

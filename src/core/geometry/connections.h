@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

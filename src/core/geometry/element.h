@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/math.h"
-#include "library/part_handle.h"
+#include "common/math.h"
+#include "common/part_handle.h"
 
 namespace talvo {
 

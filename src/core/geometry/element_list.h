@@ -12,8 +12,8 @@
 #include "color/color_table.h"
 #include "geometry/bounds.h"
 #include "geometry/element.h"
-#include "ldraw/transform_block.h"
-#include "library/part_handle.h"
+#include "geometry/transform_block.h"
+#include "common/part_handle.h"
 
 namespace talvo {
 

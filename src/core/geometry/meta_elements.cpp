@@ -5,10 +5,9 @@
 
 #include "common/context.h"
 #include "common/error.h"
-#include "ldraw/number_parser.h"
-#include "ldraw/reader.h"
+#include "common/number_parser.h"
 #include "ldraw/value_limits.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 namespace talvo {
 

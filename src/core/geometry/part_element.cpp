@@ -11,14 +11,13 @@
 #include "common/text.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
-#include "ldraw/number_format.h"
-#include "ldraw/number_parser.h"
+#include "common/number_format.h"
+#include "common/number_parser.h"
 #include "ldraw/part_cache.h"
-#include "ldraw/reader.h"
 #include "ldraw/value_limits.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 namespace talvo {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

@@ -2,10 +2,10 @@
 
 #include "color/color_table.h"
 #include "common/context.h"
-#include "ldraw/number_format.h"
-#include "ldraw/number_parser.h"
+#include "common/number_format.h"
+#include "common/number_parser.h"
 #include "ldraw/value_limits.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 namespace talvo {
 

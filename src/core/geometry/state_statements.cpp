@@ -13,10 +13,10 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "common/text.h"
-#include "ldraw/number_format.h"
-#include "ldraw/number_parser.h"
+#include "common/number_format.h"
+#include "common/number_parser.h"
 #include "geometry/element_list.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 namespace talvo {
 

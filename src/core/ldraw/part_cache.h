@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "library/library_files.h"
-#include "library/part_handle.h"
+#include "common/part_handle.h"
 
 namespace talvo {
 

@@ -13,7 +13,7 @@
 #include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
-#include "ldraw/number_parser.h"
+#include "common/number_parser.h"
 
 namespace talvo {
 
@@ -214,30 +214,6 @@ private:
 };
 
 }  // namespace
-
-std::string_view trimmedView(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && isWhite(text[b])) ++b;
-    while (e > b && isWhite(text[e - 1])) --e;
-    return text.substr(b, e - b);
-}
-
-size_t trimLine(std::string& text) {
-    const std::string_view t = trimmedView(text);
-    const size_t offset = static_cast<size_t>(t.data() - text.data());
-    const size_t n = t.size();
-    if (offset) text.erase(0, offset);
-    text.resize(n);
-    return n;
-}
-
-size_t trimLine(char* text) {
-    if (!text) return 0;
-    const std::string_view t = trimmedView(text);
-    std::memmove(text, t.data(), t.size());
-    text[t.size()] = '\0';
-    return t.size();
-}
 
 bool isPlainComment(std::string_view statement) {
     if (statement.size() < 2 || statement[0] != '0' || !isWhite(statement[1])) return false;

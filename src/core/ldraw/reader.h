@@ -116,11 +116,4 @@ int parseLine(ElementList& model, std::string_view line, int ghost);
 // keyword it acts on (WRITE, STEP, BFC, COLOR, ...) follows the 0 and some text does.
 bool isPlainComment(std::string_view statement);
 
-// Removes leading and trailing white space in place (the text moves left); returns the length
-// left, 0 for a missing, empty or all-white text.
-size_t trimLine(std::string& text);
-size_t trimLine(char* text);
-// The text without its leading and trailing white space.
-std::string_view trimmedView(std::string_view text);
-
 }  // namespace talvo

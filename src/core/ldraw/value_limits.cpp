@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "common/context.h"
-#include "ldraw/number_format.h"
-#include "ldraw/number_parser.h"
+#include "common/number_format.h"
+#include "common/number_parser.h"
 #include "ldraw/reader.h"
 
 namespace talvo {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

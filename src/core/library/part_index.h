@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "library/part_handle.h"
+#include "common/part_handle.h"
 
 namespace talvo {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/part_handle.h"
+#include "common/part_handle.h"
 
 namespace talvo {
 

@@ -16,7 +16,7 @@
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "geometry/state_statements.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 namespace talvo {
 

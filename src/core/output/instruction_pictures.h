@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

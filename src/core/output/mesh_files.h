@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "geometry/math.h"
+#include "common/math.h"
 #include "output/mesh_scene.h"
 
 namespace talvo {

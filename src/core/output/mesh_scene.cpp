@@ -12,7 +12,7 @@
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "geometry/state_statements.h"
-#include "library/part_handle.h"
+#include "common/part_handle.h"
 #include "render/draw_context.h"
 #include "render/element_drawing.h"
 #include "render/model_drawing.h"

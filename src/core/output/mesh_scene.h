@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "geometry/bounds.h"
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

@@ -9,7 +9,7 @@
 #include "geometry/element_list.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 namespace talvo {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "geometry/element_list.h"
-#include "library/part_handle.h"
+#include "common/part_handle.h"
 
 namespace talvo {
 

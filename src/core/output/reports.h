@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/math.h"
+#include "common/math.h"
 #include "output/part_count.h"
 
 namespace talvo {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

@@ -12,7 +12,7 @@
 #include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
-#include "library/part_handle.h"
+#include "common/part_handle.h"
 #include "render/frame_recorder.h"
 #include "render/prepared_definition.h"
 #include "render/renderer.h"

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/draw_context.h"
 
 namespace talvo {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "geometry/element_list.h"
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/draw_context.h"
 #include "render/view_camera.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/view_camera.h"
 
 namespace talvo {

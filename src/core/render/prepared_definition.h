@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/element_list.h"
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

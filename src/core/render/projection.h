@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

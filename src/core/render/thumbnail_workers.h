@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/model_preview.h"
 
 namespace talvo {

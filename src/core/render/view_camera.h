@@ -3,7 +3,7 @@
 #pragma once
 
 #include "geometry/bounds.h"
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/projection.h"
 
 namespace talvo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 

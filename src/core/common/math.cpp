@@ -1,4 +1,4 @@
-#include "geometry/math.h"
+#include "common/math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ldraw/transform_block.h"
+#include "geometry/transform_block.h"
 
 namespace talvo {
 namespace {

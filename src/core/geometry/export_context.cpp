@@ -1,4 +1,4 @@
-#include "output/export_context.h"
+#include "geometry/export_context.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/math.h"
+#include "common/math.h"
 
 namespace talvo {
 namespace {

@@ -1,7 +1,7 @@
-#include "ldraw/transform_block.h"
+#include "geometry/transform_block.h"
 
 #include "common/text.h"
-#include "ldraw/number_parser.h"
+#include "common/number_parser.h"
 
 #include <cctype>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "ldraw/number_format.h"
-#include "ldraw/number_parser.h"
+#include "common/number_format.h"
+#include "common/number_parser.h"
 
 namespace talvo {
 namespace {

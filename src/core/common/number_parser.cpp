@@ -1,4 +1,4 @@
-#include "ldraw/number_parser.h"
+#include "common/number_parser.h"
 #include "common/text.h"
 
 #include <algorithm>
