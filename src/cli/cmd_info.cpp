@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "command.h"
+#include "common/number_format.h"
 #include "geometry/element.h"
 #include "geometry/element_list.h"
-#include "common/number_format.h"
 #include "json_output.h"
 #include "library_option.h"
 #include "model_loading.h"

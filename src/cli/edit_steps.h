@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ui.h"
 #include "common/math.h"
+#include "common/ui.h"
 
 namespace talvo::cli {
 

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "command.h"
-#include "library_option.h"
 #include "common/text_file.h"
 #include "library/library_files.h"
+#include "library_option.h"
 #include "library_option.h"
 
 namespace talvo::cli {

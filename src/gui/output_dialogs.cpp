@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "output/reports.h"
-#include "simple_dialogs.h"
 #include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "edit/document.h"
-#include "common/part_handle.h"
 #include "common/math.h"
+#include "common/part_handle.h"
+#include "edit/document.h"
 #include "render/model_preview.h"
 #include "render/preview_grid.h"
 

@@ -13,10 +13,10 @@
 #include "common/user_folders.h"
 #include "editing_dialogs.h"
 #include "part_dialogs.h"
+#include "qt_text.h"
 #include "rotation_angles_dialog.h"
 #include "select_color_dialog.h"
 #include "simple_dialogs.h"
-#include "qt_text.h"
 
 namespace talvo {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "geometry/export_context.h"
 #include "geometry/meta_elements.h"
 #include "geometry/primitive_elements.h"
-#include "geometry/export_context.h"
 #include "test_support.h"
 
 namespace talvo {

@@ -4,9 +4,9 @@
 #include "common/error.h"
 #include "common/ui.h"
 #include "geometry/element_list.h"
+#include "geometry/export_context.h"
 #include "geometry/state_statements.h"
 #include "test_support.h"
-#include "geometry/export_context.h"
 
 namespace talvo {
 namespace {

@@ -9,14 +9,14 @@
 
 #include "app/settings.h"
 #include "common/context.h"
+#include "common/number_parser.h"
 #include "common/text.h"
 #include "edit/document_edit.h"
 #include "geometry/bounds.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
-#include "common/number_parser.h"
-#include "ldraw/part_cache.h"
 #include "geometry/transform_block.h"
+#include "ldraw/part_cache.h"
 #include "ldraw/writer.h"
 #include "library/part_index.h"
 

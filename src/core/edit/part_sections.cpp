@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
+#include "common/part_handle.h"
 #include "common/text.h"
 #include "geometry/element_list.h"
 #include "ldraw/part_cache.h"
 #include "library/library_files.h"
-#include "common/part_handle.h"
 #include "library/part_index.h"
 
 namespace talvo {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/settings.h"
-#include "geometry/part_element.h"
 #include "common/number_format.h"
+#include "geometry/part_element.h"
 #include "ldraw/value_limits.h"
 
 namespace talvo {

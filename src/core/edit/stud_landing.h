@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geometry/connections.h"
 #include "common/math.h"
+#include "geometry/connections.h"
 
 namespace talvo {
 

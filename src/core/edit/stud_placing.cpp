@@ -5,8 +5,8 @@
 #include "edit/stud_landing.h"
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
-#include "library/part_index.h"
 #include "ldraw/part_cache.h"
+#include "library/part_index.h"
 
 namespace talvo {
 

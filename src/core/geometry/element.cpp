@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "app/settings.h"
 #include "common/context.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
+#include "geometry/placement_options.h"
 
 namespace talvo {
 
@@ -104,7 +104,7 @@ void ModelElement::rotate(const Mat3& R, int mode) {
 
 void ModelElement::move(const Vec3& v, int mode) {
     const int n = heldPointCount();
-    const Vec3 g = settings().currentGridStep();
+    const Vec3 g = placementOptions().gridStep;
     for (int k = 0; k < n; ++k) {
         Vec3& p = points[k];
         if (mode == 0) {
@@ -152,7 +152,7 @@ ScreenBox ModelElement::vertexScreenBox(int k, const Mat3& V) const {
 
 void ModelElement::moveVertex(int k, const Vec3& v) {
     if (k < 0 || k > 3) return;
-    const Vec3 g = settings().currentGridStep();
+    const Vec3 g = placementOptions().gridStep;
     points[k] = points[k] + Vec3(v.x * g.x, v.y * g.y, v.z * g.z);
 }
 

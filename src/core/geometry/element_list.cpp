@@ -5,13 +5,13 @@
 #include <cmath>
 #include <iterator>
 
-#include "app/settings.h"
 #include "common/context.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "geometry/connections.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
+#include "geometry/placement_options.h"
 
 namespace talvo {
 
@@ -160,7 +160,7 @@ const ModelElement* nearestPartAtOrBefore(const std::vector<ElementPtr>& element
 
 // Grid step turned into the part's frame, signs dropped, then the position snapped to it.
 void snapPositionToRotatedGrid(ModelElement& e) {
-    const Vec3 g = e.matrix * settings().currentGridStep();
+    const Vec3 g = e.matrix * placementOptions().gridStep;
     snapToGrid(e.position, Vec3(std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)));
 }
 
@@ -186,7 +186,7 @@ Mat3 ElementList::newPartMatrix(int position) const {
     int reference = -1;
     insertionPlace(position, reference);
     const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
-    return (!settings().useDefMatrix && near) ? near->matrix : Mat3();
+    return (!placementOptions().useDefMatrix && near) ? near->matrix : Mat3();
 }
 
 int ElementList::insert(ElementPtr e, int position, bool adopt) {
@@ -195,7 +195,7 @@ int ElementList::insert(ElementPtr e, int position, bool adopt) {
     int reference;  // position of the reference element, -1 for none
     const int result = insertionPlace(position, reference);
     if (adopt) {
-        const AppSettings& s = settings();
+        const PlacementOptions s = placementOptions();
         const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
         e->setColor(s.usePrevColor && near ? near->colour : s.defaultColor);
         if (e->type == TYPE_PART) {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "color/color_table.h"
+#include "common/part_handle.h"
 #include "geometry/bounds.h"
 #include "geometry/element.h"
 #include "geometry/transform_block.h"
-#include "common/part_handle.h"
 
 namespace talvo {
 

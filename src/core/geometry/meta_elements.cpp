@@ -6,8 +6,8 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "common/number_parser.h"
-#include "ldraw/value_limits.h"
 #include "geometry/export_context.h"
+#include "ldraw/value_limits.h"
 
 namespace talvo {
 

@@ -5,19 +5,19 @@
 #include <optional>
 #include <utility>
 
-#include "app/settings.h"
 #include "color/color_table.h"
 #include "common/context.h"
-#include "common/text.h"
-#include "geometry/element_list.h"
-#include "geometry/meta_elements.h"
 #include "common/number_format.h"
 #include "common/number_parser.h"
+#include "common/text.h"
+#include "geometry/element_list.h"
+#include "geometry/export_context.h"
+#include "geometry/meta_elements.h"
+#include "geometry/placement_options.h"
 #include "ldraw/part_cache.h"
 #include "ldraw/value_limits.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
-#include "geometry/export_context.h"
 
 namespace talvo {
 
@@ -117,7 +117,7 @@ bool PartElement::write(std::string& out) const {
 void PartElement::rotate(const Mat3& R, int mode) {
     if (!definition) return;
     if (mode == 0) {
-        if (settings().rotateViaOrigin) {
+        if (placementOptions().rotateViaOrigin) {
             matrix = R * matrix;
         } else {
             const Vec3 c = definition->centre();
@@ -141,7 +141,7 @@ void PartElement::rotate(const Mat3& R, int mode) {
 void PartElement::move(const Vec3& v, int mode) {
     if (!definition) return;
     if (mode == 0) {
-        const Vec3 g = settings().currentGridStep();
+        const Vec3 g = placementOptions().gridStep;
         position = position + matrix * Vec3(v.x * g.x, v.y * g.y, v.z * g.z);
     } else if (mode == 1) {
         position = position + v;
@@ -190,7 +190,7 @@ int PartElement::edit() {
 bool PartElement::assignFile(const std::string& name, const Vec3& point, bool centred) {
     dropDefinition();
     const bool found = linkDefinition(name);
-    const Vec3 g = settings().currentGridStep();
+    const Vec3 g = placementOptions().gridStep;
     if (found) {
         const Vec3 c = definition->centre();
         if (centred) {
@@ -226,7 +226,7 @@ void PartElement::releaseDefinition(const ElementList* model) {
 }
 
 void PartElement::snapToRotatedGrid() {
-    const Vec3 g = matrix * settings().currentGridStep();
+    const Vec3 g = matrix * placementOptions().gridStep;
     snapToGrid(position, Vec3(std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)));
 }
 

@@ -12,9 +12,9 @@
 
 #include "common/context.h"
 #include "common/error.h"
-#include "common/text.h"
 #include "common/number_format.h"
 #include "common/number_parser.h"
+#include "common/text.h"
 #include "geometry/element_list.h"
 #include "geometry/export_context.h"
 

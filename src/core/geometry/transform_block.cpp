@@ -1,7 +1,7 @@
 #include "geometry/transform_block.h"
 
-#include "common/text.h"
 #include "common/number_parser.h"
+#include "common/text.h"
 
 #include <cctype>
 #include <cmath>

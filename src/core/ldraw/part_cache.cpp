@@ -5,11 +5,11 @@
 #include <system_error>
 #include <utility>
 
-#include "app/settings.h"
 #include "common/context.h"
 #include "common/error.h"
 #include "geometry/element_list.h"
 #include "ldraw/reader.h"
+#include "library/base_path.h"
 #include "library/part_index.h"
 
 namespace talvo {
@@ -38,7 +38,7 @@ PartCache::ReadFolderScope::ReadFolderScope(PartCache& cache, fs::path folder) :
 PartCache::ReadFolderScope::~ReadFolderScope() { cache_.readFolders_.pop_back(); }
 
 const LibraryFiles& PartCache::libraryFiles() {
-    const fs::path base = settings().vornPath;
+    const fs::path base = currentBaseFolder();
     if (!filesScanned_ || files_.base() != base) {
         files_.scan(base);
         filesScanned_ = true;

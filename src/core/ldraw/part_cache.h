@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "library/library_files.h"
 #include "common/part_handle.h"
+#include "library/library_files.h"
 
 namespace talvo {
 

@@ -7,13 +7,13 @@
 #include "color/library_colors.h"
 #include "common/context.h"
 #include "common/error.h"
+#include "common/number_parser.h"
 #include "common/text_file.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
-#include "common/number_parser.h"
 
 namespace talvo {
 

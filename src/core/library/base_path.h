@@ -2,6 +2,7 @@
 // path dialog shows.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace talvo {
@@ -27,5 +28,9 @@ BasePathCheck validateBasePath(const std::string& path);
 // "OK!", "Invalid input (possibly drive missing)!", ... ; "Unknown status (error)!" for any
 // code without a text.
 const char* basePathStatusText(int status);
+
+// The library base folder the running program's settings name, supplied by the layer that
+// owns the settings (the library, the part cache and the drawing never read the store itself).
+std::filesystem::path currentBaseFolder();
 
 }  // namespace talvo

@@ -6,10 +6,10 @@
 #include <numeric>
 #include <system_error>
 
-#include "app/settings.h"
 #include "common/context.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "library/base_path.h"
 #include "library/library_files.h"
 
 namespace talvo {
@@ -82,7 +82,7 @@ bool parsePartsListLine(std::string_view line, PartIndexEntry& entry) {
 
 // ---- loading
 
-bool PartIndex::load(std::string_view fileName) { return loadFrom(fs::path(settings().vornPath), fileName); }
+bool PartIndex::load(std::string_view fileName) { return loadFrom(currentBaseFolder(), fileName); }
 
 bool PartIndex::loadFrom(const fs::path& baseFolder, std::string_view fileName) {
     clear();

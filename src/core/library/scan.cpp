@@ -4,13 +4,13 @@
 #include <system_error>
 #include <sys/stat.h>
 
-#include "app/settings.h"
 #include "common/atomic_file.h"
 #include "common/context.h"
 #include "common/text.h"
 #include "common/text_file.h"
 #include "common/ui.h"
 #include "geometry/element_list.h"
+#include "library/base_path.h"
 #include "library/library_files.h"
 
 namespace talvo {
@@ -135,7 +135,7 @@ ScanResult scanFolder(PartIndex& index, const fs::path& base, int category) {
     return result;
 }
 
-ScanResult scanFolder(int category) { return scanFolder(partIndex(), fs::path(settings().vornPath), category); }
+ScanResult scanFolder(int category) { return scanFolder(partIndex(), currentBaseFolder(), category); }
 
 std::string partsListLine(const PartIndexEntry& entry) {
     std::string line = entry.name.size() < kNameColumn ? padOrCut(entry.name, kNameColumn) : entry.name + ' ';
@@ -229,7 +229,7 @@ bool writePartsList(const PartIndex& index, const fs::path& base) {
     return false;
 }
 
-bool writePartsList() { return writePartsList(partIndex(), fs::path(settings().vornPath)); }
+bool writePartsList() { return writePartsList(partIndex(), currentBaseFolder()); }
 
 bool createMissingPartsList() {
     if (!ui().askQuestion(kMissingPartsListQuestion)) return true;

@@ -14,9 +14,9 @@
 #include "common/user_folders.h"
 #include "geometry/bounds.h"
 #include "geometry/element_list.h"
+#include "geometry/export_context.h"
 #include "geometry/part_element.h"
 #include "geometry/state_statements.h"
-#include "geometry/export_context.h"
 
 namespace talvo {
 

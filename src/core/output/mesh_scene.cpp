@@ -7,12 +7,12 @@
 #include <unordered_set>
 
 #include "color/color_table.h"
+#include "common/part_handle.h"
 #include "common/text.h"
 #include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "geometry/state_statements.h"
-#include "common/part_handle.h"
 #include "render/draw_context.h"
 #include "render/element_drawing.h"
 #include "render/model_drawing.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/bounds.h"
 #include "common/math.h"
+#include "geometry/bounds.h"
 
 namespace talvo {
 

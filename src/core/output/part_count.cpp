@@ -7,9 +7,9 @@
 
 #include "edit/part_sections.h"
 #include "geometry/element_list.h"
+#include "geometry/export_context.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
-#include "geometry/export_context.h"
 
 namespace talvo {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/element_list.h"
 #include "common/part_handle.h"
+#include "geometry/element_list.h"
 
 namespace talvo {
 

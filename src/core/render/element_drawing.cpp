@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "color/color_table.h"
+#include "common/part_handle.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
-#include "common/part_handle.h"
 #include "render/frame_recorder.h"
 #include "render/prepared_definition.h"
 #include "render/renderer.h"

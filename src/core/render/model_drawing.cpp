@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/settings.h"
 #include "color/color_table.h"
 #include "common/context.h"
 #include "common/error.h"
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
 #include "ldraw/part_cache.h"
+#include "library/base_path.h"
 #include "library/library_files.h"
 #include "render/background_file.h"
 #include "render/dib_image.h"
@@ -23,20 +23,6 @@
 #include "render/view_camera.h"
 
 namespace talvo {
-
-DrawSettings DrawSettings::from(const AppSettings& s) {
-    DrawSettings d;
-    d.apvt = s.apvt;
-    d.studMode = s.studMode;
-    d.enableBfc = s.enableBFC != 0;
-    d.drawToSelection = s.drawToSelection != 0;
-    d.backgroundColour = s.backgroundColor;
-    d.previewColour = s.previewColor;
-    d.shading = s.shading != 0;
-    d.visibleEdges = s.visibleEdges != 0;
-    d.primitiveBudget = std::max(s.primitiveBudget, 0);
-    return d;
-}
 
 DrawContext topContext(const ElementList& model, const Mat3& view, int32_t previewColour) {
     return DrawContext::top(view, previewColour, &model.colors.table());
@@ -77,7 +63,7 @@ void drawSteps(Renderer& r, ElementList& model, const DrawContext& top, const Mo
     if (!background) return;
     // Pictures named in the document are looked for beside its file.
     if (const DibImage* picture =
-            loadBackgroundPicture(model, *background, partCache().documentFolder(), settings().vornPath))
+            loadBackgroundPicture(model, *background, partCache().documentFolder(), currentBaseFolder()))
         r.drawBackgroundImage(*picture);
 }
 

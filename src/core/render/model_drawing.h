@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "geometry/element_list.h"
 #include "common/math.h"
+#include "geometry/element_list.h"
 #include "render/draw_context.h"
 #include "render/view_camera.h"
 

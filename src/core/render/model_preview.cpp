@@ -1,6 +1,5 @@
 #include "render/model_preview.h"
 
-#include "app/settings.h"
 #include "color/color_table.h"
 #include "common/context.h"
 #include "render/draw_context.h"
@@ -9,24 +8,6 @@
 #include "render/renderer.h"
 
 namespace talvo {
-
-namespace {
-
-PreviewLook lookOf(const AppSettings& s, int32_t colour) {
-    const DrawSettings d = DrawSettings::from(s);
-    PreviewLook look;
-    look.background = d.background();
-    look.shading = d.shading;
-    look.enableBfc = d.enableBfc;
-    look.colour = colour;
-    look.primitiveBudget = d.primitiveBudget;
-    return look;
-}
-
-}  // namespace
-
-PreviewLook PreviewLook::thumbnail(const AppSettings& s) { return lookOf(s, s.previewColor); }
-PreviewLook PreviewLook::rotatable(const AppSettings& s) { return lookOf(s, 0); }
 
 bool drawFittedModel(Renderer& r, const ElementList& model, const Mat3& matrix, const ViewBox& box, int width,
                      int height, const PreviewLook& look) {

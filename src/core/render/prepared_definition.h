@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/element_list.h"
 #include "common/math.h"
+#include "geometry/element_list.h"
 
 namespace talvo {
 

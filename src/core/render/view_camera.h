@@ -2,8 +2,8 @@
 // mappings from pane pixels back to model coordinates.
 #pragma once
 
-#include "geometry/bounds.h"
 #include "common/math.h"
+#include "geometry/bounds.h"
 #include "render/projection.h"
 
 namespace talvo {
