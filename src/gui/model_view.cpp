@@ -27,7 +27,7 @@
 #include "geometry/element_list.h"
 #include "geometry/part_element.h"
 #include "ldraw/part_cache.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 #include "render/model_drawing.h"
 #include "simple_dialogs.h"
 

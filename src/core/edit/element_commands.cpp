@@ -14,7 +14,7 @@
 #include "geometry/primitive_elements.h"
 #include "geometry/state_statements.h"
 #include "ldraw/reader.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 #include "library/part_index.h"
 
 namespace talvo {

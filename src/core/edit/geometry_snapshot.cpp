@@ -1,7 +1,7 @@
 #include "edit/geometry_snapshot.h"
 
 #include "geometry/part_element.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 
 namespace talvo {
 

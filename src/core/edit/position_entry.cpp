@@ -9,7 +9,7 @@
 #include "app/settings.h"
 #include "common/number_format.h"
 #include "geometry/part_element.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 
 namespace talvo {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/math.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 
 namespace talvo {
 

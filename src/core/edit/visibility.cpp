@@ -6,7 +6,7 @@
 #include "edit/edit_messages.h"
 #include "geometry/meta_elements.h"
 #include "geometry/state_statements.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 
 namespace talvo {
 

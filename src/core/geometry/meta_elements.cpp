@@ -7,7 +7,7 @@
 #include "common/error.h"
 #include "common/number_parser.h"
 #include "geometry/export_context.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 
 namespace talvo {
 

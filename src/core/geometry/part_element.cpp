@@ -10,12 +10,12 @@
 #include "common/number_format.h"
 #include "common/number_parser.h"
 #include "common/text.h"
+#include "geometry/definition_source.h"
 #include "geometry/element_list.h"
 #include "geometry/export_context.h"
 #include "geometry/meta_elements.h"
 #include "geometry/placement_options.h"
-#include "ldraw/part_cache.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
 
@@ -72,12 +72,12 @@ PartElement::PartElement() : ModelElement(TYPE_PART) {
 PartElement::~PartElement() { dropDefinition(); }
 
 void PartElement::dropDefinition() {
-    if (definition && !partCache().emptying()) partCache().release(definition->handle);
+    if (definition && !definitionSource().emptying()) definitionSource().release(definition->handle);
     definition = nullptr;
 }
 
 bool PartElement::linkDefinition(const std::string& name) {
-    definition = partCache().acquire(name);
+    definition = definitionSource().acquire(name);
     return definition != nullptr;
 }
 
@@ -220,7 +220,7 @@ bool PartElement::changeFile(const std::string& name) {
 void PartElement::releaseDefinition(const ElementList* model) {
     if (!definition) return;
     if (model ? definition == model : handleCategory(definition->handle) == kCategoryDocument) {
-        partCache().release(definition->handle);
+        definitionSource().release(definition->handle);
         definition = nullptr;
     }
 }
@@ -253,10 +253,10 @@ bool PartElement::upgradeMoved(bool checkOnly) {
     if (checkOnly) return name.has_value();
     if (!name) return true;
     for (int moves = 1; moves <= kMaxMoveChain; ++moves) {
-        ElementList* next = partCache().acquire(*name);
+        ElementList* next = definitionSource().acquire(*name);
         if (!next) return false;
         // A file that was not found is kept as an empty definition: no part to upgrade to.
-        const bool missing = partCache().wasMissing(*name);
+        const bool missing = definitionSource().wasMissing(*name);
         std::optional<std::string> further = missing ? std::nullopt : movedTo(next);
         if (!missing && !further) {
             dropDefinition();
@@ -264,7 +264,7 @@ bool PartElement::upgradeMoved(bool checkOnly) {
             text = *name;
             return true;
         }
-        partCache().release(next->handle);
+        definitionSource().release(next->handle);
         if (missing) return false;
         name = std::move(further);
     }
@@ -302,7 +302,7 @@ bool PartElement::writeFlat(ExportContext& ctx, const Vec3& t, const Mat3& M, in
 std::unique_ptr<ModelElement> PartElement::clone() const {
     auto e = std::make_unique<PartElement>();
     copyCommonTo(*e);
-    if (definition) e->definition = partCache().acquire(definition->handle);
+    if (definition) e->definition = definitionSource().acquire(definition->handle);
     e->orientationSign = orientationSign;
     return e;
 }
@@ -333,7 +333,7 @@ bool PartElement::describe(ElementDescription& d) const {
                   m[6], m[7], m[8]);
     d.matrix = buf;
     // A file that was not found keeps an empty definition once the user chose to go on loading.
-    if (!definition || partCache().wasMissing(text)) {
+    if (!definition || definitionSource().wasMissing(text)) {
         d.status = "FILE NOT FOUND!";
         d.type = TYPE_PART | DESCRIBE_NOT_FOUND;
         d.handle = partIndex().find(text);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "geometry/element.h"
+#include "geometry/moved_parts.h"
 
 namespace talvo {
 

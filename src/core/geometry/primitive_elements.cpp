@@ -5,7 +5,7 @@
 #include "common/number_format.h"
 #include "common/number_parser.h"
 #include "geometry/export_context.h"
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 
 namespace talvo {
 

@@ -22,6 +22,8 @@ PartCache& partCache() {
     return c ? *c : instance;
 }
 
+DefinitionSource& definitionSource() { return partCache(); }
+
 bool isStudName(std::string_view name) {
     if (name.size() < 5) return false;
     for (size_t i = 0; i < 4; ++i)

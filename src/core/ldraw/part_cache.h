@@ -12,26 +12,27 @@
 #include <vector>
 
 #include "common/part_handle.h"
+#include "geometry/definition_source.h"
 #include "library/library_files.h"
 
 namespace talvo {
 
 class ElementList;
 
-class PartCache {
+class PartCache final : public DefinitionSource {
 public:
     PartCache() = default;
-    ~PartCache();
+    ~PartCache() override;
     PartCache(const PartCache&) = delete;
     PartCache& operator=(const PartCache&) = delete;
 
     // The definition for a reference name (found through the part index, else loaded and entered
     // as an "other" file), with its count raised by one; null when it cannot be had. Names inside
     // library files being loaded are not resolved to the document's sub-models.
-    ElementList* acquire(std::string_view name);
-    ElementList* acquire(PartHandle h);
+    ElementList* acquire(std::string_view name) override;
+    ElementList* acquire(PartHandle h) override;
     // Lowers the count, not below 0; the definition stays cached.
-    void release(PartHandle h);
+    void release(PartHandle h) override;
 
     // A sub-model of the open document (not owned).
     void registerDocumentModel(PartHandle h, ElementList* model);
@@ -39,7 +40,7 @@ public:
     void dropDocumentModels();
     // Deletes every cached definition except the document's and empties the cache.
     void clearAll();
-    bool emptying() const { return emptying_; }
+    bool emptying() const override { return emptying_; }
 
     size_t size() const { return entries_.size(); }
     int count(PartHandle h) const;  // -1 when there is no entry
@@ -52,7 +53,7 @@ public:
     // as "PATH: reason", in the order first met; their references draw nothing.
     const std::vector<std::string>& unreadableFiles() const { return unreadable_; }
     // Whether a name was looked for and not found (its definition, if kept, is empty).
-    bool wasMissing(std::string_view name) const { return missingSeen_.count(lowerAscii(name)) != 0; }
+    bool wasMissing(std::string_view name) const override { return missingSeen_.count(lowerAscii(name)) != 0; }
 
     // While a model file is read, names that the library does not hold are looked for relative
     // to its folder. Scopes nest; the innermost folder wins.

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "common/text.h"
+#include "geometry/value_limits.h"
 
 namespace talvo {
 
 class ElementList;
-
-// The longest line the reader handles; a longer physical line is cut into pieces this long.
-constexpr size_t kMaxLineLength = 510;
 
 // What a read met besides the elements, for callers that list it.
 struct ReadReport {
@@ -111,9 +109,5 @@ private:
 // precision; a coordinate that is no finite float (nan, inf, beyond the float range) makes
 // the statement unreadable, as does a colour outside -2^31 .. 2^32 - 1.
 int parseLine(ElementList& model, std::string_view line, int ghost);
-
-// Whether a trimmed statement beginning with "0" is one the reader keeps as a plain comment: no
-// keyword it acts on (WRITE, STEP, BFC, COLOR, ...) follows the 0 and some text does.
-bool isPlainComment(std::string_view statement);
 
 }  // namespace talvo

@@ -11,8 +11,6 @@
 
 namespace talvo {
 
-class ElementList;
-
 inline constexpr const char* kPartsBackupName = "Parts.old";
 // Where a new index goes when Parts.lst is a folder, a pipe or a device and cannot be replaced.
 inline constexpr const char* kPartsListBesideName = "Parts.lst.new";
@@ -74,11 +72,5 @@ bool createMissingPartsList();
 
 // Lets loading the part index scan the Models folder into category 1.
 void installModelScan(PartIndex& index);
-
-// The automatic upgrade of moved parts after a file was read, with the AutoPartUpgrade value
-// (0 Off, 1 Ask, any other On). An answer to the question with "Don't ask again" ticked is
-// kept in `setting`: 2 after Yes, 0 after No.
-enum class UpgradeOutcome { Off, NothingMoved, Declined, Upgraded, Failed };
-UpgradeOutcome upgradeMovedParts(const std::vector<ElementList*>& models, int& setting);
 
 }  // namespace talvo

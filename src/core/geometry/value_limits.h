@@ -16,6 +16,13 @@ namespace talvo {
 inline constexpr double kMaxFileNumber = 3.4e38;
 // The longest name of a part file or a background picture (a file name on Linux).
 inline constexpr size_t kMaxFileNameLength = 255;
+// The longest line the reader handles; a longer physical line is cut into pieces this long.
+inline constexpr size_t kMaxLineLength = 510;
+
+// Whether a trimmed statement beginning with "0" is one the reader keeps as a plain comment: no
+// keyword it acts on (WRITE, STEP, BFC, COLOR, ...) follows the 0 and some text does. Defined
+// with the reader, which knows the keywords.
+bool isPlainComment(std::string_view statement);
 
 // Finite and no larger than kMaxFileNumber in size.
 bool fitsFile(double v);

@@ -1,11 +1,11 @@
-#include "ldraw/value_limits.h"
+#include "geometry/value_limits.h"
 
 #include <cmath>
 
 #include "common/context.h"
 #include "common/number_format.h"
 #include "common/number_parser.h"
-#include "ldraw/reader.h"
+#include "common/text.h"
 
 namespace talvo {
 
