@@ -8,6 +8,8 @@ talvo_install_missing
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
+echo "== core layers"
+bash "$TALVO_ROOT/scripts/check_layers.sh"
 echo "== build"
 talvo_build "$TALVO_BUILD" -DCMAKE_BUILD_TYPE="$TALVO_BUILD_TYPE"
 echo "== tests"
