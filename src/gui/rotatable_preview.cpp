@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/settings.h"
 #include "common/context.h"
 #include "render/model_drawing.h"
 #include "render/model_preview.h"

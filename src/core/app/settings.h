@@ -150,4 +150,8 @@ private:
     Mat3 view3D_ = fromAngles(23, 45, 0);
 };
 
+// The settings of the current context; without any installed, default settings that live as
+// long as the process. Below edit/ only the settings layer itself calls this.
+AppSettings& settings();
+
 }  // namespace talvo

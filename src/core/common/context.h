@@ -24,10 +24,10 @@ struct Context {
 };
 
 // The current context. Never has null members: the process-wide default supplies a silent
-// Ui that answers Yes, default settings and the built-in colour table.
+// Ui that answers Yes, default settings and the built-in colour table. The settings are read
+// through settings() of app/settings.h, above every layer that must not reach for them.
 Context& context();
 Ui& ui();
-AppSettings& settings();
 ColorTable& defaultColorTable();
 PartIndex& partIndex();
 
