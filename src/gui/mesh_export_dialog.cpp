@@ -135,6 +135,8 @@ void MeshExportDialog::accept() {
     const MeshExportChoice c = choice();
     std::error_code error;
     const std::filesystem::path folder = c.file.parent_path().empty() ? "." : c.file.parent_path();
+    if (folder.lexically_normal() == documentsFolder().lexically_normal())
+        std::filesystem::create_directories(folder, error);  // the documents folder is made when first used
     if (c.file.empty()) problem_->setText("Name the file to write.");
     else if (!std::filesystem::is_directory(folder, error)) problem_->setText("The folder of the file does not exist.");
     else {

@@ -45,7 +45,8 @@ public:
     QLineEdit* file() const { return file_; }
     QLabel* problem() const { return problem_; }
 
-    // Accepts when a file is named (its folder must exist), else says what is missing.
+    // Accepts when a file is named (its folder must exist; the documents folder is made if it
+    // is missing), else says what is missing.
     void accept() override;
 
 private:

@@ -120,6 +120,34 @@ TEST(MeshExport, TheDialogOffersTheModelsOfTheDocumentOpen) {
     EXPECT_NE(f.ui.messages.back().text.find("1 part references"), std::string::npos) << f.ui.messages.back().text;
 }
 
+// A first export as offered lands in the documents folder even where the home folder has none
+// yet: the folder is made, as other exports make theirs, instead of the dialog refusing it.
+TEST(MeshExport, TheOfferedFileIsWrittenWhereTheDocumentsFolderIsMissing) {
+    MeshFixture f;
+    ASSERT_TRUE(f.start());
+    ASSERT_FALSE(fs::exists(f.home / "Documents"));
+    QString problem;
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        dlg.accept();
+        problem = dlg.problem()->text();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    EXPECT_EQ(problem.toStdString(), "");
+    EXPECT_TRUE(fs::exists(f.home / "Documents" / "castle.glb"));
+    // Any other folder that is missing is still refused.
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        dlg.file()->setText(QString::fromStdString((f.home / "Documents" / "none" / "x.glb").string()));
+        dlg.accept();
+        problem = dlg.problem()->text();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    EXPECT_EQ(problem.toStdString(), "The folder of the file does not exist.");
+}
+
 TEST(MeshExport, FileNamesTakeTheFormatsEnding) {
     EXPECT_EQ(withMeshEnding("a/b.glb", MeshFormat::Stl), fs::path("a/b.stl"));
     EXPECT_EQ(withMeshEnding("a/b", MeshFormat::Obj), fs::path("a/b.obj"));
