@@ -121,9 +121,11 @@ void CVornCADDoc::resetToNewModel(const std::string& title) {
     refreshColorBar();
 }
 
-std::string CVornCADDoc::dialogFolder() const {
-    return dialogStartFolder({folderOf(path_), settings().savePath}, settings().vornPath).string();
+std::string documentDialogFolder(const std::string& documentPath) {
+    return dialogStartFolder({folderOf(documentPath), settings().savePath}, settings().vornPath).string();
 }
+
+std::string CVornCADDoc::dialogFolder() const { return documentDialogFolder(path_); }
 
 bool CVornCADDoc::newDocument() {
     if (!saveModified()) return false;
