@@ -34,8 +34,8 @@ bool exactNormals(int minX, int maxX, int minY, int maxY) {
 // corner, none of its pixels can show. Larger boxes are not tested.
 [[gnu::always_inline]] inline Renderer::BoxTest Renderer::testSmallBox(int minX, int maxX, int firstRow, int lastRow,
                                                                        int32_t nearest) const {
-    if (int64_t{maxX} - minX >= 16 || width_ < 16) return BoxTest::kUntested;
-    const int x0 = std::max(minX, 0), x1 = std::min(maxX, width_ - 1);
+    if (int64_t{maxX} - minX >= 16 || frame_.width < 16) return BoxTest::kUntested;
+    const int x0 = std::max(minX, 0), x1 = std::min(maxX, frame_.width - 1);
     if (x0 > x1 || firstRow > lastRow) return BoxTest::kUntested;
     const bool hidden = x1 - x0 < 8 ? depthsWithinLanes<8>(nearest, x0, x1, firstRow, lastRow)
                                     : depthsWithinLanes<16>(nearest, x0, x1, firstRow, lastRow);
@@ -59,7 +59,7 @@ bool exactNormals(int minX, int maxX, int minY, int maxY) {
     if (top->y > mid->y) std::swap(top, mid);
     if (mid->y > bottom->y) std::swap(mid, bottom);
     if (top->y > mid->y) std::swap(top, mid);
-    const int firstRow = std::max(top->y, band_.top), lastRow = std::min(bottom->y, band_.bottom - 1);
+    const int firstRow = std::max(top->y, frame_.top), lastRow = std::min(bottom->y, frame_.bottom - 1);
     if (firstRow > lastRow) return;
     const int minX = least(a.x, b.x, c.x), maxX = greatest(a.x, b.x, c.x);
     if (!boxTested && testSmallBox(minX, maxX, firstRow, lastRow, least(a.z, b.z, c.z)) == BoxTest::kHidden) return;
@@ -80,7 +80,7 @@ bool exactNormals(int minX, int maxX, int minY, int maxY) {
     // Sparkled faces keep to the rows below, which place the sparkle pixels.
     if (wideLanes_ && !clip && !entry.channels.sparkleShare && maxX - minX >= kPiece && narrow(a.z) && narrow(b.z) &&
         narrow(c.z)) {
-        const int pieces = (idBuf_ ? 2 : 0) | (paint.paint.solid ? 1 : 0);
+        const int pieces = (frame_.ids ? 2 : 0) | (paint.paint.solid ? 1 : 0);
         switch (pieces) {
             case 0: fillRowsVector<false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
             case 1: fillRowsVector<false, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
@@ -91,11 +91,11 @@ bool exactNormals(int minX, int maxX, int minY, int maxY) {
     }
 #endif
     if (entry.channels.sparkleShare) {  // never solid; the clipped rows serve every face
-        if (idBuf_) fillRows<true, false, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
+        if (frame_.ids) fillRows<true, false, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
         else fillRows<false, false, true, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id);
         return;
     }
-    const int kind = (idBuf_ ? 4 : 0) | (paint.paint.solid ? 2 : 0) | (clip ? 1 : 0);
+    const int kind = (frame_.ids ? 4 : 0) | (paint.paint.solid ? 2 : 0) | (clip ? 1 : 0);
     switch (kind) {
         case 0: fillRows<false, false, false>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
         case 1: fillRows<false, false, true>(*top, *mid, *bottom, firstRow, lastRow, flat, paint, id); break;
@@ -112,7 +112,7 @@ bool exactNormals(int minX, int maxX, int minY, int maxY) {
 // boxTested: the face's box was tested already (with a larger one).
 void Renderer::fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
                         bool boxTested) {
-    if (width_ == 0 || band_.bottom <= band_.top) return;
+    if (frame_.width == 0 || frame_.bottom <= frame_.top) return;
     const int minY = least(a.y, b.y, c.y), maxY = greatest(a.y, b.y, c.y);
     const int minX = least(a.x, b.x, c.x), maxX = greatest(a.x, b.x, c.x);
     if (!meetsBand(minX, maxX, minY, maxY)) return;
@@ -129,7 +129,7 @@ void Renderer::drawTriangle(int32_t colour, const Vec3& a, const Vec3& b, const 
 
 void Renderer::drawProjectedTriangle(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b,
                                      const ProjectedPoint& c, int32_t id, bool cull, bool expectedCw) {
-    if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
+    if (wireframe_ || outline_ || frame_.width == 0 || frame_.height == 0) return;
     const PixelPoint p0 = triangleVertex(a), p1 = triangleVertex(b), p2 = triangleVertex(c);
     if (outsideBandRows(p0.y, p1.y) && outsideBandRows(p0.y, p2.y)) return;
     const int64_t e = screenOrientation(p0, p1, p2);
@@ -149,19 +149,19 @@ void Renderer::drawQuad(int32_t colour, const Vec3& a, const Vec3& b, const Vec3
 void Renderer::drawProjectedQuad(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b,
                                  const ProjectedPoint& c, const ProjectedPoint& d, int32_t id, bool cull,
                                  bool expectedCw) {
-    if (wireframe_ || outline_ || width_ == 0 || height_ == 0) return;
+    if (wireframe_ || outline_ || frame_.width == 0 || frame_.height == 0) return;
     const PixelPoint p[4] = {quadVertex(a), quadVertex(b), quadVertex(c), quadVertex(d)};
     // Of a split drawing's bands, most see only some of a part's faces: the others end here.
     const int minY = least(p[0].y, p[1].y, p[2].y, p[3].y), maxY = greatest(p[0].y, p[1].y, p[2].y, p[3].y);
-    if (maxY < band_.top || minY >= band_.bottom) return;
+    if (maxY < frame_.top || minY >= frame_.bottom) return;
     const int64_t e = screenOrientation(p[0], p[1], p[2]);
     if (cull && (e == 0 || (expectedCw ? e < 0 : e > 0))) return;
     // The box of the two triangles holds the box of each: a small quadrilateral is tested as a
     // whole, its triangles then not one by one.
     const int minX = least(p[0].x, p[1].x, p[2].x, p[3].x), maxX = greatest(p[0].x, p[1].x, p[2].x, p[3].x);
-    const int firstRow = std::max(minY, band_.top), lastRow = std::min(maxY, band_.bottom - 1);
+    const int firstRow = std::max(minY, frame_.top), lastRow = std::min(maxY, frame_.bottom - 1);
     const BoxTest box = testSmallBox(minX, maxX, firstRow, lastRow, least(p[0].z, p[1].z, p[2].z, p[3].z));
-    if (box == BoxTest::kHidden || band_.bottom <= band_.top || !meetsBand(minX, maxX, minY, maxY)) return;
+    if (box == BoxTest::kHidden || frame_.bottom <= frame_.top || !meetsBand(minX, maxX, minY, maxY)) return;
     // Its triangles share the paint, and their box lies within that of the whole.
     const CachedColour& entry = cachedColour(colour);
     const bool clip = reachesOut(minX, maxX), exact = exactNormals(minX, maxX, minY, maxY);

@@ -23,8 +23,8 @@ bool Renderer::saveInto(SavedFrame& f) const {
         f.clear();
         return false;
     }
-    f.width = width_;
-    f.height = height_;
+    f.width = frame_.width;
+    f.height = frame_.height;
     f.hasIds = idsEnabled_;
     f.valid = true;
     return true;
@@ -37,7 +37,7 @@ void Renderer::restoreFrom(const SavedFrame& f) {
         if (f.hasIds) std::copy(f.ids.begin(), f.ids.end(), ids_.begin());
         else std::fill(ids_.begin(), ids_.end(), kNoId);
     }
-    if (!image_.empty()) std::memcpy(image_.pixels(), f.image.pixels(), static_cast<size_t>(image_.stride()) * static_cast<size_t>(height_));
+    if (!image_.empty()) std::memcpy(image_.pixels(), f.image.pixels(), static_cast<size_t>(image_.stride()) * static_cast<size_t>(frame_.height));
     presentStale_ = true;
 }
 
@@ -47,7 +47,7 @@ bool Renderer::saveBackup() {
 }
 
 bool Renderer::restoreBackup() {
-    if (isBand() || !backup_.valid || !valid_ || backup_.width != width_ || backup_.height != height_) return false;
+    if (isBand() || !backup_.valid || !valid_ || backup_.width != frame_.width || backup_.height != frame_.height) return false;
     restoreFrom(backup_);
     return true;
 }
@@ -67,11 +67,11 @@ bool Renderer::storeSlot(int n) {
             state = SlotState{};
             return false;
         }
-        frame_->copyRowsInto(frame_->slots_[static_cast<size_t>(n)], band_.top, band_.bottom);
+        owner_->copyRowsInto(owner_->slots_[static_cast<size_t>(n)], frame_.top, frame_.bottom);
         state.valid = true;
-        state.width = width_;
-        state.height = height_;
-        state.hasIds = idBuf_ != nullptr;
+        state.width = frame_.width;
+        state.height = frame_.height;
+        state.hasIds = frame_.ids != nullptr;
         return true;
     }
     return saveInto(slots_[static_cast<size_t>(n)]);
@@ -86,14 +86,14 @@ bool Renderer::retrieveSlot(int n) {
     if (isBand()) {
         SlotState& state = bandSlots_[static_cast<size_t>(n)];
         if (!state.valid) return false;
-        const bool fits = valid_ && state.width == width_ && state.height == height_;
-        if (fits) copyRowsFromSlot(frame_->slots_[static_cast<size_t>(n)], state.hasIds);
+        const bool fits = valid_ && state.width == frame_.width && state.height == frame_.height;
+        if (fits) copyRowsFromSlot(owner_->slots_[static_cast<size_t>(n)], state.hasIds);
         state.valid = false;
         return fits;
     }
     SavedFrame& slot = slots_[static_cast<size_t>(n)];
     if (!slot.valid) return false;
-    const bool fits = valid_ && slot.width == width_ && slot.height == height_;
+    const bool fits = valid_ && slot.width == frame_.width && slot.height == frame_.height;
     if (fits) restoreFrom(slot);
     slot.clear();
     return fits;
@@ -104,10 +104,10 @@ bool Renderer::slotFilled(int n) const { return n >= 0 && n < kSlotCount && slot
 void Renderer::dim(int kind) {
     if (isBand() || !valid_ || !idsEnabled_ || kind < 1 || kind > 4) return;
     size_t index = 0;  // the pixel's number in the frame, row by row
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < frame_.height; ++y) {
         uint8_t* px = image_.row(y);
         const int32_t* id = ids_.data() + cell(0, y);
-        for (int x = 0; x < width_; ++x, ++index, px += 3) {
+        for (int x = 0; x < frame_.width; ++x, ++index, px += 3) {
             if (id[x] == kNoId) continue;
             if (kind == 2) {
                 px[0] = px[1] = px[2] = 111;
@@ -126,11 +126,11 @@ void Renderer::dim(int kind) {
 void Renderer::drawBackgroundImage(const DibImage& picture) {
     if (isBand() || !valid_ || picture.empty() || picture.bits() != 24) return;
     const int pw = picture.width(), ph = picture.height();
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < frame_.height; ++y) {
         uint8_t* px = image_.row(y);
         const uint8_t* src = picture.row(y % ph);
         const int32_t* depth = depth_.data() + cell(0, y);
-        for (int x = 0; x < width_; ++x, px += 3) {
+        for (int x = 0; x < frame_.width; ++x, px += 3) {
             if (depth[x] != kEmptyDepth) continue;
             const uint8_t* s = src + 3 * (x % pw);
             px[0] = s[0];

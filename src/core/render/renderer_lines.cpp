@@ -39,9 +39,9 @@ int64_t lineStep(int64_t from, int64_t to, int64_t span) {
 template <bool kIds, bool kSolid>
 void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t id) {
     const Paint paint = shared;
-    const size_t w = cells_;
-    int32_t* const depth = depthBuf_;
-    int32_t* const ids = idBuf_;
+    const size_t w = frame_.cells;
+    int32_t* const depth = frame_.depth;
+    int32_t* const ids = frame_.ids;
     // A line pixel must lie at least 2 depth units in front of what is there.
     auto plotAt = [&](size_t i, uint8_t* px, int parity, int64_t z) {
         const int32_t zi = static_cast<int32_t>(z >> 8);
@@ -60,18 +60,18 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
     };
 
     if (a.x == b.x) {
-        if (a.x < 0 || a.x >= width_) return;
+        if (a.x < 0 || a.x >= frame_.width) return;
         if (a.y > b.y) std::swap(a, b);
-        const int y0 = std::max(a.y, band_.top), y1 = std::min(b.y, band_.bottom - 1);
+        const int y0 = std::max(a.y, frame_.top), y1 = std::min(b.y, frame_.bottom - 1);
         if (y0 > y1) return;
         const int64_t dz = lineStep(a.z, b.z, int64_t{b.y} - a.y);
-        straight(a.x, y0, y1 - y0 + 1, w, stride_, int64_t{a.z} * 256 + dz * (int64_t{y0} - a.y), dz);
+        straight(a.x, y0, y1 - y0 + 1, w, frame_.stride, int64_t{a.z} * 256 + dz * (int64_t{y0} - a.y), dz);
         return;
     }
     if (a.y == b.y) {
-        if (a.y < band_.top || a.y >= band_.bottom) return;
+        if (a.y < frame_.top || a.y >= frame_.bottom) return;
         if (a.x > b.x) std::swap(a, b);
-        const int x0 = std::max(a.x, 0), x1 = std::min(b.x, width_ - 1);
+        const int x0 = std::max(a.x, 0), x1 = std::min(b.x, frame_.width - 1);
         if (x0 > x1) return;
         const int64_t dz = lineStep(a.z, b.z, int64_t{b.x} - a.x);
         straight(x0, a.y, x1 - x0 + 1, 1, 3, int64_t{a.z} * 256 + dz * (int64_t{x0} - a.x), dz);
@@ -86,8 +86,8 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
     const int64_t span = int64_t{major(b)} - major(a);
     const int64_t step = lineStep(minor(a), minor(b), span);
     const int64_t dz = lineStep(a.z, b.z, span);
-    const bool inside = std::min(a.x, b.x) >= 0 && std::max(a.x, b.x) < width_ &&
-                        std::min(a.y, b.y) >= band_.top && std::max(a.y, b.y) < band_.bottom;
+    const bool inside = std::min(a.x, b.x) >= 0 && std::max(a.x, b.x) < frame_.width &&
+                        std::min(a.y, b.y) >= frame_.top && std::max(a.y, b.y) < frame_.bottom;
     if (inside) {
         // Every pixel lies in the frame and the band: nothing to cut.
         int64_t mi = int64_t{minor(a)} * 256, z = int64_t{a.z} * 256;
@@ -99,8 +99,8 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
         return;
     }
     // The rows of the band bound y, the frame bounds x.
-    const int majorLo = steep ? band_.top : 0, majorHi = steep ? band_.bottom : width_;
-    const int minorLo = steep ? 0 : band_.top, minorHi = steep ? width_ : band_.bottom;
+    const int majorLo = steep ? frame_.top : 0, majorHi = steep ? frame_.bottom : frame_.width;
+    const int minorLo = steep ? 0 : frame_.top, minorHi = steep ? frame_.width : frame_.bottom;
     const int m0 = std::max(major(a), majorLo), m1 = std::min(major(b), majorHi - 1);
     if (m0 > m1) return;
     const int64_t skipped = int64_t{m0} - major(a);
@@ -115,8 +115,8 @@ void Renderer::lineSpan(PixelPoint a, PixelPoint b, const Paint& shared, int32_t
 }
 
 void Renderer::linePixels(PixelPoint a, PixelPoint b, const Paint& paint, int32_t id) {
-    if (width_ == 0 || band_.bottom <= band_.top) return;
-    if (idBuf_) {
+    if (frame_.width == 0 || frame_.bottom <= frame_.top) return;
+    if (frame_.ids) {
         if (paint.solid) lineSpan<true, true>(a, b, paint, id);
         else lineSpan<true, false>(a, b, paint, id);
     } else {
@@ -133,13 +133,13 @@ void Renderer::drawLine(int32_t colour, const Vec3& a, const Vec3& b, int32_t id
 // Asks for the depth and the pixel at a line's first point to be fetched while the line is
 // set up: most lines are a few pixels long, and waiting for that memory is most of their cost.
 void Renderer::prefetchLineStart(const PixelPoint& p) const {
-    if (p.x < 0 || p.x >= width_ || p.y < band_.top || p.y >= band_.bottom) return;
-    __builtin_prefetch(depthBuf_ + cell(p.x, p.y), 1);
+    if (p.x < 0 || p.x >= frame_.width || p.y < frame_.top || p.y >= frame_.bottom) return;
+    __builtin_prefetch(frame_.depth + cell(p.x, p.y), 1);
     __builtin_prefetch(pixelRow(p.y) + 3 * p.x, 1);
 }
 
 void Renderer::drawProjectedLine(int32_t colour, const ProjectedPoint& a, const ProjectedPoint& b, int32_t id) {
-    if (width_ == 0 || height_ == 0) return;
+    if (frame_.width == 0 || frame_.height == 0) return;
     const PixelPoint from = lineVertex(a), to = lineVertex(b);
     if (outsideBandRows(from.y, to.y)) return;
     prefetchLineStart(from);
@@ -163,7 +163,7 @@ void Renderer::drawOptionalLine(int32_t colour, const Vec3& p0, const Vec3& p1, 
 
 void Renderer::drawProjectedOptionalLine(int32_t colour, const ProjectedPoint& p0, const ProjectedPoint& p1,
                                          const ProjectedPoint& c0, const ProjectedPoint& c1, int32_t id) {
-    if (outline_ || width_ == 0 || height_ == 0) return;
+    if (outline_ || frame_.width == 0 || frame_.height == 0) return;
     const PixelPoint from = optionalLineVertex(p0);
     prefetchLineStart(from);
     const double X0 = p0.x, Y0 = p0.y, X1 = p1.x, Y1 = p1.y;

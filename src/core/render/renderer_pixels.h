@@ -100,10 +100,10 @@ namespace talvo {
 // from a start within the frame, those outside [x0, x1] not counted.
 template <int kLanes>
 bool Renderer::depthsWithinLanes(int32_t limit, int x0, int x1, int firstRow, int lastRow) const {
-    const int start = std::clamp(x0, 0, width_ - kLanes);
+    const int start = std::clamp(x0, 0, frame_.width - kLanes);
     const int first = x0 - start, last = x1 - start;
-    const size_t w = cells_;
-    const int32_t* d = depthBuf_ + cell(start, firstRow);
+    const size_t w = frame_.cells;
+    const int32_t* d = frame_.depth + cell(start, firstRow);
 #if defined(__SSE2__)
     // The lanes farther than the limit in any row, then only those of the columns counted.
     constexpr int kVectors = kLanes / 4;

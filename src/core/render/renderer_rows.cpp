@@ -42,8 +42,8 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
                         int lastRow, bool flat, FacePaint& face, int32_t id) {
     Paint paint = face.paint;  // a local copy stays in registers while the pixels are written
     bool ready = face.ready;
-    const int width = width_;
-    const size_t w = cells_;
+    const int width = frame_.width;
+    const size_t w = frame_.cells;
     EdgeWalk longEdge(top, bottom, firstRow);
     RowCursor<kIds> row = rowCursor<kIds>(firstRow);
     [[maybe_unused]] const int share = kSparkled ? face.channels->sparkleShare : 0;
@@ -86,7 +86,7 @@ void Renderer::fillRows(const PixelPoint& top, const PixelPoint& mid, const Pixe
     };
     auto next = [&]() {
         longEdge.next();
-        row.next(w, stride_);
+        row.next(w, frame_.stride);
     };
     int r = firstRow;
     if (r < mid.y) {
@@ -171,8 +171,8 @@ template <bool kIds, bool kSolid>
     if (ready) preparePieceBytes<kSolid>(piece, face.paint);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     [[maybe_unused]] const __m256i ident = _mm256_set1_epi32(id);
-    const int width = width_;
-    const size_t w = cells_;
+    const int width = frame_.width;
+    const size_t w = frame_.cells;
     EdgeWalk longEdge(top, bottom, firstRow);
     RowCursor<kIds> row = rowCursor<kIds>(firstRow);
     int r = firstRow;
@@ -181,7 +181,7 @@ template <bool kIds, bool kSolid>
         if (upper ? r >= mid.y : r > lastRow) continue;
         EdgeWalk shortEdge = upper ? EdgeWalk(top, mid, r) : EdgeWalk(mid, bottom, r);
         const int end = upper ? std::min(mid.y - 1, lastRow) : lastRow;
-        for (; r <= end; ++r, shortEdge.next(), longEdge.next(), row.next(w, stride_)) {
+        for (; r <= end; ++r, shortEdge.next(), longEdge.next(), row.next(w, frame_.stride)) {
             int32_t lx = longEdge.rowX(), lz = longEdge.rowZ(), rx = shortEdge.rowX(), rz = shortEdge.rowZ();
             if (rx < lx) {
                 std::swap(lx, rx);

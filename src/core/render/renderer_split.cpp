@@ -17,27 +17,27 @@ namespace talvo {
 
 // The rows [top, bottom) of a saved frame of this frame's size.
 void Renderer::copyRowsInto(SavedFrame& f, int top, int bottom) const {
-    const size_t first = cell(0, top), count = static_cast<size_t>(bottom - top) * cells_;
-    std::copy(depthBuf_ + first, depthBuf_ + first + count, f.depth.begin() + static_cast<long>(first));
-    if (idBuf_ && f.ids.size() == depth_.size())
-        std::copy(idBuf_ + first, idBuf_ + first + count, f.ids.begin() + static_cast<long>(first));
-    if (pixels_ && !f.image.empty())
-        std::memcpy(f.image.row(top), pixelRow(top), stride_ * static_cast<size_t>(bottom - top));
+    const size_t first = cell(0, top), count = static_cast<size_t>(bottom - top) * frame_.cells;
+    std::copy(frame_.depth + first, frame_.depth + first + count, f.depth.begin() + static_cast<long>(first));
+    if (frame_.ids && f.ids.size() == depth_.size())
+        std::copy(frame_.ids + first, frame_.ids + first + count, f.ids.begin() + static_cast<long>(first));
+    if (frame_.pixels && !f.image.empty())
+        std::memcpy(f.image.row(top), pixelRow(top), frame_.stride * static_cast<size_t>(bottom - top));
 }
 
 void Renderer::copyRowsFromSlot(const SavedFrame& f, bool hasIds) {
-    const size_t first = cell(0, band_.top), count = static_cast<size_t>(band_.bottom - band_.top) * cells_;
+    const size_t first = cell(0, frame_.top), count = static_cast<size_t>(frame_.bottom - frame_.top) * frame_.cells;
     std::copy(f.depth.begin() + static_cast<long>(first), f.depth.begin() + static_cast<long>(first + count),
-              depthBuf_ + first);
-    if (idBuf_) {
+              frame_.depth + first);
+    if (frame_.ids) {
         if (hasIds && f.ids.size() >= first + count)
             std::copy(f.ids.begin() + static_cast<long>(first), f.ids.begin() + static_cast<long>(first + count),
-                      idBuf_ + first);
+                      frame_.ids + first);
         else
-            std::fill(idBuf_ + first, idBuf_ + first + count, kNoId);
+            std::fill(frame_.ids + first, frame_.ids + first + count, kNoId);
     }
-    if (pixels_ && !f.image.empty())
-        std::memcpy(pixelRow(band_.top), f.image.row(band_.top), stride_ * static_cast<size_t>(band_.bottom - band_.top));
+    if (frame_.pixels && !f.image.empty())
+        std::memcpy(pixelRow(frame_.top), f.image.row(frame_.top), frame_.stride * static_cast<size_t>(frame_.bottom - frame_.top));
 }
 
 // Memory of this frame's size for every slot the drawing may store into. A slot holding a
@@ -50,11 +50,11 @@ void Renderer::makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCoun
         SlotState& state = states[static_cast<size_t>(k)];
         state = SlotState{slot.valid, slot.hasIds, false, slot.width, slot.height};
         if (!(slotMask & (1u << k))) continue;
-        const bool holdsThisSize = slot.valid && slot.width == width_ && slot.height == height_;
+        const bool holdsThisSize = slot.valid && slot.width == frame_.width && slot.height == frame_.height;
         try {
             if (!holdsThisSize) {
                 slot.depth.assign(n, kEmptyDepth);
-                if (!slot.image.create(width_, height_, 24)) throw std::bad_alloc();
+                if (!slot.image.create(frame_.width, frame_.height, 24)) throw std::bad_alloc();
             }
             if (idsEnabled_ && slot.ids.size() != n) slot.ids.assign(n, kNoId);
             state.ready = true;
@@ -69,14 +69,10 @@ void Renderer::makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCoun
 }
 
 void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array<SlotState, kSlotCount>& slots) {
-    band.frame_ = this;
-    band.width_ = width_;
-    band.height_ = height_;
-    band.cells_ = cells_;
-    band.pixels_ = pixels_;
-    band.stride_ = stride_;
-    band.depthBuf_ = depthBuf_;
-    band.idBuf_ = idBuf_;
+    band.owner_ = this;
+    band.frame_ = frame_;
+    band.frame_.top = top;
+    band.frame_.bottom = bottom;
     band.idsEnabled_ = idsEnabled_;
     band.colours_ = colours_;
     band.forgetColours();
@@ -88,8 +84,6 @@ void Renderer::prepareBand(Renderer& band, int top, int bottom, const std::array
     band.background_ = background_;
     band.projection_ = projection_;
     band.valid_ = valid_;
-    band.band_.top = top;
-    band.band_.bottom = bottom;
     band.bandSlots_ = slots;
 }
 
@@ -100,7 +94,7 @@ int Renderer::threadsForWork(double work) const {
 }
 
 void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned slotMask) {
-    int threads = std::min(threads_, height_ / kMinBandRows);
+    int threads = std::min(threads_, frame_.height / kMinBandRows);
     lastBands_ = 1;
     if (threads <= 1 || isBand() || !valid_) {
         draw(*this);
@@ -112,8 +106,8 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     // The walk, once, recorded.
     if (!walker_) walker_ = std::make_unique<Renderer>();
     if (!recording_) recording_ = std::make_unique<FrameRecorder>();
-    prepareBand(*walker_, 0, height_, slots);
-    recording_->begin(height_ / threads, height_);
+    prepareBand(*walker_, 0, frame_.height, slots);
+    recording_->begin(frame_.height / threads, frame_.height);
     walker_->recorder_ = recording_.get();
     try {
         draw(*walker_);
@@ -140,7 +134,7 @@ void Renderer::drawSplit(const std::function<void(Renderer&)>& draw, unsigned sl
     const int bands = threads;
     lastBands_ = bands;
     recording_->prepare(threads);
-    const std::vector<int> edges = recording_->bandEdges(bands, kMinBandRows, &balance_->factors(height_), &work);
+    const std::vector<int> edges = recording_->bandEdges(bands, kMinBandRows, &balance_->factors(frame_.height), &work);
     std::vector<double> seconds(static_cast<size_t>(bands), 0.0);
 
     // The bands, each drawing what can touch it.
