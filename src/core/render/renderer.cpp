@@ -102,7 +102,8 @@ bool Renderer::beginFrame(int width, int height, bool shading) {
 void Renderer::clearFrame() {
     if (recorder_) return recorder_->clearFrame(*this);
     // A whole frame is cleared in pieces of rows, one for each of the drawing's threads.
-    const int pieces = isBand() ? 1 : std::min(threadsForWork(static_cast<double>(frame_.width) * frame_.height), frame_.height / kMinBandRows);
+    const double work = static_cast<double>(frame_.width) * frame_.height;
+    const int pieces = isBand() ? 1 : std::min(threadsForWork(work), frame_.height / kMinBandRows);
     if (pieces > 1) {
         const int top = frame_.top, rows = frame_.bottom - frame_.top;
         BandScheduler::shared().run(pieces, pieces, [&](int k, int) {

@@ -37,7 +37,9 @@ void Renderer::restoreFrom(const SavedFrame& f) {
         if (f.hasIds) std::copy(f.ids.begin(), f.ids.end(), ids_.begin());
         else std::fill(ids_.begin(), ids_.end(), kNoId);
     }
-    if (!image_.empty()) std::memcpy(image_.pixels(), f.image.pixels(), static_cast<size_t>(image_.stride()) * static_cast<size_t>(frame_.height));
+    if (!image_.empty())
+        std::memcpy(image_.pixels(), f.image.pixels(),
+                    static_cast<size_t>(image_.stride()) * static_cast<size_t>(frame_.height));
     presentStale_ = true;
 }
 
@@ -47,7 +49,8 @@ bool Renderer::saveBackup() {
 }
 
 bool Renderer::restoreBackup() {
-    if (isBand() || !backup_.valid || !valid_ || backup_.width != frame_.width || backup_.height != frame_.height) return false;
+    if (isBand() || !backup_.valid || !valid_) return false;
+    if (backup_.width != frame_.width || backup_.height != frame_.height) return false;
     restoreFrom(backup_);
     return true;
 }

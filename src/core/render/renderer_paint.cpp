@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "color/color_table.h"
-#include "render/renderer_pixels.h"
 
 namespace talvo {
 

@@ -241,21 +241,35 @@ template <bool kIds, bool kSolid>
 #endif
 
 // The kinds of rows a face is filled with (identifiers, solid, clipped, sparkled).
-template void Renderer::fillRows<false, false, false, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<false, false, true, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<false, true, false, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<false, true, true, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<true, false, false, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<true, false, true, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<true, true, false, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<true, true, true, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<false, false, true, true>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRows<true, false, true, true>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<false, false, false, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<false, false, true, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<false, true, false, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<false, true, true, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<true, false, false, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<true, false, true, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<true, true, false, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<true, true, true, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<false, false, true, true>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRows<true, false, true, true>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
 #if defined(TALVO_VECTOR_ROWS)
-template void Renderer::fillRowsVector<false, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRowsVector<false, true>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRowsVector<true, false>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
-template void Renderer::fillRowsVector<true, true>(const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRowsVector<false, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRowsVector<false, true>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRowsVector<true, false>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
+template void Renderer::fillRowsVector<true, true>(
+    const PixelPoint&, const PixelPoint&, const PixelPoint&, int, int, bool, FacePaint&, int);
 #endif
 
 }  // namespace talvo

@@ -37,7 +37,8 @@ void Renderer::copyRowsFromSlot(const SavedFrame& f, bool hasIds) {
             std::fill(frame_.ids + first, frame_.ids + first + count, kNoId);
     }
     if (frame_.pixels && !f.image.empty())
-        std::memcpy(pixelRow(frame_.top), f.image.row(frame_.top), frame_.stride * static_cast<size_t>(frame_.bottom - frame_.top));
+        std::memcpy(pixelRow(frame_.top), f.image.row(frame_.top),
+                    frame_.stride * static_cast<size_t>(frame_.bottom - frame_.top));
 }
 
 // Memory of this frame's size for every slot the drawing may store into. A slot holding a
