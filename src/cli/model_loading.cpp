@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "common/text_file.h"
+#include "edit/part_sections.h"
 #include "library/library_files.h"
 #include "library_option.h"
 #include "library_option.h"
@@ -104,11 +105,13 @@ ElementList* chooseModel(const LoadedFile& f, const std::optional<std::string>& 
         return nullptr;
     }
     if (!name) return f.models().front().get();
-    std::string names;
-    for (const auto& m : f.models()) {
+    for (const auto& m : f.models())
         if (equalsNoCase(m->name(), *name)) return m.get();
+    // Any section is reached by its name, but only the models are offered: a packed file's part
+    // sections are no models, and it may carry hundreds of them.
+    std::string names;
+    for (const ElementList* m : shownModels(f.models(), programLibrary()))
         names += (names.empty() ? "" : ", ") + m->name();
-    }
     error = f.path + ": no model named '" + *name + "' (the file holds: " + names + ")";
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "icons.h"
+#include "simple_dialogs.h"
 #include "version.h"
 
 namespace talvo {
@@ -18,8 +19,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     logo->setPixmap(logoPixmap(64));
     auto* text = new QLabel(aboutVersionLine(), this);
     text->setObjectName("versionLine");
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QDialogButtonBox* buttons = okOnly(*this);
 
     auto* row = new QHBoxLayout;
     row->addWidget(logo);

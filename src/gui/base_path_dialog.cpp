@@ -1,6 +1,5 @@
 #include "base_path_dialog.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,12 +59,10 @@ int BasePathDialog::showStatus(const QString& text) {
 }
 
 void BasePathDialog::browse() {
-    const QString start = edit_->text();
-    const QString chosen = chooser_ ? chooser_(start)
-                                    : QFileDialog::getExistingDirectory(this, "Select export folder", start);
-    if (chosen.isEmpty()) return;
-    edit_->setText(chosen);
-    if (showStatus(chosen) != kBasePathOk) ui().beep();
+    const std::optional<std::string> chosen = ui().chooseFolderFrom("Select export folder", edit_->text().toStdString());
+    if (!chosen) return;
+    edit_->setText(QString::fromStdString(*chosen));
+    if (showStatus(edit_->text()) != kBasePathOk) ui().beep();
 }
 
 void BasePathDialog::accept() {

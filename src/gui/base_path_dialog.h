@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -23,8 +22,6 @@ public:
     // Whether the path the dialog opened with failed the check: cancelling then ends the
     // program, as there is no library to go on with.
     bool firstStatusWasError() const { return firstError_; }
-    // How Browse asks for a folder; replaceable for tests.
-    void setFolderChooser(std::function<QString(const QString& start)> chooser) { chooser_ = std::move(chooser); }
 
     QLineEdit* pathField() const { return edit_; }
     QLineEdit* statusField() const { return status_; }
@@ -42,6 +39,7 @@ public:
 
 private:
     int showStatus(const QString& text);
+    // Browse: the Ui's folder browser, starting in the folder typed.
     void browse();
 
     QLineEdit* edit_ = nullptr;
@@ -52,7 +50,6 @@ private:
     QLabel* note_ = nullptr;
     QString accepted_;
     bool firstError_ = false;
-    std::function<QString(const QString&)> chooser_;
 };
 
 }  // namespace talvo

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/context.h"
 #include "geometry/element_list.h"
 #include "qt_text.h"
 #include "simple_dialogs.h"
@@ -214,8 +215,10 @@ void ExportDialog::showProblem(const ExportProblem& p) {
 }
 
 void ExportDialog::browseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, "Export Path", path_->text());
-    if (!folder.isEmpty()) path_->setText(folder.endsWith('/') ? folder : folder + '/');
+    const std::optional<std::string> chosen = ui().chooseFolderFrom("Export Path", str(path_->text()));
+    if (!chosen) return;
+    const QString folder = qs(*chosen);
+    path_->setText(folder.endsWith('/') ? folder : folder + '/');
 }
 
 void ExportDialog::browseLog() {

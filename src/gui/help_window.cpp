@@ -11,6 +11,7 @@
 
 #include "app/help_pages.h"
 #include "common/context.h"
+#include "common/user_folders.h"
 #include "qt_text.h"
 
 namespace talvo {
@@ -30,25 +31,14 @@ bool isWebLink(const QUrl& url) {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
-bool isBelow(const QString& path, const QString& root) {
-    return !root.isEmpty() && (path == root || path.startsWith(root + "/"));
-}
-
-// Whether path lies in folder, as written or with its links resolved (a build folder reached
-// through a link).
-bool isInFolder(const QString& path, const QString& folder) {
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    const QString root = QDir::cleanPath(folder), resolvedRoot = QFileInfo(folder).canonicalFilePath();
-    return isBelow(path, root) || isBelow(resolved, resolvedRoot);
-}
-
 }  // namespace
 
 QStringList helpFolderCandidates(const QString& programDir) {
     const QString program = QDir::cleanPath(programDir);
     QStringList out{QDir::cleanPath(program + "/../share/talvo/help"), QDir::cleanPath(program + "/help")};
 #if defined(TALVO_HELP_SOURCE_DIR) && defined(TALVO_BUILD_DIR)
-    if (isInFolder(program, QStringLiteral(TALVO_BUILD_DIR))) out << QDir::cleanPath(QStringLiteral(TALVO_HELP_SOURCE_DIR));
+    // Links resolved: a build folder reached through a link counts as the build folder.
+    if (isInsideFolder(program.toStdString(), TALVO_BUILD_DIR)) out << QDir::cleanPath(QStringLiteral(TALVO_HELP_SOURCE_DIR));
 #endif
     return out;
 }

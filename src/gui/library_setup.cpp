@@ -19,6 +19,12 @@ std::string environment(const char* name) {
 
 bool validLibrary(const std::string& folder) { return validateBasePath(folder).status == kBasePathOk; }
 
+// The folders a start that found no library looked at in vain: every candidate on a first
+// start, none when the stored folder stays.
+std::vector<std::string> foldersTried(bool storedPathExists, const std::string& ldrawDir, const std::string& home) {
+    return storedPathExists ? std::vector<std::string>{} : libraryCandidates(ldrawDir, home);
+}
+
 }  // namespace
 
 std::vector<std::string> libraryCandidates(const std::string& ldrawDir, const std::string& home) {
@@ -45,13 +51,13 @@ std::string presetLibraryFolder(Registry& registry) {
         registry.setString(kSettingsSection, "VornPath", *folder);
         return {};
     }
-    return libraryNotFoundText(foldersSearchedInVain(stored, ldrawDir, home));
+    return libraryNotFoundText(foldersTried(stored, ldrawDir, home));  // searched once, above
 }
 
 std::vector<std::string> foldersSearchedInVain(bool storedPathExists, const std::string& ldrawDir,
                                                const std::string& home) {
-    if (storedPathExists || presetLibraryFolder(storedPathExists, ldrawDir, home)) return {};
-    return libraryCandidates(ldrawDir, home);
+    if (!storedPathExists && presetLibraryFolder(storedPathExists, ldrawDir, home)) return {};
+    return foldersTried(storedPathExists, ldrawDir, home);
 }
 
 std::string libraryNotFoundText(const std::vector<std::string>& folders) {

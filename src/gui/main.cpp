@@ -255,41 +255,50 @@ bool openForPrinting(talvo::Editor& editor, const QString& file) {
     return false;
 }
 
-int printPdf(const CommandLine& line) {
-    const std::optional<PdfRequest> request = pdfRequest(line, line.printPdf);
+// What a PDF command wrote: its pages, or why it wrote nothing.
+struct PdfWritten {
+    bool ok = false;
+    int pages = 0;
+    QString error;
+};
+
+// A PDF command: FILE read into an editor without a window, the PDF made by `write`, its
+// pages told; exit code 0, or 1 with the reason on standard error.
+template <class Write>
+int runPdfCommand(const CommandLine& line, const QCommandLineOption& option, Write write) {
+    const std::optional<PdfRequest> request = pdfRequest(line, option);
     if (!request) return 1;
     UnattendedReadingUi ui;
     talvo::ProfileStore store;
     talvo::Editor editor(store, ui);
     if (!openForPrinting(editor, request->file)) return 1;
-    talvo::InstructionPrinter pages(editor.doc(), editor.settings(), editor.index());
     talvo::Progress quiet;
-    QString error;
-    if (!talvo::writeInstructionsPdf(pages, request->out, request->layout, quiet, error)) {
-        std::fprintf(stderr, "talvo: %s\n", qPrintable(error));
+    const PdfWritten written = write(editor, *request, quiet);
+    if (!written.ok) {
+        std::fprintf(stderr, "talvo: %s\n", qPrintable(written.error));
         return 1;
     }
-    std::printf("%s: %d pages\n", qPrintable(QDir::toNativeSeparators(request->out)), pages.totalPages());
+    std::printf("%s: %d pages\n", qPrintable(QDir::toNativeSeparators(request->out)), written.pages);
     return 0;
 }
 
+int printPdf(const CommandLine& line) {
+    return runPdfCommand(line, line.printPdf, [](talvo::Editor& editor, const PdfRequest& request, talvo::Progress& quiet) {
+        talvo::InstructionPrinter pages(editor.doc(), editor.settings(), editor.index());
+        PdfWritten written;
+        written.ok = talvo::writeInstructionsPdf(pages, request.out, request.layout, quiet, written.error);
+        written.pages = pages.totalPages();
+        return written;
+    });
+}
+
 int instructionsPdf(const CommandLine& line) {
-    const std::optional<PdfRequest> request = pdfRequest(line, line.instructionsPdf);
-    if (!request) return 1;
-    UnattendedReadingUi ui;
-    talvo::ProfileStore store;
-    talvo::Editor editor(store, ui);
-    if (!openForPrinting(editor, request->file)) return 1;
-    talvo::Progress quiet;
-    const talvo::InstructionsResult result =
-        talvo::writeBuildingInstructions(editor.doc(), editor.index(), editor.settings(),
-                                         request->out, request->layout, quiet);
-    if (!result.written) {
-        std::fprintf(stderr, "talvo: %s\n", qPrintable(result.error));
-        return 1;
-    }
-    std::printf("%s: %d pages\n", qPrintable(QDir::toNativeSeparators(request->out)), result.pages);
-    return 0;
+    return runPdfCommand(line, line.instructionsPdf,
+                         [](talvo::Editor& editor, const PdfRequest& request, talvo::Progress& quiet) {
+                             const talvo::InstructionsResult result = talvo::writeBuildingInstructions(
+                                 editor.doc(), editor.index(), editor.settings(), request.out, request.layout, quiet);
+                             return PdfWritten{result.written, result.pages, result.error};
+                         });
 }
 
 // printPdf, and when memory runs out outside the pages (reading the part list, setting the

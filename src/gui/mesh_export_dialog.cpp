@@ -1,5 +1,7 @@
 #include "mesh_export_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,6 +19,7 @@
 #include "common/ui.h"
 #include "common/user_folders.h"
 #include "edit/document.h"
+#include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "output_commands.h"
 
@@ -132,6 +135,8 @@ void MeshExportDialog::accept() {
     const MeshExportChoice c = choice();
     std::error_code error;
     const std::filesystem::path folder = c.file.parent_path().empty() ? "." : c.file.parent_path();
+    if (folder.lexically_normal() == documentsFolder().lexically_normal())
+        std::filesystem::create_directories(folder, error);  // the documents folder is made when first used
     if (c.file.empty()) problem_->setText("Name the file to write.");
     else if (!std::filesystem::is_directory(folder, error)) problem_->setText("The folder of the file does not exist.");
     else {
@@ -161,18 +166,30 @@ bool MeshCommands::execute(int id) {
     return true;
 }
 
+MeshExportChoice MeshCommands::startingChoice(const std::vector<const ElementList*>& models) const {
+    if (last_ && lastDocument_ == doc_.path()) return *last_;
+    MeshExportChoice start;
+    if (last_) {
+        start.format = last_->format;
+        start.studs = last_->studs;
+    }
+    const auto active = std::find(models.begin(), models.end(), &doc_.activeModel());
+    start.model = active == models.end() ? 0 : static_cast<int>(active - models.begin());
+    const std::filesystem::path folder = last_ ? last_->file.parent_path() : documentsFolder();
+    start.file = folder / (titleWithoutExtension(doc_) + meshFormatEnding(start.format));
+    return start;
+}
+
 void MeshCommands::exportModel() {
-    std::vector<const ElementList*> models;
-    for (const auto& m : doc_.models().models()) models.push_back(m.get());
-    MeshExportChoice start = last_.value_or(MeshExportChoice{});
-    start.model = last_ ? start.model : doc_.models().activePosition();
-    if (!last_) start.file = documentsFolder() / (titleWithoutExtension(doc_) + meshFormatEnding(start.format));
+    const std::vector<const ElementList*> models = shownModels(doc_.models().models(), programLibrary());
+    const MeshExportChoice start = startingChoice(models);
     MeshExportDialog dlg(parent_, models, start);
     if (show(dlg) != QDialog::Accepted) return;
     const MeshExportChoice c = dlg.choice();
     last_ = c;
-    const ElementList* model = doc_.models().modelAt(static_cast<size_t>(c.model));
-    if (!model) return;
+    lastDocument_ = doc_.path();
+    if (c.model < 0 || static_cast<size_t>(c.model) >= models.size()) return;
+    const ElementList* model = models[static_cast<size_t>(c.model)];
     SceneOptions options;
     options.lastStep = c.lastStep;
     options.studs = c.studs;

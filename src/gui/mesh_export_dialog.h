@@ -24,7 +24,7 @@ class ElementList;
 // What the dialog asks for.
 struct MeshExportChoice {
     MeshFormat format = MeshFormat::Glb;
-    int model = 0;       // position in the document's models
+    int model = 0;       // position in the models the dialog lists (the document's, its part sections left out)
     int lastStep = -1;   // -1: every step
     bool studs = true;
     std::filesystem::path file;
@@ -45,7 +45,8 @@ public:
     QLineEdit* file() const { return file_; }
     QLabel* problem() const { return problem_; }
 
-    // Accepts when a file is named (its folder must exist), else says what is missing.
+    // Accepts when a file is named (its folder must exist; the documents folder is made if it
+    // is missing), else says what is missing.
     void accept() override;
 
 private:
@@ -78,7 +79,13 @@ public:
     void exportModel();
 
 private:
+    // The values the dialog shows first among `models` (the document's models as listed): the
+    // last choice again for the same document; for another one its own name in the last folder
+    // (at first the documents folder), its active model and every step, the format and studs kept.
+    MeshExportChoice startingChoice(const std::vector<const ElementList*>& models) const;
+
     std::optional<MeshExportChoice> last_;  // the choice of the last export, offered again
+    std::string lastDocument_;              // the path of the document it was made for
 };
 
 }  // namespace talvo

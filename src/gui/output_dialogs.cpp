@@ -21,12 +21,6 @@ namespace talvo {
 
 namespace {
 
-QDialogButtonBox* okOnly(QDialog& dlg) {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    return box;
-}
-
 // A read-only report list.
 QTreeWidget* reportList(QWidget* parent) {
     auto* list = new QTreeWidget(parent);

@@ -416,7 +416,7 @@ void CPartFormView::scrollRows(int rows) {
 void CPartFormView::hovered(PartHandle h) {
     if (!status_) return;
     const PartIndexEntry* e = partIndex().entry(h);
-    status_(e ? QString::fromStdString(e->name + " / " + e->description) : QString());
+    status_(e ? QString::fromStdString(partCaption(*e)) : QString());
 }
 
 // ---- layout
@@ -475,7 +475,7 @@ void CPartFormView::setRotatablePart(PartHandle h) {
     }
     if (!window_) return;
     const PartIndexEntry* e = partIndex().entry(previewPart_);
-    window_->setWindowTitle(e ? QString::fromStdString(e->name + " / " + e->description) : QString());
+    window_->setWindowTitle(e ? QString::fromStdString(partCaption(*e)) : QString());
 }
 
 void CPartFormView::showRotatable(PartHandle h) {

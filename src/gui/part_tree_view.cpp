@@ -32,15 +32,15 @@ int groupOf(const QTreeWidgetItem* item) {
     return itemGroup(item->parent());
 }
 
-// An entry of a part: its tip names the file and the whole description ("3001.dat / Brick  2 x
-// 4"), as the status bar does for the preview's cells.
+// An entry of a part: its tip names the file and the whole description (partCaption), as the
+// status bar does for the preview's cells.
 class PartEntry : public QTreeWidgetItem {
 public:
     explicit PartEntry(const QString& text) : QTreeWidgetItem(QStringList{text}) {}
     QVariant data(int column, int role) const override {
         if (role != Qt::ToolTipRole) return QTreeWidgetItem::data(column, role);
         const PartIndexEntry* e = partIndex().entry(itemHandle(this));
-        return e ? QString::fromStdString(e->name + " / " + e->description) : QVariant();
+        return e ? QString::fromStdString(partCaption(*e)) : QVariant();
     }
 };
 

@@ -128,7 +128,11 @@ std::optional<std::string> QtUi::chooseFile(const FileDialogRequest& request) {
 }
 
 std::optional<std::string> QtUi::chooseFolder(const std::string& title) {
-    QString folder = QFileDialog::getExistingDirectory(dialogParent(), qs(title), QDir::currentPath());
+    return chooseFolderFrom(title, QDir::currentPath().toStdString());
+}
+
+std::optional<std::string> QtUi::chooseFolderFrom(const std::string& title, const std::string& start) {
+    QString folder = QFileDialog::getExistingDirectory(dialogParent(), qs(title), qs(start));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
 }

@@ -30,7 +30,9 @@ public:
     bool selectPartFile(std::string& name) override;
 
     std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
+    // The folder browser starting in the working folder.
     std::optional<std::string> chooseFolder(const std::string& title) override;
+    std::optional<std::string> chooseFolderFrom(const std::string& title, const std::string& start) override;
     bool editSubModel(const std::string& caption, std::string& name, std::string& description) override;
     int chooseModel(const std::string& caption, const std::vector<ModelRow>& rows, int preselected) override;
     void addRecentFile(const std::string& path) override;

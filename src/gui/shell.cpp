@@ -21,7 +21,7 @@ bool Shell::start(const StartOptions& options, const StartupHooks& hooks) {
     if (hooks.loadSettings && !hooks.loadSettings()) return false;
 
     frame_ = std::make_unique<CMainFrame>(store_, chain_, options.showSplash);
-    shellCommands_ = std::make_unique<ShellCommands>(*doc_, recent_, frame_.get(), [this] { documentChanged(); });
+    shellCommands_ = std::make_unique<ShellCommands>(*doc_, recent_, [this] { documentChanged(); });
     chain_.prepend(shellCommands_.get());
     frame_->setSaveLayoutOnClose(options.saveLayoutOnClose);
     frame_->setCloseGuard([this] { return doc_->saveModified(); });

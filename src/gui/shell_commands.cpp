@@ -1,23 +1,24 @@
 #include "shell_commands.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "app/settings.h"
 #include "common/context.h"
-#include "common/user_folders.h"
+#include "common/ui.h"
 #include "document_host.h"
+#include "edit/document.h"
+#include "qt_text.h"
 #include "recent_files.h"
 
 namespace talvo {
 
-QString openFileFilter() {
-    return "All Ldraw Files (*.dat *.mpd *.ldr);;Model Files (*.dat *.ldr);;Multipart Files (*.mpd);;All Files (*)";
+std::string openFileFilter() {
+    return "All Ldraw Files (*.dat *.mpd *.ldr)|*.dat;*.mpd;*.ldr|Model Files (*.dat *.ldr)|*.dat;*.ldr|"
+           "Multipart Files (*.mpd)|*.mpd|All Files (*)|*||";
 }
 
-ShellCommands::ShellCommands(DocumentHost& doc, RecentFileList& recent, QWidget* dialogParent,
-                             std::function<void()> documentChanged)
-    : doc_(doc), recent_(recent), dialogParent_(dialogParent), documentChanged_(std::move(documentChanged)) {}
+ShellCommands::ShellCommands(DocumentHost& doc, RecentFileList& recent, std::function<void()> documentChanged)
+    : doc_(doc), recent_(recent), documentChanged_(std::move(documentChanged)) {}
 
 std::optional<CommandState> ShellCommands::state(int id) {
     if (id == cmd::FileNew || id == cmd::FileOpen) return CommandState{true, false};
@@ -67,13 +68,14 @@ bool ShellCommands::openFile(const QString& path) {
 }
 
 QString ShellCommands::chooseFile() {
-    if (chooser_) return chooser_();
-    const AppSettings& s = settings();
-    const std::string beside = doc_.path().isEmpty() ? std::string() : QFileInfo(doc_.path()).absolutePath().toStdString();
-    const QString start = QString::fromStdString(dialogStartFolder({beside, s.savePath}, s.vornPath).string());
-    const QString chosen = QFileDialog::getOpenFileName(dialogParent_, "Open File", start, openFileFilter());
-    if (!chosen.isEmpty()) settings().savePath = QFileInfo(chosen).absolutePath().toStdString();
-    return chosen;
+    FileDialogRequest request;
+    request.title = "Open File";
+    request.filter = openFileFilter();
+    request.folder = documentDialogFolder(doc_.path().toStdString());
+    const std::optional<std::string> chosen = ui().chooseFile(request);
+    if (!chosen) return {};
+    settings().savePath = QFileInfo(qs(*chosen)).absolutePath().toStdString();
+    return qs(*chosen);
 }
 
 }  // namespace talvo

@@ -4,10 +4,9 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "edit/command_table.h"
-
-class QWidget;
 
 namespace talvo {
 
@@ -16,9 +15,8 @@ class RecentFileList;
 
 class ShellCommands : public CommandTarget {
 public:
-    // `dialogParent` owns the file dialog; `documentChanged` runs after the document changed.
-    ShellCommands(DocumentHost& doc, RecentFileList& recent, QWidget* dialogParent,
-                  std::function<void()> documentChanged);
+    // `documentChanged` runs after the document changed. Open asks for its file through the Ui.
+    ShellCommands(DocumentHost& doc, RecentFileList& recent, std::function<void()> documentChanged);
 
     std::optional<CommandState> state(int id) override;
     bool execute(int id) override;
@@ -26,20 +24,17 @@ public:
     // New without asking for a file; Open of a given file (added to the recent files).
     bool newDocument();
     bool openFile(const QString& path);
-    // How Open asks for the file; replaceable for tests.
-    void setFileChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
 
 private:
+    // The file Open asks for, starting where the document's dialogs start; empty for Cancel.
     QString chooseFile();
 
     DocumentHost& doc_;
     RecentFileList& recent_;
-    QWidget* dialogParent_;
     std::function<void()> documentChanged_;
-    std::function<QString()> chooser_;
 };
 
-// The filter of the file-open dialog.
-QString openFileFilter();
+// The filter of the file-open dialog, as the Ui's file dialogs take it.
+std::string openFileFilter();
 
 }  // namespace talvo

@@ -39,6 +39,12 @@ QDialogButtonBox* okCancel(QDialog& dlg, std::function<void()> onOk) {
     return box;
 }
 
+QDialogButtonBox* okOnly(QDialog& dlg) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    return box;
+}
+
 QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> check) {
     return okCancel(dlg, [&dlg, check = std::move(check)] {
         const std::string problem = check();

@@ -20,6 +20,8 @@ namespace talvo {
 // OK and Cancel for the dialog: Cancel rejects it, OK accepts it (the dialog's own accept when
 // it has one) or, when `onOk` is given, runs that instead. Every OK/Cancel row is made here.
 QDialogButtonBox* okCancel(QDialog& dlg, std::function<void()> onOk = {});
+// A lone OK for the dialog, accepting it.
+QDialogButtonBox* okOnly(QDialog& dlg);
 // OK and Cancel where OK runs `check`: an empty answer accepts the dialog, any other is shown
 // as a warning (through the Ui, over the dialog) and the dialog stays open as it is.
 QDialogButtonBox* okCancelChecked(QDialog& dlg, std::function<std::string()> check);

@@ -178,6 +178,12 @@ TEST(CliEditTest, AttachPlacesAPartOnAStudOfAnother) {
         << onTile.result.err;
     EXPECT_EQ(edit(dir, base, {"attach 3001.dat 4 on 0"}, studs).result.status, 1) << "view mode";
     EXPECT_EQ(edit(dir, base, {"place-mode", "attach 3001.dat 4 on 2"}, studs).result.status, 1) << "no element 2";
+    // A part the library lacks is named as such, not as a part without receptors.
+    const EditRun unknown = edit(dir, base, {"place-mode", "attach nosuch.dat 4 on 0"}, studs);
+    EXPECT_EQ(unknown.result.status, 1);
+    EXPECT_NE(unknown.result.err.find("attach: the part nosuch.dat could not be loaded; nothing written"),
+              std::string::npos)
+        << unknown.result.err;
 }
 
 TEST(CliEditTest, MalformedStepsAreUsageErrors) {

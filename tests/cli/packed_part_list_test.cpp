@@ -142,5 +142,26 @@ TEST(PackedPartListTest, ExportsLeavePartSectionsOut) {
     EXPECT_NE(r.err.find("knob.dat is a part, not a model to export"), std::string::npos) << r.err;
 }
 
+// A model name that matches no section is answered with the file's models: its part sections
+// are no models to offer, however many the file carries.
+TEST(PackedPartListTest, AnUnknownModelIsAnsweredWithTheModelsAlone) {
+    TempDir dir;
+    writeFile(dir / "packed.mpd",
+              "0 FILE main.ldr\n1 1 0 0 0 1 0 0 0 1 0 0 0 1 wing.ldr\n1 1 0 -24 0 1 0 0 0 1 0 0 0 1 knob.dat\n"
+              "0 FILE wing.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n"
+              "0 FILE knob.dat\n0 Knob\n0 !LDRAW_ORG Unofficial_Part\n3 16 0 0 0 10 0 0 0 0 10\n");
+    const std::string lib = " --library " + shellQuote(TALVO_STARTER_LIBRARY) + " ";
+    const std::string file = q(dir / "packed.mpd");
+    for (const std::string& command : {"mesh" + lib + file + " -o " + q(dir / "x.glb") + " --model nothing",
+                                       "report pieces" + lib + file + " --model nothing"}) {
+        const CliResult r = runCli(dir, command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("no model named 'nothing' (the file holds: main.ldr, wing.ldr)"), std::string::npos)
+            << command << ": " << r.err;
+    }
+    const CliResult part = runCli(dir, "mesh" + lib + file + " -o " + q(dir / "knob.glb") + " --model knob.dat");
+    EXPECT_EQ(part.status, 0) << part.err;  // a part section is still reached by its name
+}
+
 }  // namespace
 }  // namespace talvo::test

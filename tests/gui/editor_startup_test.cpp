@@ -132,7 +132,7 @@ TEST(EditorStart, ARunOnAReadOnlyLibraryWritesNothingIntoItAndKeepsTheColoursBes
 
 struct DialogFixture {
     TempDir library;
-    ScriptedUi ui;
+    test::DialogUi ui;
     ScopedContext scope{Context{&ui, nullptr, nullptr, nullptr, nullptr}};
     DialogFixture() { test::makeMiniLibrary(library.path()); }
     QString path() const { return QString::fromStdString(library.path().string()); }
@@ -165,11 +165,12 @@ TEST(BasePathDialog, ShowsTheStatusOfWhatIsTypedAndTakesOnlyAValidFolder) {
     EXPECT_EQ(dlg.result(), QDialog::Rejected) << "an invalid folder keeps the dialog open";
     EXPECT_EQ(dlg.statusField()->text(), "Invalid path (no Parts and/or P dir found)!");
 
-    dlg.setFolderChooser([&](const QString& start) {
-        EXPECT_EQ(start, f.path() + "/p");
-        return f.path() + "/";
-    });
+    dlg.browseButton()->click();  // Cancel: the field stays
+    EXPECT_EQ(dlg.pathField()->text(), f.path() + "/p");
+    f.ui.folders = {(f.path() + "/").toStdString()};
     dlg.browseButton()->click();
+    EXPECT_EQ(f.ui.folderStarts, (std::vector<std::string>{(f.path() + "/p").toStdString(), (f.path() + "/p").toStdString()}));
+    EXPECT_EQ(f.ui.captions.back(), "Select export folder");
     EXPECT_EQ(dlg.statusField()->text(), "OK!");
     dlg.okButton()->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);

@@ -21,6 +21,7 @@
 #include "geometry/part_element.h"
 #include "gui_editor_fixture.h"
 #include "shell_commands.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 namespace {
@@ -246,6 +247,34 @@ TEST(EditorWindow, StatusBarShowsTheModelAndTheStep) {
     f.frame().commands().action(cmd::NewModel)->trigger();
     test::settle();
     EXPECT_EQ(model->text(), "wing.ldr");
+}
+
+// The shell's own Open (the command before the document takes it over) asks through the Ui,
+// starting beside the open model with the model filters; Cancel keeps the model, a chosen file
+// opens, joins the recent files and becomes the folder last chosen.
+TEST(EditorWindow, TheShellsOpenAsksForTheFileBesideTheOpenModel) {
+    WindowFixture f(test::bundledSample());
+    ASSERT_TRUE(f.start());
+    fs::create_directories(f.files.path() / "more");
+    const fs::path other = f.files.path() / "more" / "x.ldr";
+    fs::copy_file(f.model, other);
+
+    ShellCommands& shell = f.editor->shell().shellCommands();
+    EXPECT_TRUE(shell.execute(cmd::FileOpen));
+    ASSERT_EQ(f.ui.fileRequests.size(), 1u);
+    const FileDialogRequest& asked = f.ui.fileRequests[0];
+    EXPECT_EQ(asked.title, "Open File");
+    EXPECT_FALSE(asked.save);
+    EXPECT_EQ(asked.folder, f.files.path().string());
+    EXPECT_EQ(qtFileFilter(asked.filter),
+              "All Ldraw Files (*.dat *.mpd *.ldr);;Model Files (*.dat *.ldr);;Multipart Files (*.mpd);;All Files (*)");
+    EXPECT_EQ(f.doc().path(), f.model.string()) << "Cancel";
+
+    f.ui.files = {other.string()};
+    EXPECT_TRUE(shell.execute(cmd::FileOpen));
+    EXPECT_EQ(f.doc().path(), other.string());
+    EXPECT_EQ(settings().savePath, other.parent_path().string());
+    EXPECT_EQ(f.editor->shell().recentFiles().paths().front().toStdString(), other.string());
 }
 
 // A file named relative to the working folder opens, the working folder stays as it was, and

@@ -81,6 +81,73 @@ TEST(MeshExport, TheDialogOffersTheChoicesOfTheCommandLineAndWritesTheFile) {
     EXPECT_TRUE(fs::exists(f.files / "tower.mtl"));
 }
 
+// A packed file's part sections are no models to choose, and the choices of one document's
+// export do not carry its file name (nor its model) over to the next document opened.
+TEST(MeshExport, TheDialogOffersTheModelsOfTheDocumentOpen) {
+    MeshFixture f;
+    ASSERT_TRUE(f.start());
+    const fs::path packed = f.files / "packed.mpd";
+    test::writeFile(packed, "0 FILE main.ldr\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 knob.dat\n1 1 0 -24 0 1 0 0 0 1 0 0 0 1 top.ldr\n"
+                            "0 FILE knob.dat\n0 Knob\n0 !LDRAW_ORG Unofficial_Part\n3 16 0 0 0 10 0 0 0 0 10\n"
+                            "0 FILE top.ldr\n1 14 0 0 0 1 0 0 0 1 0 0 0 1 3024.dat\n");
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        dlg.model()->setCurrentIndex(1);
+        dlg.format()->setCurrentIndex(2);
+        dlg.file()->setText(QString::fromStdString((f.files / "tower.stl").string()));
+        dlg.accept();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    ASSERT_TRUE(fs::exists(f.files / "tower.stl"));
+
+    ASSERT_TRUE(f.doc().openFile(packed.string()));
+    QStringList offered;
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        for (int k = 0; k < dlg.model()->count(); ++k) offered << dlg.model()->itemText(k);
+        EXPECT_EQ(dlg.model()->currentIndex(), 0);
+        EXPECT_EQ(dlg.format()->currentIndex(), 2) << "the format is kept";
+        EXPECT_EQ(dlg.file()->text().toStdString(), (f.files / "packed.stl").string());
+        dlg.model()->setCurrentIndex(1);
+        dlg.accept();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    EXPECT_EQ(offered.join(", ").toStdString(), "main.ldr, top.ldr");
+    ASSERT_TRUE(fs::exists(f.files / "packed.stl"));
+    ASSERT_FALSE(f.ui.messages.empty());
+    EXPECT_NE(f.ui.messages.back().text.find("1 part references"), std::string::npos) << f.ui.messages.back().text;
+}
+
+// A first export as offered lands in the documents folder even where the home folder has none
+// yet: the folder is made, as other exports make theirs, instead of the dialog refusing it.
+TEST(MeshExport, TheOfferedFileIsWrittenWhereTheDocumentsFolderIsMissing) {
+    MeshFixture f;
+    ASSERT_TRUE(f.start());
+    ASSERT_FALSE(fs::exists(f.home / "Documents"));
+    QString problem;
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        dlg.accept();
+        problem = dlg.problem()->text();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    EXPECT_EQ(problem.toStdString(), "");
+    EXPECT_TRUE(fs::exists(f.home / "Documents" / "castle.glb"));
+    // Any other folder that is missing is still refused.
+    f.commands().setDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<MeshExportDialog&>(d);
+        dlg.file()->setText(QString::fromStdString((f.home / "Documents" / "none" / "x.glb").string()));
+        dlg.accept();
+        problem = dlg.problem()->text();
+        return dlg.result();
+    });
+    f.commands().execute(cmd::ExportMesh);
+    EXPECT_EQ(problem.toStdString(), "The folder of the file does not exist.");
+}
+
 TEST(MeshExport, FileNamesTakeTheFormatsEnding) {
     EXPECT_EQ(withMeshEnding("a/b.glb", MeshFormat::Stl), fs::path("a/b.stl"));
     EXPECT_EQ(withMeshEnding("a/b", MeshFormat::Obj), fs::path("a/b.obj"));

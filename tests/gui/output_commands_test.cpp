@@ -103,6 +103,24 @@ TEST(OutputCommands, ExportChecksTheSheetThenWritesEveryStepAndTellsHowItWent) {
     f.commands().execute(cmd::Export);
 }
 
+// The sheet's Browse for the export folder asks the Ui, starting in the folder typed; the
+// folder chosen comes back with a trailing separator, Cancel leaves the field alone.
+TEST(OutputCommands, TheExportFolderIsChosenThroughTheUi) {
+    OutputFixture f;
+    ASSERT_TRUE(f.start());
+    ExportDialog dlg(&f.frame(), ExportSettings{}, {});
+    dlg.exportPath()->setText("/typed/");
+    auto* browse = dlg.exportPath()->parentWidget()->findChild<QPushButton*>();
+    ASSERT_NE(browse, nullptr);
+    browse->click();
+    EXPECT_EQ(dlg.exportPath()->text(), "/typed/");
+    f.ui.folders = {f.files.path().string()};
+    browse->click();
+    EXPECT_EQ(dlg.exportPath()->text().toStdString(), f.files.path().string() + "/");
+    EXPECT_EQ(f.ui.folderStarts, (std::vector<std::string>{"/typed/", "/typed/"}));
+    EXPECT_EQ(f.ui.captions.back(), "Export Path");
+}
+
 // The progress dialog on the screen, found by its caption.
 QDialog* progressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -63,6 +63,11 @@ public:
         captions.push_back(title);
         return take(folders, std::optional<std::string>());
     }
+    std::vector<std::string> folderStarts;  // where the folder browsers with a start began
+    std::optional<std::string> chooseFolderFrom(const std::string& title, const std::string& start) override {
+        folderStarts.push_back(start);
+        return chooseFolder(title);
+    }
     bool editSubModel(const std::string& caption, std::string& name, std::string& description) override {
         captions.push_back(caption);
         subModelShown.emplace_back(name, description);

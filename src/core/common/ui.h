@@ -109,6 +109,10 @@ public:
     virtual std::optional<std::string> chooseFile(const FileDialogRequest& /*request*/) { return std::nullopt; }
     // The folder browser; the chosen folder, or nothing for Cancel.
     virtual std::optional<std::string> chooseFolder(const std::string& /*title*/) { return std::nullopt; }
+    // The same starting in the folder `start`; where no start can be shown, as chooseFolder.
+    virtual std::optional<std::string> chooseFolderFrom(const std::string& title, const std::string& /*start*/) {
+        return chooseFolder(title);
+    }
     // The sub-model dialog with a model's name and description; true with the entered values on OK.
     virtual bool editSubModel(const std::string& /*caption*/, std::string& /*name*/, std::string& /*description*/) {
         return false;

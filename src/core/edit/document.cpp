@@ -121,9 +121,11 @@ void CVornCADDoc::resetToNewModel(const std::string& title) {
     refreshColorBar();
 }
 
-std::string CVornCADDoc::dialogFolder() const {
-    return dialogStartFolder({folderOf(path_), settings().savePath}, settings().vornPath).string();
+std::string documentDialogFolder(const std::string& documentPath) {
+    return dialogStartFolder({folderOf(documentPath), settings().savePath}, settings().vornPath).string();
 }
+
+std::string CVornCADDoc::dialogFolder() const { return documentDialogFolder(path_); }
 
 bool CVornCADDoc::newDocument() {
     if (!saveModified()) return false;
@@ -566,60 +568,6 @@ CommandState CVornCADDoc::navigationState(int command) const {
     const int s = stepCountWithFinal();
     if (s == 0 || outputMode_) return {false, false};
     return {backwards ? currentStep_ >= 2 : currentStep_ < s, false};
-}
-
-// ---- library scans
-
-void CVornCADDoc::refreshAfterScan() { startOverOnLibrary(title_, false); }
-
-bool CVornCADDoc::restartOnLibrary() {
-    if (!saveModified()) return false;
-    startOverOnLibrary(kUntitled, true);
-    return true;
-}
-
-void CVornCADDoc::startOverOnLibrary(const std::string& title, bool reloadIndex) {
-    notifyViews(HintLibrary);
-    // The models go before the cached definitions they use.
-    resetToNewModel(title);
-    partCache().clearAll();
-    // A Parts.lst that lists no part is offered a scan as a missing one is.
-    if (reloadIndex && (!partIndex().load() || partIndex().count(kCategoryParts) == 0)) createMissingPartsList();
-    const std::vector<DocumentView*> views = views_;
-    for (DocumentView* v : views) v->onPartTreeRebuild();
-    notifyViews(HintAll);
-}
-
-bool CVornCADDoc::scanParts() {
-    if (!saveModified()) return false;
-    const ScanResult parts = scanFolder(kCategoryParts);
-    if (!parts.ok) {
-        ui().message(kErrorScanningParts, MessageIcon::None);
-        return false;
-    }
-    const ScanResult newModels = scanFolder(kCategoryModels);
-    if (parts.found && ui().askQuestion(kNewPartsQuestion)) writePartsList();
-    if (!parts.found && !newModels.found) {
-        ui().message(kNoNewParts, MessageIcon::None);
-        return false;
-    }
-    refreshAfterScan();
-    return true;
-}
-
-bool CVornCADDoc::scanModels() {
-    if (!saveModified()) return false;
-    const ScanResult newModels = scanFolder(kCategoryModels);
-    if (!newModels.ok) {
-        ui().message(kErrorScanningModels, MessageIcon::None);
-        return false;
-    }
-    if (!newModels.found) {
-        ui().message(kNoNewModels, MessageIcon::None);
-        return false;
-    }
-    refreshAfterScan();
-    return true;
 }
 
 // ---- multi-part commands

@@ -65,6 +65,10 @@ inline constexpr const char* kExtensionWarning =
 std::string openFailedMessage(const std::string& why);
 // kOpenFailed with kOutOfMemoryReason for the file.
 std::string outOfMemoryMessage(const std::string& path);
+// Where the file dialogs of a document at `documentPath` (empty: not saved yet) start: beside
+// its file, else in the folder last chosen, else in the documents folder; never inside the
+// library base folder.
+std::string documentDialogFolder(const std::string& documentPath);
 
 // The keys held while the views call the selection (set by the views).
 struct KeyState {
@@ -93,8 +97,7 @@ public:
     ElementList& activeModel() const { return models_.activeModel(); }
     const std::string& title() const { return title_; }
     const std::string& path() const { return path_; }
-    // Where the document's file dialogs start: beside its file, else in the folder last chosen,
-    // else in the documents folder; never inside the library base folder.
+    // Where the document's file dialogs start: documentDialogFolder of its path.
     std::string dialogFolder() const;
     // Whether the document differs from its file: false after New, a read without upgrade and a
     // save, and again when Undo or Redo lead back to that state.

@@ -34,6 +34,11 @@ bool CVornCADDoc::attachPart(const std::string& fileName, int32_t colour, int ta
     const ModelElement* on = activeModel().at(target);
     ElementList* definition = partCache().acquire(fileName);
     if (!definition) return false;
+    if (partCache().wasMissing(fileName)) {  // kept as an empty definition: nothing to stand on a stud
+        partCache().release(definition->handle);
+        ui().message("the part " + fileName + " could not be loaded", MessageIcon::Error);
+        return false;
+    }
     LandingAsk ask;
     ask.definition = definition;
     ask.rotation = on ? on->matrix : Mat3();

@@ -22,6 +22,9 @@ struct PartIndexEntry {
     std::string description;
 };
 
+// The entry as the part panes name it (status bar, tips, preview window): "3001.dat / Brick  2 x 4".
+inline std::string partCaption(const PartIndexEntry& e) { return e.name + " / " + e.description; }
+
 // How the last load of the index file went.
 enum class PartsListStatus {
     NotLoaded,   // no load yet

@@ -45,8 +45,8 @@ public:
     // drawing's threads when it has more than one.
     void clearFrame();
     bool frameValid() const { return valid_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return frame_.width; }
+    int height() const { return frame_.height; }
 
     void setBackgroundColour(int32_t colour) { background_ = colour; }
     int32_t backgroundColour() const { return background_; }
@@ -129,8 +129,8 @@ public:
     // While `draw` of a split drawing runs: what records it (null otherwise).
     FrameRecorder* recorder() const { return recorder_; }
     // The rows this renderer draws into: the whole frame, or the band of a split drawing.
-    int bandTop() const { return band_.top; }
-    int bandBottom() const { return band_.bottom; }
+    int bandTop() const { return frame_.top; }
+    int bandBottom() const { return frame_.bottom; }
 
     // The identifier at a pixel; -1 without a valid frame, without identifiers or outside.
     int32_t idAt(int x, int y) const;
@@ -195,9 +195,17 @@ private:
         bool valid = false;
         void clear();
     };
-    // The rows [top, bottom) the filling writes.
-    struct Band {
+    // The frame as every stage draws into it: its size, the rows [top, bottom) this renderer
+    // writes (the whole frame, or the band of a split drawing), and where its pixels, depths and
+    // identifiers lie (this renderer's own buffers, or those of the frame a band belongs to).
+    struct Frame {
+        int width = 0, height = 0;
+        size_t cells = 0;  // from one row of depths (and identifiers) to the next: cellsPerRow
         int top = 0, bottom = 0;
+        uint8_t* pixels = nullptr;
+        size_t stride = 0;
+        int32_t* depth = nullptr;
+        int32_t* ids = nullptr;  // null without identifiers
     };
     // How an exchange slot looks to the band of a split drawing.
     struct SlotState {
@@ -219,11 +227,11 @@ private:
 
     bool allocate(int width, int height);
     void attachBuffers();
-    uint8_t* pixelRow(int y) const { return pixels_ + static_cast<size_t>(y) * stride_; }
+    uint8_t* pixelRow(int y) const { return frame_.pixels + static_cast<size_t>(y) * frame_.stride; }
     void clearRows(int top, int bottom);
     void copyRowsInto(SavedFrame& f, int top, int bottom) const;
     void copyRowsFromSlot(const SavedFrame& f, bool hasIds);
-    bool isBand() const { return frame_ != nullptr; }
+    bool isBand() const { return owner_ != nullptr; }
     void makeSlotsReady(unsigned slotMask, std::array<SlotState, kSlotCount>& states);
     // The threads a drawing of this much work is split over: all of them unless chosen by work.
     int threadsForWork(double work) const;
@@ -256,14 +264,14 @@ private:
     // Whether rows y0 and y1 lie on the same side of the band's rows: a line between them, or a
     // face with all its corners so, draws nothing in the band.
     bool outsideBandRows(int y0, int y1) const {
-        return (y0 < band_.top && y1 < band_.top) || (y0 >= band_.bottom && y1 >= band_.bottom);
+        return (y0 < frame_.top && y1 < frame_.top) || (y0 >= frame_.bottom && y1 >= frame_.bottom);
     }
     // Whether a box of columns and rows meets the frame's columns and the band's rows, and
     // whether it reaches out of the columns sideways.
     bool meetsBand(int minX, int maxX, int minY, int maxY) const {
-        return minY <= band_.bottom - 1 && maxY >= band_.top && minX <= width_ - 1 && maxX >= 0;
+        return minY <= frame_.bottom - 1 && maxY >= frame_.top && minX <= frame_.width - 1 && maxX >= 0;
     }
-    bool reachesOut(int minX, int maxX) const { return minX < 0 || maxX > width_ - 1; }
+    bool reachesOut(int minX, int maxX) const { return minX < 0 || maxX > frame_.width - 1; }
     BoxTest testSmallBox(int minX, int maxX, int firstRow, int lastRow, int32_t nearest) const;
     void fillFace(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, int32_t colour, int32_t id,
                   bool boxTested = false);
@@ -284,7 +292,7 @@ private:
     };
     template <bool kIds>
     RowCursor<kIds> rowCursor(int row) const {
-        return {depthBuf_ + cell(0, row), kIds ? idBuf_ + cell(0, row) : nullptr, pixelRow(row)};
+        return {frame_.depth + cell(0, row), kIds ? frame_.ids + cell(0, row) : nullptr, pixelRow(row)};
     }
     template <bool kIds, bool kSolid, bool kClip, bool kSparkled = false>
     void fillRows(const PixelPoint& top, const PixelPoint& mid, const PixelPoint& bottom, int firstRow, int lastRow,
@@ -306,22 +314,14 @@ private:
     // depths of one column to the same few cache sets and make loads wait on stores to the
     // rows above them.
     static size_t cellsPerRow(int width);
-    size_t cell(int x, int y) const { return static_cast<size_t>(y) * cells_ + static_cast<size_t>(x); }
+    size_t cell(int x, int y) const { return static_cast<size_t>(y) * frame_.cells + static_cast<size_t>(x); }
 
-    int width_ = 0, height_ = 0;
-    size_t cells_ = 0;
+    Frame frame_;
     PointScratch pointScratch_;
     DibImage image_;
     std::vector<int32_t> depth_;
     std::vector<int32_t> ids_;
-    Band band_;
-    // Where the pixels, depths and identifiers drawn into lie: this renderer's own buffers, or,
-    // for the band of a split drawing, those of the frame it belongs to.
-    uint8_t* pixels_ = nullptr;
-    size_t stride_ = 0;
-    int32_t* depthBuf_ = nullptr;
-    int32_t* idBuf_ = nullptr;
-    Renderer* frame_ = nullptr;  // the renderer whose frame a band draws into
+    Renderer* owner_ = nullptr;  // the renderer whose frame a band draws into
     std::array<SlotState, kSlotCount> bandSlots_{};
     int threads_ = 1;
     bool byWork_ = false;
