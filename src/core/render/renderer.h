@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "color/color_table.h"
-#include "geometry/math.h"
+#include "common/math.h"
 #include "render/dib_image.h"
 #include "render/projection.h"
 
