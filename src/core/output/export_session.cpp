@@ -235,17 +235,26 @@ void deleteBufferFiles(const ExportContext& ctx) {
 // The system's text for the last failure, "Input/output error" when nothing set errno.
 std::string lastSystemError() { return std::strerror(errno != 0 ? errno : EIO); }
 
-// Every element from the start to the end of step k; step statements write nothing.
-bool writeSteps(const ElementList& model, int k, ExportContext& ctx, const Mat3& turn) {
+// Calls visit(element) for every element from the start to the end of step k (leading step
+// boundaries, before any content, do not count); false as soon as a visit returns false.
+template <class Visit>
+bool forEachUpToStep(const ElementList& model, int k, Visit visit) {
     int boundaries = 0;
     bool contentSeen = false;
     for (const ElementPtr& e : model.elements()) {
         if (!e) continue;
         if (e->content) contentSeen = true;
         else if (e->stepBreak && contentSeen && ++boundaries >= k) break;
-        if (!e->writeFlat(ctx, Vec3(), turn, 16)) return false;
+        if (!visit(*e)) return false;
     }
-    return ctx.file && std::fflush(ctx.file) == 0 && !std::ferror(ctx.file);
+    return true;
+}
+
+// Every element from the start to the end of step k; step statements write nothing.
+bool writeSteps(const ElementList& model, int k, ExportContext& ctx, const Mat3& turn) {
+    const bool written =
+        forEachUpToStep(model, k, [&](const ModelElement& e) { return e.writeFlat(ctx, Vec3(), turn, 16); });
+    return written && ctx.file && std::fflush(ctx.file) == 0 && !std::ferror(ctx.file);
 }
 
 // Counts the lines writing flat gives, each definition's count found once.
@@ -255,14 +264,10 @@ public:
 
     int64_t step(const ElementList& model, int k) {
         int64_t n = 0;
-        int boundaries = 0;
-        bool contentSeen = false;
-        for (const ElementPtr& e : model.elements()) {
-            if (!e) continue;
-            if (e->content) contentSeen = true;
-            else if (e->stepBreak && contentSeen && ++boundaries >= k) break;
-            n = saturatedSum(n, element(*e, 0));
-        }
+        forEachUpToStep(model, k, [&](const ModelElement& e) {
+            n = saturatedSum(n, element(e, 0));
+            return true;
+        });
         return n;
     }
 
