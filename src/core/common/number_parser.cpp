@@ -164,14 +164,23 @@ bool scanFiniteFloat(Scanner& s, float& value) {
     return false;
 }
 
-bool scanDecimal(Scanner& s, int64_t& value, int64_t min, int64_t max) {
+namespace {
+
+// The first character past the white space and the sign at the cursor; negative tells
+// whether the sign was '-'.
+const char* pastSign(const Scanner& s, bool& negative) {
     const char* q = s.p;
     while (q < s.end && isWhite(*q)) ++q;
+    negative = q < s.end && *q == '-';
+    if (q < s.end && (*q == '+' || *q == '-')) ++q;
+    return q;
+}
+
+}  // namespace
+
+bool scanDecimal(Scanner& s, int64_t& value, int64_t min, int64_t max) {
     bool negative = false;
-    if (q < s.end && (*q == '+' || *q == '-')) {
-        negative = *q == '-';
-        ++q;
-    }
+    const char* q = pastSign(s, negative);
     if (q >= s.end || !isDigit(*q)) return false;
     // Magnitudes are kept below 2^63 + 10; beyond that the value is out of every range anyway.
     uint64_t magnitude = 0;
@@ -196,13 +205,8 @@ int hexDigit(char c) { return hexDigitValue(c); }
 }  // namespace
 
 bool scanHex(Scanner& s, uint64_t& value, uint64_t max) {
-    const char* q = s.p;
-    while (q < s.end && isWhite(*q)) ++q;
     bool negative = false;
-    if (q < s.end && (*q == '+' || *q == '-')) {
-        negative = *q == '-';
-        ++q;
-    }
+    const char* q = pastSign(s, negative);
     // "0x" counts as a prefix only when a hex digit follows; otherwise the "0" is the number.
     if (s.end - q > 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') && hexDigit(q[2]) >= 0) q += 2;
     if (q >= s.end || hexDigit(*q) < 0) return false;
@@ -222,9 +226,8 @@ namespace {
 
 // Whether the number at the cursor (past white space and a sign) is written with "0x" or "0X".
 bool hasHexPrefix(const Scanner& s) {
-    const char* q = s.p;
-    while (q < s.end && isWhite(*q)) ++q;
-    if (q < s.end && (*q == '+' || *q == '-')) ++q;
+    bool negative = false;
+    const char* q = pastSign(s, negative);
     return s.end - q > 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
 }
 
