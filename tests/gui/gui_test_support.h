@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QDragMoveEvent>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -11,6 +13,10 @@
 #include "edit/command_table.h"
 #include "profile_store.h"
 #include "test_support.h"
+
+namespace talvo {
+class CVornCADView;
+}
 
 namespace talvo::test {
 
@@ -41,6 +47,13 @@ QString shownTitle(const QWidget& window);
 
 // Runs `answer` on the dialog shown modally once the event loop runs next (nothing when none is).
 void whenShown(std::function<void(QDialog&)> answer);
+
+// Drags the pane's selection with events: a press at `from`, a move past the drag distance and
+// a release at `to`; the drag enters, moves over and drops on `to` with the keys given, and
+// `check` looks at the pane and the enter and move events before the drop.
+using PaneDragCheck = std::function<void(CVornCADView&, const QDragEnterEvent&, const QDragMoveEvent&)>;
+void dragPaneSelection(CVornCADView* pane, QPoint from, QPoint to, Qt::KeyboardModifiers mods,
+                       const PaneDragCheck& check);
 
 class RecordingTarget : public CommandTarget {
 public:

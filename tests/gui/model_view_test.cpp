@@ -200,23 +200,14 @@ TEST(ModelView, DragDeltasSnapToTheGridOfTheViewAndOfARotatedPart) {
 
 // Runs a selection drag with events: moves over the pane, then drops with the keys given.
 void dragSelection(CVornCADView* pane, QPoint from, QPoint to, Qt::KeyboardModifiers mods) {
-    pane->setSelectionDragRunner([=](CVornCADView& source) {
-        std::unique_ptr<QMimeData> data(makeDragMimeData({static_cast<int32_t>(DragKind::PaneSelection), 0}));
-        QDragEnterEvent enter(to, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, mods);
-        QCoreApplication::sendEvent(&source, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDragMoveEvent move(to, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, mods);
-        QCoreApplication::sendEvent(&source, &move);
-        EXPECT_TRUE(move.isAccepted());
-        EXPECT_EQ(move.dropAction(), mods & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
-        EXPECT_NE(source.frameOffset(), QPoint());
-        QDropEvent drop(QPointF(to), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, mods);
-        QCoreApplication::sendEvent(&source, &drop);
-    });
-    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(pane, from + QPoint(QApplication::startDragDistance() + 1, 0));
-    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
-    test::settle();
+    test::dragPaneSelection(pane, from, to, mods,
+                            [mods](CVornCADView& source, const QDragEnterEvent& enter, const QDragMoveEvent& move) {
+                                EXPECT_TRUE(enter.isAccepted());
+                                EXPECT_TRUE(move.isAccepted());
+                                EXPECT_EQ(move.dropAction(),
+                                          mods & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+                                EXPECT_NE(source.frameOffset(), QPoint());
+                            });
 }
 
 TEST(ModelView, DraggingTheSelectionMovesItAndWithCtrlMovesACopy) {

@@ -157,20 +157,10 @@ TEST(StudPlacing, WithTheSettingOffADropKeepsToTheGrid) {
 
 // Runs a selection drag of the pane with events from one pixel to another.
 void dragSelection(CVornCADView* pane, QPoint from, QPoint to) {
-    pane->setSelectionDragRunner([=](CVornCADView& source) {
-        std::unique_ptr<QMimeData> data(makeDragMimeData({static_cast<int32_t>(DragKind::PaneSelection), 0}));
-        QDragEnterEvent enter(to, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&source, &enter);
-        QDragMoveEvent move(to, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&source, &move);
-        EXPECT_TRUE(source.shownLanding());
-        QDropEvent drop(QPointF(to), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&source, &drop);
-    });
-    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(pane, from + QPoint(QApplication::startDragDistance() + 1, 0));
-    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
-    test::settle();
+    test::dragPaneSelection(pane, from, to, Qt::NoModifier,
+                            [](CVornCADView& source, const QDragEnterEvent&, const QDragMoveEvent&) {
+                                EXPECT_TRUE(source.shownLanding());
+                            });
 }
 
 TEST(StudPlacing, ASelectedPartDraggedOntoAnotherLandsOnItHeldWhereItWasPressed) {
