@@ -298,10 +298,7 @@ TEST(CustomColor, TheKindsGiveTheirNumbersAndDefineModeNamesTheEntry) {
 
 TEST(ColorBar, ARightClickOnASlotOpensOnlyTheColourDialog) {
     test::EditorFixture f(TALVO_STARTER_LIBRARY);
-    ASSERT_TRUE(f.start());
-    f.frame().resize(1200, 800);
-    f.frame().show();
-    test::settle();
+    ASSERT_TRUE(f.startShown());
     ColorBar* bar = f.frame().colorBar();
     int chosen = 0;
     bar->setSlotChooser([&](const ColorRequest&) {

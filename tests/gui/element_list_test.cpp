@@ -40,10 +40,7 @@ struct ListFixture : test::EditorFixture {
         const fs::path file = home.path() / "model.ldr";
         test::writeFile(file, text);
         options.file = QString::fromStdString(file.string());
-        EXPECT_TRUE(start());
-        frame().resize(1200, 800);
-        frame().show();
-        test::settle();
+        EXPECT_TRUE(startShown());
         doc().setEditMode(kPlaceMode);
         frame().rightSplitter()->setRowInfo(0, 400, 50);  // room for every row and some below
         frame().rightSplitter()->recalcLayout();

@@ -63,6 +63,14 @@ struct EditorFixture {
         editor.reset();
     }
     bool start() { return editor->start(options); }
+    // Starts the editor and shows its window at 1200 x 800, settled; false when it did not start.
+    bool startShown() {
+        if (!start()) return false;
+        frame().resize(1200, 800);
+        frame().show();
+        settle();
+        return true;
+    }
     CMainFrame& frame() { return *editor->frame(); }
     CVornCADDoc& doc() { return editor->doc(); }
 

@@ -33,10 +33,7 @@ namespace fs = std::filesystem;
 struct PaneFixture : test::EditorFixture {
     PaneFixture() : EditorFixture(std::string(TALVO_STARTER_LIBRARY)) {
         options.file = QString::fromStdString((fs::path(TALVO_FIXTURES_DIR) / "editor" / "frames.ldr").string());
-        EXPECT_TRUE(start());
-        frame().resize(1200, 800);
-        frame().show();
-        test::settle();
+        EXPECT_TRUE(startShown());
         doc().setEditMode(kPlaceMode);
         test::settle();
     }

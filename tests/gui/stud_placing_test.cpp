@@ -30,10 +30,7 @@ struct StudFixture : test::EditorFixture {
         const fs::path file = dir.path() / "model.ldr";
         test::writeFile(file, lines);
         options.file = QString::fromStdString(file.string());
-        EXPECT_TRUE(start());
-        frame().resize(1200, 800);
-        frame().show();
-        test::settle();
+        EXPECT_TRUE(startShown());
         doc().setEditMode(kPlaceMode);
         test::settle();
     }
