@@ -22,6 +22,8 @@
 #include "edit/part_sections.h"
 #include "geometry/element_list.h"
 #include "output_commands.h"
+#include "qt_text.h"
+#include "simple_dialogs.h"
 
 namespace talvo {
 
@@ -44,8 +46,6 @@ int formatIndex(MeshFormat format) {
         if (kFormats[k].format == format) return static_cast<int>(k);
     return 0;
 }
-
-QString text(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 // "Export 3D Model: 268396 triangles of 340 parts written to FILE" and the MTL beside it.
 std::string successMessage(const MeshExportResult& r) {
@@ -79,7 +79,7 @@ MeshExportDialog::MeshExportDialog(QWidget* parent, const std::vector<const Elem
     step_->setSpecialValueText("Every step");
     noStuds_ = new QCheckBox("Leave the studs out", this);
     noStuds_->setChecked(!choice.studs);
-    file_ = new QLineEdit(text(choice.file), this);
+    file_ = new QLineEdit(qs(choice.file.string()), this);
     auto* browseButton = new QPushButton("Browse...", this);
     problem_ = new QLabel(this);
     problem_->setStyleSheet("color: #a00000");
@@ -93,15 +93,13 @@ MeshExportDialog::MeshExportDialog(QWidget* parent, const std::vector<const Elem
     form->addRow("Up to step:", step_);
     form->addRow("", noStuds_);
     form->addRow("File:", fileRow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QDialogButtonBox* buttons = okCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new QLabel("Lines are not exported, nor hidden parts. Uncertified parts are two-sided.", this));
     layout->addWidget(problem_);
     layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &MeshExportDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browseButton, &QPushButton::clicked, this, &MeshExportDialog::browse);
     connect(format_, &QComboBox::currentIndexChanged, this, &MeshExportDialog::formatChanged);
     connect(model_, &QComboBox::currentIndexChanged, this, &MeshExportDialog::modelChanged);
@@ -117,7 +115,7 @@ void MeshExportDialog::modelChanged() {
 
 void MeshExportDialog::formatChanged() {
     if (file_->text().isEmpty()) return;
-    file_->setText(text(withMeshEnding(file_->text().toStdString(), choice().format)));
+    file_->setText(qs(withMeshEnding(file_->text().toStdString(), choice().format).string()));
 }
 
 MeshExportChoice MeshExportDialog::choice() const {
@@ -150,7 +148,7 @@ void MeshExportDialog::browse() {
     const MeshExportChoice c = choice();
     const QString filter = QString("%1 (*%2)").arg(kFormats[formatIndex(c.format)].label, meshFormatEnding(c.format));
     const QString chosen = QFileDialog::getSaveFileName(this, "Export 3D Model", file_->text(), filter);
-    if (!chosen.isEmpty()) file_->setText(text(withMeshEnding(chosen.toStdString(), c.format)));
+    if (!chosen.isEmpty()) file_->setText(qs(withMeshEnding(chosen.toStdString(), c.format).string()));
 }
 
 MeshCommands::MeshCommands(CVornCADDoc& doc, QWidget* dialogParent) : DialogCommands(doc, dialogParent) {}
