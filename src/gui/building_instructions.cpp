@@ -19,6 +19,7 @@
 #include "output/instruction_layout.h"
 #include "output/instruction_pictures.h"
 #include "output_commands.h"
+#include "qt_text.h"
 #include "render/renderer.h"
 
 namespace talvo {
@@ -40,8 +41,6 @@ QFont pageFont(double points, bool bold = false) {
 }
 
 QRect rectOf(const BookRect& r) { return QRect(r.x, r.y, r.width, r.height); }
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QImage imageOf(const BookPicture& picture) {
     if (picture.empty()) return {};
@@ -82,7 +81,7 @@ private:
 
     void paintCover(QPainter& painter, const BookPage& page) {
         painter.setFont(pageFont(26, true));
-        painter.drawText(rectOf(page.title), Qt::AlignCenter | Qt::TextWordWrap, text(book_.title));
+        painter.drawText(rectOf(page.title), Qt::AlignCenter | Qt::TextWordWrap, qs(book_.title));
         picture(painter, page.pictureId, page.picture);
         painter.setFont(pageFont(16));
         painter.drawText(rectOf(page.pieces), Qt::AlignCenter, QStringLiteral("%1 pieces").arg(book_.pieces));
@@ -97,7 +96,7 @@ private:
         if (s.heading) {
             painter.setPen(kHeadingText);
             painter.setFont(pageFont(11, true));
-            painter.drawText(rectOf(s.headingText), Qt::AlignLeft | Qt::AlignVCenter, text(model.heading));
+            painter.drawText(rectOf(s.headingText), Qt::AlignLeft | Qt::AlignVCenter, qs(model.heading));
         }
         painter.setPen(Qt::black);
         painter.setFont(pageFont(30, true));
@@ -135,7 +134,7 @@ private:
             painter.drawRect(swatch);
             painter.setFont(pageFont(11, true));
             painter.drawText(line.adjusted(side * 3 / 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             text(colorName(colours_, c.colour)));
+                             qs(colorName(colours_, c.colour)));
         }
         for (const PlacedMaterial& m : page.materials) {
             const BookPart& part = book_.materials[m.line];
@@ -144,7 +143,7 @@ private:
             painter.drawText(rectOf(m.count), Qt::AlignCenter, countText(part.count));
             painter.setFont(pageFont(6.5));
             painter.drawText(rectOf(m.text), Qt::AlignHCenter | Qt::AlignTop,
-                             text(part.number) + '\n' + text(colorName(colours_, part.colour)));
+                             qs(part.number) + '\n' + qs(colorName(colours_, part.colour)));
         }
     }
 
@@ -214,7 +213,7 @@ InstructionsResult writeBuildingInstructions(CVornCADDoc& doc, const PartIndex& 
     result.written = writePdfFile(
         path, layout,
         [&](QPdfWriter& writer, QString& error) {
-            writer.setTitle(text(book.title));
+            writer.setTitle(qs(book.title));
             BookLayout pages = layOutBook(book, PageArea{writer.width(), writer.height(), writer.resolution()});
             result.pages = static_cast<int>(pages.pages.size());
             const PrintResult r = paintBook(writer, book, pages, look, main.colors.table(), progress, error);

@@ -16,6 +16,7 @@
 #include "edit/document.h"
 #include "edit/output_mode_scope.h"
 #include "pictures_ahead.h"
+#include "qt_text.h"
 
 namespace talvo {
 
@@ -30,7 +31,6 @@ std::vector<ElementList*> modelsOf(const CVornCADDoc& doc) {
     return v;
 }
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // The print preview records its pages as pictures: there a picture needs no more pixels than
 // its place on the page has.
@@ -165,7 +165,7 @@ bool InstructionPrinter::paintPageWithin(QPainter& painter, const PrintLayout& l
 
 void InstructionPrinter::paintHeader(QPainter& painter, const PrintLayout& layout, const PrintedModel& model) {
     const int width = layout.pageWidth();
-    const QString line = painter.fontMetrics().elidedText(text(PrintLayout::headerText(model)), Qt::ElideRight, width);
+    const QString line = painter.fontMetrics().elidedText(qs(PrintLayout::headerText(model)), Qt::ElideRight, width);
     painter.drawText(QRect(0, 0, width, layout.lineHeight()), Qt::AlignLeft | Qt::AlignVCenter, line);
     paintRule(painter, layout.headerRule(), width);
 }
@@ -173,7 +173,7 @@ void InstructionPrinter::paintHeader(QPainter& painter, const PrintLayout& layou
 void InstructionPrinter::paintFooter(QPainter& painter, const PrintLayout& layout, int page) {
     paintRule(painter, layout.footerRule(), layout.pageWidth());
     painter.drawText(QRect(0, layout.footerTop(), layout.pageWidth(), layout.lineHeight()), Qt::AlignHCenter | Qt::AlignVCenter,
-                     text(layout.footerText(page)));
+                     qs(layout.footerText(page)));
 }
 
 void InstructionPrinter::paintPictures(QPainter& painter, const PrintLayout& layout, int page,
@@ -198,7 +198,7 @@ void InstructionPrinter::paintPartList(QPainter& painter, const PrintLayout& lay
 
 void InstructionPrinter::paintColumns(QPainter& painter, const PrintLayout& layout, int top, const std::string& row) {
     const std::vector<int> stops = layout.tabStops();
-    QStringList cells = text(row).split(QLatin1Char('\t'));
+    QStringList cells = qs(row).split(QLatin1Char('\t'));
     // A tab inside the last text stays in that column.
     while (cells.size() > static_cast<qsizetype>(stops.size())) cells[cells.size() - 2] += ' ' + cells.takeLast();
     const int gap = layout.lineHeight() / 3;  // between a cut text and the next column
