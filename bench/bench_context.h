@@ -16,10 +16,16 @@ namespace talvo::bench {
 
 struct BenchContext {
     BenchContext() = default;
-    explicit BenchContext(const std::string& base) { settings.vornPath = base; }
+    explicit BenchContext(const std::string& base) { useLibrary(base); }
     ~BenchContext() { cache.clearAll(); }
     BenchContext(const BenchContext&) = delete;
     BenchContext& operator=(const BenchContext&) = delete;
+
+    // Makes the folder the library of the settings and of the part cache.
+    void useLibrary(const std::string& base) {
+        settings.vornPath = base;
+        cache.setLibraryFolder(base);
+    }
 
     ScriptedUi ui{true};
     AppSettings settings;

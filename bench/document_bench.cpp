@@ -86,7 +86,7 @@ void BM_ScanParts(benchmark::State& state) {
     size_t found = 0;
     for (auto _ : state) {
         Run run;
-        found = talvo::scanFolder(talvo::kCategoryParts).added.size();
+        found = talvo::scanFolder(run.index, run.settings.vornPath, talvo::kCategoryParts).added.size();
     }
     state.counters["parts"] = static_cast<double>(found);
 }

@@ -120,7 +120,7 @@ void BM_HundredStepsOnTheXWing(benchmark::State& state) {
         return;
     }
     Run run;
-    run.settings.vornPath = (shared / "ldraw").string();
+    run.useLibrary((shared / "ldraw").string());
     run.settings.autoPartUpgrade = 0;
     run.ui.partAnswer = talvo::PartChoice{0, true, "3001.dat"};
     run.ui.colorAnswer = 14;

@@ -188,7 +188,7 @@ std::string pyramid(int parts) {
 
 bool openListModel(ListSession& s, benchmark::State& state, bool shared) {
     if (!shared) {
-        s.settings.vornPath = "/nonexistent";
+        s.useLibrary("/nonexistent");
         return s.open(pyramid(50000), "pyramid.ldr");
     }
     const fs::path path = kShared / "models" / "fll_full.mpd";
@@ -197,7 +197,7 @@ bool openListModel(ListSession& s, benchmark::State& state, bool shared) {
         state.SkipWithError("shared models are absent");
         return false;
     }
-    s.settings.vornPath = (kShared / "ldraw").string();
+    s.useLibrary((kShared / "ldraw").string());
     return s.open(text, path.string());
 }
 

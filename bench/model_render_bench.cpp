@@ -20,6 +20,7 @@
 
 #include "../tests/support/library_fixture.h"
 #include "../tests/support/multipart_models.h"
+#include "app/current_options.h"
 #include "geometry/element_list.h"
 #include "render/model_drawing.h"
 #include "render/renderer.h"
@@ -81,7 +82,7 @@ void fullRedraw(benchmark::State& state, const char* file, bool wideLanes = true
         state.SkipWithError("the shared models are absent");
         return;
     }
-    DrawSettings settings = DrawSettings::from(lm.lib.settings);
+    DrawSettings settings = drawSettingsFrom(lm.lib.settings);
     settings.apvt = 0;
     Renderer r;
     if (byWork) r.setThreadsByWork(static_cast<int>(state.range(0)));

@@ -9,6 +9,7 @@
 
 #include "../tests/support/library_fixture.h"
 #include "../tests/support/multipart_models.h"
+#include "app/current_options.h"
 #include "common/progress.h"
 #include "edit/part_sections.h"
 #include "geometry/element_list.h"
@@ -128,7 +129,7 @@ void xwingPlainRedraw(benchmark::State& state) {
     if (!m) return;
     Renderer r;
     r.setThreads(defaultDrawingThreads());
-    const DrawSettings settings = DrawSettings::from(xwing().lib.settings);
+    const DrawSettings settings = drawSettingsFrom(xwing().lib.settings);
     const ActiveModelView doc{m, false, m->stepCount(), m->stepCount()};
     const PaneView view{640, 480, xwing().lib.settings.orientation(6), 1, 0, 0};
     drawOutputPicture(r, *m, -1, 640, 480, xwing().lib.settings);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "color/color_table.h"
 #include "common/context.h"
@@ -45,6 +46,7 @@ struct Library {
     Library() {
         if (!fs::exists(kLibrary / "parts")) return;
         settings.vornPath = kLibrary.string();
+        cache.setLibraryFolder(kLibrary);
         scope = std::make_unique<ScopedContext>(Context{&ui, &settings, &colors, &index, &cache});
         ok = scanFolder(index, kLibrary, kCategoryParts).ok;
         PartTree tree(index);
@@ -113,7 +115,7 @@ void BM_Grid12x8Bricks(benchmark::State& state) {
     ThumbnailWorkers workers(threads);
     std::vector<std::unique_ptr<Renderer>> cells;
     for (size_t k = 0; k < library().models.size(); ++k) cells.push_back(std::make_unique<Renderer>());
-    const PreviewLook look = PreviewLook::thumbnail(library().settings);
+    const PreviewLook look = thumbnailLook(library().settings);
     const Mat3 view = library().settings.orientation(6);
     for (auto _ : state) {
         for (size_t k = 0; k < cells.size(); ++k) workers.submit({cells[k].get(), library().models[k], view, 48, look, {}});

@@ -42,6 +42,7 @@ void BM_LoadWholeLibrary(benchmark::State& state) {
         talvo::ColorTable colors;
         talvo::PartIndex index;
         talvo::PartCache cache;
+        cache.setLibraryFolder(base);
         talvo::ScopedContext scope(talvo::Context{&ui, &settings, &colors, &index, &cache});
         for (const std::string& n : names) {
             talvo::ElementList* def = cache.acquire(n);

@@ -7,6 +7,7 @@
 
 #include "../tests/support/library_fixture.h"
 #include "../tests/support/multipart_models.h"
+#include "app/current_options.h"
 #include "render/model_drawing.h"
 #include "render/png_writer.h"
 #include "render/renderer.h"
@@ -29,7 +30,7 @@ const DibImage& xwingPicture() {
         PaneDrawState pane;
         const ActiveModelView doc{m, false, m->stepCount(), m->stepCount()};
         const PaneView view{kWidth, kHeight, viewTypeMatrix(VIEW_3D), 1, 0, 0};
-        drawActiveModel(r, pane, doc, view, true, DrawSettings::from(lib.settings));
+        drawActiveModel(r, pane, doc, view, true, drawSettingsFrom(lib.settings));
         return r.image();
     }();
     return picture;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "bench_context.h"
 #include "color/color_table.h"
@@ -292,7 +293,7 @@ void BM_Fit(benchmark::State& state, const char* file) {
 void BM_Draw(benchmark::State& state, const char* file) {
     if (!sharedPresent(state)) return;
     const Loaded loaded(file);
-    DrawSettings settings = DrawSettings::from(loaded.session.settings);
+    DrawSettings settings = drawSettingsFrom(loaded.session.settings);
     settings.apvt = 0;
     ElementList& m = loaded.main();
     const ActiveModelView doc{&m, false, m.stepCount(), m.stepCount()};
@@ -323,7 +324,7 @@ void BM_Write(benchmark::State& state, const char* file) {
     ElementList& m = loaded.main();
     const ActiveModelView doc{&m, false, m.stepCount(), m.stepCount()};
     drawActiveModel(r, st, doc, PaneView{kWidth, kHeight, viewTypeMatrix(VIEW_3D), 1, 0, 0},
-                    true, DrawSettings::from(loaded.session.settings));
+                    true, drawSettingsFrom(loaded.session.settings));
     const fs::path out = fs::temp_directory_path() / "talvo-whole-process-bench-write.png";
     for (auto _ : state) benchmark::DoNotOptimize(writePng(r.image(), out));
 }

@@ -36,6 +36,7 @@ void checkLibrary(const std::string& base, LibraryReport& r) {
     settings.vornPath = base;
     PartIndex index;
     PartCache cache;
+    cache.setLibraryFolder(base);
     ScopedContext scope(Context{&answers, &settings, nullptr, &index, &cache});
     loadLibraryIndex(index, base);
     const size_t parts = index.count(kCategoryParts);

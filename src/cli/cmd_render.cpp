@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "command.h"
 #include "common/context.h"
@@ -96,7 +97,7 @@ int runRender(const RenderRequest& q) {
 
     AppSettings& s = settings();
     applySettings(q, s);
-    const DrawSettings drawing = DrawSettings::from(s);
+    const DrawSettings drawing = drawSettingsFrom(s);
     ActiveModelView doc;
     doc.model = model;
     doc.editMode = q.edit;

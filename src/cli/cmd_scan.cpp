@@ -44,7 +44,7 @@ int runScan(const ScanArgs& a) {
 
     ScanResult parts;
     if (!a.modelsOnly) {
-        parts = scanFolder(kCategoryParts);
+        parts = scanFolder(session.index, library.path, kCategoryParts);
         if (!parts.ok) {
             printError(library.path + ": " + kErrorScanningParts);
             return kExitFailed;
@@ -52,7 +52,7 @@ int runScan(const ScanArgs& a) {
         printAdded("new parts", parts);
         reportUnreadable(parts);
     }
-    const ScanResult models = scanFolder(kCategoryModels);
+    const ScanResult models = scanFolder(session.index, library.path, kCategoryModels);
     reportUnreadable(models);
     if (models.ok)
         printAdded("new models", models);
@@ -69,7 +69,7 @@ int runScan(const ScanArgs& a) {
         std::cout << "Parts.lst: unchanged\n";
         return kExitOk;
     }
-    if (!writePartsList()) {
+    if (!writePartsList(session.index, library.path)) {
         for (const std::string& m : session.ui.shown) printError(library.path + ": " + m);
         std::cout << "Parts.lst: not written\n";
         return kExitFailed;

@@ -1,6 +1,7 @@
 // talvo-cli thumbnail: one cell of the editor's part preview grid as a picture.
 #include <memory>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "command.h"
 #include "editor_colors.h"
@@ -37,7 +38,7 @@ int runThumbnail(const ThumbnailArgs& a) {
         return kExitFailed;
     }
     const AppSettings& s = session->settings;
-    PreviewLook look = PreviewLook::thumbnail(s);
+    PreviewLook look = thumbnailLook(s);
     look.colour = a.colour.value_or(editorPreviewColor(s.previewColor));
     Renderer r;
     if (!drawThumbnail(r, *part, s.orientation(6), a.size.value_or(48), look)) {

@@ -15,6 +15,7 @@ namespace talvo::cli {
 ReadSession::ReadSession(bool continueOnError, int autoPartUpgrade)
     : ui(continueOnError), settings(talvo::settings()), scope_(Context{&ui, &settings, nullptr, &index, &cache}) {
     settings.autoPartUpgrade = autoPartUpgrade;
+    cache.setLibraryFolder(settings.vornPath);
 }
 
 // The cached definitions go while this context is still current.

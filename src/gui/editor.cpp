@@ -65,7 +65,7 @@ bool Editor::start(const StartOptions& options) {
     StartupHooks hooks;
     hooks.loadSettings = [this] { return loadSettings(); };
     hooks.frameCreated = [this](CMainFrame& frame) { attach(frame); };
-    hooks.checkPartIndex = [] { return loadPartIndexAtStart(); };
+    hooks.checkPartIndex = [this] { return loadPartIndexAtStart(index_, settings_.vornPath); };
     return shell_->start(options, hooks);
 }
 
@@ -74,10 +74,10 @@ bool Editor::openWithoutWindow(const QString& file) {
     prompt_ = {};
     if (!loadSettings()) return false;
     installModelScan(index_);
-    if (!index_.load()) {
+    if (!index_.loadFrom(settings_.vornPath)) {
         // As the start of the editor builds it when the user lets it scan: parts, then models.
-        scanFolder(kCategoryParts);
-        scanFolder(kCategoryModels);
+        scanFolder(index_, settings_.vornPath, kCategoryParts);
+        scanFolder(index_, settings_.vornPath, kCategoryModels);
     }
     return doc_->openFile(file.toStdString());
 }
@@ -89,6 +89,7 @@ bool Editor::loadSettings() {
     // write it either.
     settings_.setColorFolder(QFileInfo(store_.fileName()).absolutePath().toStdString(), !store_.readOnly());
     loaded_ = settings_.load(prompt_);
+    cache_.setLibraryFolder(settings_.vornPath);
     return loaded_;
 }
 

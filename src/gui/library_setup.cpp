@@ -69,11 +69,10 @@ std::string libraryNotFoundText(const std::vector<std::string>& folders) {
            ". Debian's ldraw-parts package installs one in /usr/share/ldraw.";
 }
 
-bool loadPartIndexAtStart() {
-    PartIndex& index = partIndex();
+bool loadPartIndexAtStart(PartIndex& index, const std::filesystem::path& base) {
     installModelScan(index);
-    if (index.load()) return true;
-    return createMissingPartsList();
+    if (index.loadFrom(base)) return true;
+    return createMissingPartsList(index, base);
 }
 
 }  // namespace talvo

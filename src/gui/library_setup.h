@@ -2,12 +2,14 @@
 // with its Parts.lst.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace talvo {
 
+class PartIndex;
 class Registry;
 
 // The folders a start looks at for a library, in order: $LDRAWDIR (when set), ~/ldraw and
@@ -35,6 +37,6 @@ std::string libraryNotFoundText(const std::vector<std::string>& folders);
 // Loads the part index from Parts.lst of the base folder (the Models folder scanned into it);
 // when that fails asks whether to create Parts.lst by scanning. False when that scan failed
 // and the program has to end.
-bool loadPartIndexAtStart();
+bool loadPartIndexAtStart(PartIndex& index, const std::filesystem::path& base);
 
 }  // namespace talvo

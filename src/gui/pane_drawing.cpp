@@ -1,5 +1,6 @@
 #include "pane_drawing.h"
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "color/color_table.h"
 #include "common/context.h"
@@ -30,11 +31,11 @@ bool PaneDrawing::draw(Renderer& r, const CVornCADDoc& doc, const PaneRedraw& re
     pane.zoom = request.zoom;
     pane.panX = request.panX;
     pane.panY = request.panY;
-    return drawActiveModel(r, state_->drawn, model, pane, request.full, DrawSettings::from(settings()));
+    return drawActiveModel(r, state_->drawn, model, pane, request.full, drawSettingsFrom(settings()));
 }
 
 std::string PaneDrawing::boxesMessage() const {
-    return talvo::boxesMessage(state_->drawn, DrawSettings::from(settings()));
+    return talvo::boxesMessage(state_->drawn, drawSettingsFrom(settings()));
 }
 
 PaneBackground paneBackground() {

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <exception>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "common/context.h"
 #include "drag_record.h"
@@ -163,7 +164,7 @@ void PartPreviewGrid::loadSlice(unsigned generation) {
     if (generation != generation_) return;
     QElapsedTimer clock;
     clock.start();
-    const PreviewLook look = PreviewLook::thumbnail(settings());
+    const PreviewLook look = thumbnailLook(settings());
     const Mat3 view = settings().orientation(6);
     while (nextToLoad_ < cells_.size() && clock.elapsed() < kLoadSliceMs) {
         const int k = static_cast<int>(nextToLoad_++);

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "common/context.h"
 #include "render/model_drawing.h"
@@ -28,7 +29,7 @@ void RotatablePreview::redraw(bool full) {
     if (model_ && w > 0 && h > 0) {
         if (full) box_ = modelViewBox(*model_, current_);
         renderer_.setOutline(dragging_);
-        drawn_ = drawFittedModel(renderer_, *model_, current_, box_, w, h, PreviewLook::rotatable(settings()));
+        drawn_ = drawFittedModel(renderer_, *model_, current_, box_, w, h, rotatableLook(settings()));
     }
     update();
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/current_options.h"
 #include "cli_helpers.h"
 #include "ldraw/part_cache.h"
 #include "library_fixture.h"
@@ -124,7 +125,7 @@ TEST(CliThumbnailTest, DrawsTheCellAsTheGridDoesInTheEditorsPreviewColour) {
         const CliResult r = runCli(lib.dir, "thumbnail 3024.dat -o " + shellQuote(out.string()) + " --size 60 " +
                                                 c.option + " " + lib.option());
         ASSERT_EQ(r.status, 0) << r.err;
-        PreviewLook look = PreviewLook::thumbnail(context.settings);
+        PreviewLook look = thumbnailLook(context.settings);
         look.colour = c.colour;
         Renderer cell;
         ASSERT_TRUE(drawThumbnail(cell, *part, context.settings.orientation(6), 60, look));

@@ -55,6 +55,7 @@ public:
     UndoTest() {
         settings.vornPath = (fixturesDir() / "editlib").string();
         settings.editOnLoad = 1;
+        cache.setLibraryFolder(settings.vornPath);
     }
 
     void load(const std::string& text) { ASSERT_TRUE(doc.readDocument(text, "model.ldr")); }

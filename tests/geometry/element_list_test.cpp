@@ -54,7 +54,7 @@ TEST(ElementListTest, DrawCacheIsKeptUntilTheElementsChange) {
     EXPECT_EQ(list.drawCache(), kept);
     using Change = void (*)(ElementList&);
     for (Change change : {+[](ElementList& l) { l.append(makeElement(TYPE_LINE)); },
-                          +[](ElementList& l) { l.insert(makeElement(TYPE_LINE), 0, false); },
+                          +[](ElementList& l) { l.insert(makeElement(TYPE_LINE), 0); },
                           +[](ElementList& l) { l.take(0); }, +[](ElementList& l) { l.removeAll(); }}) {
         list.setDrawCache(std::make_unique<DrawCache>());
         change(list);
@@ -92,60 +92,58 @@ TEST(ElementListTest, BoundsFollowPartDefinitions) {
 }
 
 TEST(ElementListTest, PrimitiveRotateAndMove) {
-    AppSettings s;  // coarse grid 10, 8, 10
-    ScopedContext scope(Context{nullptr, &s, nullptr, nullptr, nullptr});
+    const PlacementOptions grid;  // coarse grid 10, 8, 10
     ElementPtr tri = makeElement(TYPE_TRIANGLE);
     tri->points[0] = {10, 0, 0};
     tri->points[1] = {20, 0, 0};
     tri->points[2] = {20, 10, 0};
     const Vec3 before = tri->pointsCentre();
-    tri->rotate(fromAxisAngle({0, 0, 1}, 90), 0);
+    tri->rotate(fromAxisAngle({0, 0, 1}, 90), 0, grid);
     EXPECT_NEAR(tri->pointsCentre().x, before.x, 1e-9);
     EXPECT_NEAR(tri->pointsCentre().y, before.y, 1e-9);
     // About the origin: (10, 0, 0) goes to (0, 10, 0), with the tiny x cleaned to exactly 0.
     ElementPtr line = makeLine({10, 0, 0}, {0, 0, 0});
-    line->rotate(fromAxisAngle({0, 0, 1}, 90), 1);
+    line->rotate(fromAxisAngle({0, 0, 1}, 90), 1, grid);
     EXPECT_EQ(line->points[0].x, 0.0);
     EXPECT_FALSE(std::signbit(line->points[0].x));
     EXPECT_NEAR(line->points[0].y, 10, 1e-9);
 
     line = makeLine({0, 0, 0}, {12, 0, 0});
-    line->move({1, 0, 0}, 0);
+    line->move({1, 0, 0}, 0, grid);
     EXPECT_EQ(line->points[0].x, 10);
     EXPECT_EQ(line->points[1].x, 22);
     ElementPtr line2 = makeLine({12, 0, 0}, {12, 0, 0});
-    line2->move({3, 0, 0}, 1);
+    line2->move({3, 0, 0}, 1, grid);
     EXPECT_EQ(line2->points[0].x, 20);
 }
 
 TEST(ElementListTest, OptionalLineControlPointsMoveAlong) {
-    AppSettings s;
-    ScopedContext scope(Context{nullptr, &s, nullptr, nullptr, nullptr});
+    const PlacementOptions grid;
     ElementPtr opt = makeElement(TYPE_OPTLINE);
     opt->points[2] = {1, 2, 3};
     opt->points[3] = {4, 5, 6};
-    opt->move({0, 1, 0}, 0);
+    opt->move({0, 1, 0}, 0, grid);
     EXPECT_EQ(opt->points[2], Vec3(1, 10, 3));
     EXPECT_EQ(opt->points[3], Vec3(4, 13, 6));
 }
 
 TEST(ElementListTest, InsertPositionsAndAdoptedColour) {
-    AppSettings s;
-    s.usePrevColor = 1;
-    s.defaultColor = 7;
-    ScopedContext scope(Context{nullptr, &s, nullptr, nullptr, nullptr});
+    PlacementOptions o;
+    o.usePrevColor = true;
+    o.defaultColor = 7;
     ElementList list;
-    EXPECT_THROW(list.insert(nullptr, -1, false), CVCError);
-    EXPECT_EQ(list.insert(makeElement(TYPE_COMMENT), -1, true), 0);
+    EXPECT_THROW(list.insert(nullptr, -1), CVCError);
+    EXPECT_THROW(list.insertNew(nullptr, -1, o), CVCError);
+    EXPECT_EQ(list.insertNew(makeElement(TYPE_COMMENT), -1, o), 0);
     EXPECT_EQ(list.at(0)->colour, 7);  // no part before it: the default colour
-    EXPECT_EQ(list.insert(makeElement(TYPE_PART, 4), -1, false), 1);
-    EXPECT_EQ(list.insert(makeElement(TYPE_LINE), -1, true), 2);
+    EXPECT_EQ(list.insert(makeElement(TYPE_PART, 4), -1), 1);
+    EXPECT_EQ(list.insertNew(makeElement(TYPE_LINE), -1, o), 2);
     EXPECT_EQ(list.at(2)->colour, 4);  // same as the previous part
-    EXPECT_EQ(list.insert(makeElement(TYPE_STEP), 0, false), 0);  // before the element at 0
+    EXPECT_EQ(list.insert(makeElement(TYPE_STEP), 0), 0);  // before the element at 0
     list.at(1)->selected = 1;
-    EXPECT_EQ(list.insert(makeElement(TYPE_STEP), -1, false), 2);  // after the last selected
-    s.usePrevColor = 0;
-    EXPECT_EQ(list.insert(makeElement(TYPE_LINE), -1, true), 2);  // still after the selected one
+    EXPECT_EQ(list.insert(makeElement(TYPE_STEP), -1), 2);  // after the last selected
+    o.usePrevColor = false;
+    EXPECT_EQ(list.insertNew(makeElement(TYPE_LINE), -1, o), 2);  // still after the selected one
     EXPECT_EQ(list.at(2)->colour, 7);
 }
 

@@ -18,7 +18,7 @@ protected:
         std::filesystem::create_directories(dir.path() / "parts");
         std::filesystem::create_directories(dir.path() / "p");
         test::writeFile(dir / "parts/brick.dat", "0 Brick\n2 24 -40 -4 -20 40 24 20\n");
-        ctx.settings.rotateViaOrigin = false;
+        options.rotateViaOrigin = false;
     }
     PartElement& read(const std::string& line) {
         model.removeAll();
@@ -28,6 +28,7 @@ protected:
     test::TempDir dir;
     test::LibraryContext ctx{dir.path()};
     ElementList model;
+    PlacementOptions options;  // coarse grid 10, 8, 10
 };
 
 TEST_F(PartElementTest, ReadsMatrixFlagsAndWritesBack) {
@@ -56,7 +57,7 @@ TEST_F(PartElementTest, MovesRoundToWholeUnits) {
     for (const Case& c : {Case{10, 0.4, 10}, Case{10, 0.5, 11}, Case{10, -0.5, 10}, Case{-10, -0.5, -11}}) {
         PartElement& p = read("1 16 0 0 0 1 0 0 0 1 0 0 0 1 brick.dat");
         p.position.x = c.start;
-        p.move({c.delta, 0, 0}, 1);
+        p.move({c.delta, 0, 0}, 1, options);
         EXPECT_EQ(p.position.x, c.want) << c.start << " + " << c.delta;
     }
 }
@@ -64,14 +65,14 @@ TEST_F(PartElementTest, MovesRoundToWholeUnits) {
 TEST_F(PartElementTest, GridMoveFollowsThePartsOwnAxes) {
     // Turned 90 degrees about Y: its own x axis points along the model's -z.
     PartElement& p = read("1 16 0 0 0 0 0 1 0 1 0 -1 0 0 brick.dat");
-    p.move({1, 0, 0}, 0);
+    p.move({1, 0, 0}, 0, options);
     EXPECT_EQ(p.position, Vec3(0, 0, -10));
 }
 
 TEST_F(PartElementTest, RotationKeepsTheBoxCentre) {
     PartElement& p = read("1 16 0 0 0 1 0 0 0 1 0 0 0 1 brick.dat");
     const Vec3 before = p.matrix * model.at(0)->definition->centre() + p.position;
-    p.rotate(fromAxisAngle({0, 1, 0}, 90), 0);
+    p.rotate(fromAxisAngle({0, 1, 0}, 90), 0, options);
     const Vec3 after = p.matrix * p.definition->centre() + p.position;
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, before.y, 1e-9);
@@ -79,11 +80,11 @@ TEST_F(PartElementTest, RotationKeepsTheBoxCentre) {
     EXPECT_EQ(p.position.x, std::round(p.position.x));
     EXPECT_EQ(p.matrix, Mat3(0, 0, 1, 0, 1, 0, -1, 0, 0));  // near-zero entries cleaned
 
-    ctx.settings.rotateViaOrigin = true;
+    options.rotateViaOrigin = true;
     p.position = Vec3(30, 0, 0);
-    p.rotate(fromAxisAngle({0, 1, 0}, 90), 0);
+    p.rotate(fromAxisAngle({0, 1, 0}, 90), 0, options);
     EXPECT_EQ(p.position, Vec3(30, 0, 0));
-    p.rotate(fromAxisAngle({0, 1, 0}, 90), 1);  // about the model's origin
+    p.rotate(fromAxisAngle({0, 1, 0}, 90), 1, options);  // about the model's origin
     EXPECT_NEAR(p.position.z, -30, 1e-9);
 }
 
@@ -93,8 +94,8 @@ TEST_F(PartElementTest, MissingFileKeepsPlaceAndDescribesItself) {
     ctx.ui.setAnswer(false);
     PartElement& q = read("1 4 5 6 7 1 0 0 0 1 0 0 0 1 other.dat");
     EXPECT_EQ(q.definition, nullptr);
-    q.move({1, 0, 0}, 0);
-    q.rotate(fromAxisAngle({0, 1, 0}, 90), 0);
+    q.move({1, 0, 0}, 0, options);
+    q.rotate(fromAxisAngle({0, 1, 0}, 90), 0, options);
     EXPECT_EQ(q.position, Vec3(5, 6, 7));
     ElementDescription d;
     ASSERT_TRUE(q.describe(d));
@@ -110,14 +111,14 @@ TEST_F(PartElementTest, MissingFileKeepsPlaceAndDescribesItself) {
 
 TEST_F(PartElementTest, AssignFilePlacesCentredOrByBoxMinimum) {
     PartElement p;
-    ASSERT_TRUE(p.assignFile("brick.dat", {0, 0, 0}, true));
+    ASSERT_TRUE(p.assignFile("brick.dat", {0, 0, 0}, true, options));
     // The box centre (0, 10, 0) lands on the point: -10 snaps to -8 on the 8-unit grid.
     EXPECT_EQ(p.position, Vec3(0, -8, 0));
     EXPECT_EQ(p.colour, 0);
-    ASSERT_TRUE(p.assignFile("brick.dat", {100, 0, 0}, false));
+    ASSERT_TRUE(p.assignFile("brick.dat", {100, 0, 0}, false, options));
     EXPECT_EQ(p.position, Vec3(140, 4, 20));
     ctx.ui.setAnswer(false);
-    EXPECT_FALSE(p.assignFile("nowhere.dat", {13, 0, 0}, true));
+    EXPECT_FALSE(p.assignFile("nowhere.dat", {13, 0, 0}, true, options));
     EXPECT_EQ(p.position, Vec3(10, 0, 0));  // the point itself, snapped
     EXPECT_EQ(p.text, "nowhere.dat");
 }

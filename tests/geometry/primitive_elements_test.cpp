@@ -180,11 +180,10 @@ TEST(PrimitiveElementsTest, EditShowsHeldPointsAndStoresSinglePrecision) {
 }
 
 TEST(PrimitiveElementsTest, MovingAnOptionalLineByAGridStepMovesItsControlPoints) {
-    AppSettings s;  // grid step 10, 8, 10
-    ScopedContext ctx({nullptr, &s});
+    const PlacementOptions grid;  // grid step 10, 8, 10
     ElementPtr o = readOne("5 24 0 0 0 10 0 0 0 5 0 0 -5 0");
     ASSERT_TRUE(o);
-    o->move({1, 0, 0}, 0);
+    o->move({1, 0, 0}, 0, grid);
     EXPECT_EQ(written(*o), "5 24 10 0 0 20 0 0 10 5 0 10 -5 0\n");
 }
 

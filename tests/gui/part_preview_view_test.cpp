@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "cvc_splitter_wnd.h"
 #include "geometry/part_element.h"
@@ -59,7 +60,7 @@ TEST(PartPreviewView, TheThumbnailsAreThePicturesOfDrawingThemOneByOne) {
     ASSERT_TRUE(f.open());
     f.preview().showCategory(6);
     ASSERT_TRUE(test::waitUntil([&] { return f.preview().settled(); }));
-    const PreviewLook look = PreviewLook::thumbnail(settings());
+    const PreviewLook look = thumbnailLook(settings());
     for (int k = 0; k < 6; ++k) {
         const Renderer* cell = f.grid().cellRenderer(k);
         ASSERT_NE(cell, nullptr) << k;

@@ -126,26 +126,24 @@ TEST(PartIndex, BrokenListsFailWithAClearStatusAndLeaveTheIndexEmpty) {
     EXPECT_STRNE(partsListStatusText(PartsListStatus::NotText), partsListStatusText(PartsListStatus::TooLarge));
 }
 
-TEST(PartIndex, LoadReadsFromTheBaseFolderOfTheSettingsAndRunsTheModelScan) {
+TEST(PartIndex, LoadReadsFromTheGivenBaseFolderAndRunsTheModelScan) {
     TempDir dir;
     test::writeFile(dir / "Parts.lst", "3001.dat Brick 2 x 4\n");
-    AppSettings s;
-    s.vornPath = dir.path().string();
     PartIndex index;
-    ScopedContext scope(Context{nullptr, &s, nullptr, &index, nullptr});
+    ScopedContext scope(Context{nullptr, nullptr, nullptr, &index, nullptr});
     int scans = 0;
     partIndex().setModelScan([&](PartIndex& i) {
         ++scans;
         i.append(kCategoryModels, {{"car.dat", "Model\\Car"}});
     });
-    ASSERT_TRUE(partIndex().load());
+    ASSERT_TRUE(partIndex().loadFrom(dir.path()));
     EXPECT_EQ(&partIndex(), &index);
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(index.count(kCategoryParts), 1u);
     EXPECT_EQ(index.count(kCategoryModels), 1u);
     // A failed load runs no scan.
     fs::remove(dir / "Parts.lst");
-    EXPECT_FALSE(index.load());
+    EXPECT_FALSE(index.loadFrom(dir.path()));
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(index.count(kCategoryModels), 0u);
 }

@@ -20,6 +20,9 @@ protected:
         return *ctx.index.entry(makePartHandle(category, position));
     }
     std::string crlf(std::string line) { return line.insert(line.size() - 1, "\r"); }
+    ScanResult scan(int category) { return scanFolder(ctx.index, dir.path(), category); }
+    bool writeList() { return writePartsList(ctx.index, dir.path()); }
+    bool createList() { return createMissingPartsList(ctx.index, dir.path()); }
 
     TempDir dir;
     DocumentContext ctx{dir.path()};
@@ -56,7 +59,7 @@ TEST_F(ScanTest, ScanAddsNewFilesSortedAndSkipsMovedParts) {
     writeFile(dir / "parts" / "notes.txt", "0 Not a part\n");
     fs::create_directory(dir / "parts" / "dir.dat");
 
-    const ScanResult parts = scanFolder(kCategoryParts);
+    const ScanResult parts = scan(kCategoryParts);
     ASSERT_TRUE(parts.ok);
     EXPECT_TRUE(parts.found);
     std::vector<std::string> added;
@@ -67,24 +70,24 @@ TEST_F(ScanTest, ScanAddsNewFilesSortedAndSkipsMovedParts) {
     for (uint32_t i = 1; i <= ctx.index.count(kCategoryParts); ++i) order.push_back(entry(kCategoryParts, i).description);
     EXPECT_EQ(order, (std::vector<std::string>{"Axle", "Brick 2 x 4", "from parts", "from parts", "~moved to 3001"}));
 
-    const ScanResult again = scanFolder(kCategoryParts);
+    const ScanResult again = scan(kCategoryParts);
     EXPECT_TRUE(again.ok);
     EXPECT_FALSE(again.found);
 
-    const ScanResult models = scanFolder(kCategoryModels);
+    const ScanResult models = scan(kCategoryModels);
     ASSERT_TRUE(models.ok);
     ASSERT_EQ(ctx.index.count(kCategoryModels), 2u);
     EXPECT_EQ(entry(kCategoryModels, 1).name, "Car.dat");
     EXPECT_EQ(entry(kCategoryModels, 1).description, "Model\\Car");
 
     fs::remove_all(dir / "Models");
-    EXPECT_FALSE(scanFolder(kCategoryModels).ok);
+    EXPECT_FALSE(scan(kCategoryModels).ok);
 }
 
 TEST_F(ScanTest, LoadingTheIndexScansTheModels) {
     writeFile(dir / "Parts.lst", "3001.dat Brick\n");
     installModelScan(ctx.index);
-    ASSERT_TRUE(ctx.index.load());
+    ASSERT_TRUE(ctx.index.loadFrom(dir.path()));
     EXPECT_EQ(ctx.index.count(kCategoryParts), 1u);
     EXPECT_EQ(ctx.index.count(kCategoryModels), 2u);
     EXPECT_NE(ctx.index.find("car.dat", kCategoryModels), 0u);
@@ -107,7 +110,7 @@ TEST_F(ScanTest, PartsListIsRewrittenAfterABackup) {
     writeFile(dir / "Parts.lst", "old contents\n");
     writeFile(dir / "Parts.old", "older backup\n");
     ctx.index.append(kCategoryParts, {{"b.dat", "Beta"}, {"car.dat", "Model\\Car"}, {"a.dat", "Alpha"}});
-    ASSERT_TRUE(writePartsList());
+    ASSERT_TRUE(writeList());
     EXPECT_EQ(readFile(dir / "Parts.old"), "old contents\n");
     EXPECT_EQ(readFile(dir / "Parts.lst"), crlf(partsListLine({"b.dat", "Beta"})) + crlf(partsListLine({"a.dat", "Alpha"})));
 
@@ -115,7 +118,7 @@ TEST_F(ScanTest, PartsListIsRewrittenAfterABackup) {
     fs::remove(dir / "Parts.old");
     fs::create_directory(dir / "Parts.old");
     writeFile(dir / "Parts.lst", "keep me\n");
-    EXPECT_FALSE(writePartsList());
+    EXPECT_FALSE(writeList());
     EXPECT_EQ(ctx.ui.messages.back().text, "Failed to copy the original parts.lst file!\n" + (dir / "Parts.old").string() +
                                                ": is a folder, not a file\nNew Data not written!");
     EXPECT_EQ(readFile(dir / "Parts.lst"), "keep me\n");
@@ -137,7 +140,7 @@ TEST_F(ScanTest, PartsListThatIsNoRegularFileIsLeftAloneAndTheNewOneWrittenBesid
         fs::remove(dir / "Parts.lst");
         fs::remove(dir / kPartsListBesideName);
         fs::create_symlink(c.target, dir / "Parts.lst");
-        EXPECT_FALSE(writePartsList()) << c.target;
+        EXPECT_FALSE(writeList()) << c.target;
         const std::string& said = ctx.ui.messages.back().text;
         EXPECT_EQ(said.rfind(std::string("Parts.lst cannot be replaced: ") + c.reason, 0), 0u) << said;
         EXPECT_NE(said.find("written beside it as Parts.lst.new"), std::string::npos) << said;
@@ -156,7 +159,7 @@ TEST_F(ScanTest, AnOversizedPartsListIsKeptAsTheBackupAndReplaced) {
         for (std::uintmax_t n = 0; n <= (kMaxPartsListSize >> 20); ++n) big << block;
     }
     const std::uintmax_t size = fs::file_size(dir / "Parts.lst");
-    ASSERT_TRUE(writePartsList()) << (ctx.ui.messages.empty() ? "" : ctx.ui.messages.back().text);
+    ASSERT_TRUE(writeList()) << (ctx.ui.messages.empty() ? "" : ctx.ui.messages.back().text);
     EXPECT_EQ(fs::file_size(dir / "Parts.old"), size);
     EXPECT_EQ(readFile(dir / "Parts.lst"), crlf(partsListLine({"a.dat", "Alpha"})));
 }
@@ -165,7 +168,7 @@ TEST_F(ScanTest, PartsListInAnyCaseAndEmpty) {
     // The file on disk is rewritten whatever the case of its name.
     writeFile(dir / "parts.lst", "old\n");
     ctx.index.append(kCategoryParts, {{"a.dat", "Alpha"}});
-    ASSERT_TRUE(writePartsList());
+    ASSERT_TRUE(writeList());
     EXPECT_EQ(readFile(dir / "parts.lst"), crlf(partsListLine({"a.dat", "Alpha"})));
     EXPECT_FALSE(fs::exists(dir / "Parts.lst"));
     EXPECT_EQ(readFile(dir / "Parts.old"), "old\n");
@@ -178,12 +181,12 @@ TEST_F(ScanTest, PartsListInAnyCaseAndEmpty) {
 
 TEST_F(ScanTest, StartUpWithoutPartsList) {
     ctx.ui.yesNo = {false};
-    EXPECT_TRUE(createMissingPartsList());
+    EXPECT_TRUE(createList());
     EXPECT_EQ(ctx.ui.questions.back(), kMissingPartsListQuestion);
     EXPECT_FALSE(fs::exists(dir / "Parts.lst"));
 
     ctx.ui.yesNo = {true};
-    EXPECT_TRUE(createMissingPartsList());
+    EXPECT_TRUE(createList());
     EXPECT_EQ(ctx.index.count(kCategoryParts), 3u);
     EXPECT_EQ(ctx.index.count(kCategoryModels), 2u);
     const std::string list = readFile(dir / "Parts.lst");
@@ -193,7 +196,7 @@ TEST_F(ScanTest, StartUpWithoutPartsList) {
 
     fs::remove_all(dir / "parts");
     ctx.ui.yesNo = {true};
-    EXPECT_FALSE(createMissingPartsList());  // the program ends
+    EXPECT_FALSE(createList());  // the program ends
     EXPECT_EQ(ctx.ui.messages.back().text, kErrorScanningParts);
 }
 

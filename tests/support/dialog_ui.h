@@ -115,6 +115,7 @@ struct DocumentContext {
     explicit DocumentContext(const std::filesystem::path& base = {}) {
         settings.vornPath = base.string();
         settings.savePath = base.string();
+        cache.setLibraryFolder(base);
     }
     ~DocumentContext() { cache.clearAll(); }  // while this context is still current
     DocumentContext(const DocumentContext&) = delete;

@@ -17,6 +17,7 @@ namespace talvo::test {
 struct LibraryContext {
     explicit LibraryContext(const std::filesystem::path& base, bool answer = true) : ui(answer) {
         settings.vornPath = base.string();
+        cache.setLibraryFolder(base);
     }
     ScriptedUi ui;
     AppSettings settings;

@@ -1,20 +1,12 @@
+#include "app/current_options.h"
+
 #include <algorithm>
-#include <filesystem>
 
 #include "app/settings.h"
-#include "common/context.h"
-#include "geometry/placement_options.h"
-#include "library/base_path.h"
-#include "render/model_drawing.h"
-#include "render/model_preview.h"
-
-// The layers below the settings store take their options as small structs or ask for them
-// through the functions declared beside them; those are filled here from the current settings.
 
 namespace talvo {
 
-PlacementOptions placementOptions() {
-    const AppSettings& s = settings();
+PlacementOptions placementOptionsFrom(const AppSettings& s) {
     PlacementOptions o;
     o.gridStep = s.currentGridStep();
     o.rotateViaOrigin = s.rotateViaOrigin;
@@ -24,9 +16,7 @@ PlacementOptions placementOptions() {
     return o;
 }
 
-std::filesystem::path currentBaseFolder() { return std::filesystem::path(settings().vornPath); }
-
-DrawSettings DrawSettings::from(const AppSettings& s) {
+DrawSettings drawSettingsFrom(const AppSettings& s) {
     DrawSettings d;
     d.apvt = s.apvt;
     d.studMode = s.studMode;
@@ -43,7 +33,7 @@ DrawSettings DrawSettings::from(const AppSettings& s) {
 namespace {
 
 PreviewLook lookOf(const AppSettings& s, int32_t colour) {
-    const DrawSettings d = DrawSettings::from(s);
+    const DrawSettings d = drawSettingsFrom(s);
     PreviewLook look;
     look.background = d.background();
     look.shading = d.shading;
@@ -55,7 +45,7 @@ PreviewLook lookOf(const AppSettings& s, int32_t colour) {
 
 }  // namespace
 
-PreviewLook PreviewLook::thumbnail(const AppSettings& s) { return lookOf(s, s.previewColor); }
-PreviewLook PreviewLook::rotatable(const AppSettings& s) { return lookOf(s, 0); }
+PreviewLook thumbnailLook(const AppSettings& s) { return lookOf(s, s.previewColor); }
+PreviewLook rotatableLook(const AppSettings& s) { return lookOf(s, 0); }
 
 }  // namespace talvo

@@ -419,7 +419,7 @@ int CVornCADDoc::insertionPoint() const {
 
 int CVornCADDoc::insertElement(ElementPtr element, int position) {
     if (!element) throw CVCError(kInternalDataError);
-    return activeModel().insert(std::move(element), position, true);
+    return activeModel().insertNew(std::move(element), position, placement());
 }
 
 int CVornCADDoc::indexOfElement(const ModelElement* element) const { return activeModel().positionOf(element); }

@@ -6,6 +6,7 @@
 // with ViewHint flags. Dialogs and message boxes go through the Ui.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "edit/model_set.h"
 #include "edit/stud_landing.h"
 #include "edit/view_hint.h"
+#include "geometry/placement_options.h"
 #include "ldraw/reader.h"
 
 namespace talvo {
@@ -329,6 +331,10 @@ private:
     void showSide(const EditSide& side);
     // HintIncremental, or HintAll when the DrawToSelection setting is on.
     ViewHintSet incrementalHint() const;
+    // The grid, turning point and new-element rules of the current settings.
+    PlacementOptions placement() const;
+    // The library base folder of the current settings.
+    std::filesystem::path libraryFolder() const;
     // The title and the path of the document's file (none: empty); the part cache looks for names
     // beside it.
     void setFile(const std::string& title, const std::string& path);

@@ -2,12 +2,16 @@
 // library once they are found.
 #include "edit/document.h"
 
+#include "app/settings.h"
 #include "common/context.h"
 #include "ldraw/part_cache.h"
 #include "library/library_files.h"
+#include "library/part_index.h"
 #include "library/scan.h"
 
 namespace talvo {
+
+std::filesystem::path CVornCADDoc::libraryFolder() const { return settings().vornPath; }
 
 void CVornCADDoc::refreshAfterScan() { startOverOnLibrary(title_, false); }
 
@@ -21,9 +25,13 @@ void CVornCADDoc::startOverOnLibrary(const std::string& title, bool reloadIndex)
     notifyViews(HintLibrary);
     // The models go before the cached definitions they use.
     resetToNewModel(title);
-    partCache().clearAll();
+    PartCache& cache = partCache();
+    cache.clearAll();
+    cache.setLibraryFolder(libraryFolder());
     // A Parts.lst that lists no part is offered a scan as a missing one is.
-    if (reloadIndex && (!partIndex().load() || partIndex().count(kCategoryParts) == 0)) createMissingPartsList();
+    PartIndex& index = partIndex();
+    if (reloadIndex && (!index.loadFrom(libraryFolder()) || index.count(kCategoryParts) == 0))
+        createMissingPartsList(index, libraryFolder());
     const std::vector<DocumentView*> views = views_;
     for (DocumentView* v : views) v->onPartTreeRebuild();
     notifyViews(HintAll);
@@ -31,13 +39,13 @@ void CVornCADDoc::startOverOnLibrary(const std::string& title, bool reloadIndex)
 
 bool CVornCADDoc::scanParts() {
     if (!saveModified()) return false;
-    const ScanResult parts = scanFolder(kCategoryParts);
+    const ScanResult parts = scanFolder(partIndex(), libraryFolder(), kCategoryParts);
     if (!parts.ok) {
         ui().message(kErrorScanningParts, MessageIcon::None);
         return false;
     }
-    const ScanResult newModels = scanFolder(kCategoryModels);
-    if (parts.found && ui().askQuestion(kNewPartsQuestion)) writePartsList();
+    const ScanResult newModels = scanFolder(partIndex(), libraryFolder(), kCategoryModels);
+    if (parts.found && ui().askQuestion(kNewPartsQuestion)) writePartsList(partIndex(), libraryFolder());
     if (!parts.found && !newModels.found) {
         ui().message(kNoNewParts, MessageIcon::None);
         return false;
@@ -48,7 +56,7 @@ bool CVornCADDoc::scanParts() {
 
 bool CVornCADDoc::scanModels() {
     if (!saveModified()) return false;
-    const ScanResult newModels = scanFolder(kCategoryModels);
+    const ScanResult newModels = scanFolder(partIndex(), libraryFolder(), kCategoryModels);
     if (!newModels.ok) {
         ui().message(kErrorScanningModels, MessageIcon::None);
         return false;

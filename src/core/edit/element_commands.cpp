@@ -118,7 +118,7 @@ void insertAt(ElementList& m, ElementPtr e, int position) {
     if (position >= static_cast<int>(m.count()))
         m.append(std::move(e));
     else
-        m.insert(std::move(e), position, false);
+        m.insert(std::move(e), position);
 }
 
 }  // namespace
@@ -159,9 +159,10 @@ bool CVornCADDoc::addPartReference(const std::string& fileName, int position, Ve
         return false;
     }
     if (countSelected(COUNT_PARTS) == 0) point = Vec3();
-    part->assignFile(fileName, point, true);
+    const PlacementOptions options = placement();
+    part->assignFile(fileName, point, true, options);
     // A library file that says its part moved adds the part it moved to.
-    if (part->upgradeMoved(true) && part->upgradeMoved(false)) part->assignFile(part->text, point, true);
+    if (part->upgradeMoved(true) && part->upgradeMoved(false)) part->assignFile(part->text, point, true, options);
     PartElement* added = part.get();
     DocumentEdit edit(*this, "Add Part");
     if (!drawToSelection()) notifyViews(HintSnapshot);

@@ -2,6 +2,7 @@
 // the drags of the model views.
 #include <cmath>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "common/context.h"
 #include "edit/document.h"
@@ -68,18 +69,20 @@ bool CVornCADDoc::changeGeometryInRange(const std::function<void()>& change) {
 int CVornCADDoc::moveSelectionAsIs(DocumentEdit& edit, const Vec3& v, int mode) {
     ElementList& m = activeModel();
     const int effective = effectiveMode(m, mode);
+    const PlacementOptions options = placement();
     return forEachSelectedGeometric(m, [&](ModelElement& e) {
         edit.touch(e);
-        e.move(v, effective);
+        e.move(v, effective, options);
     });
 }
 
 int CVornCADDoc::rotateSelectionAsIs(DocumentEdit& edit, const Mat3& R, int mode) {
     ElementList& m = activeModel();
     const int effective = effectiveMode(m, mode);
+    const PlacementOptions options = placement();
     return forEachSelectedGeometric(m, [&](ModelElement& e) {
         edit.touch(e);
-        e.rotate(R, effective);
+        e.rotate(R, effective, options);
     });
 }
 
@@ -95,11 +98,12 @@ int CVornCADDoc::rotateSelection(DocumentEdit& edit, const Mat3& R, int mode) {
 
 int CVornCADDoc::snapSelection(DocumentEdit& edit) {
     int snapped = 0;
+    const PlacementOptions options = placement();
     const std::vector<ModelElement*> selected = activeModel().selection;
     for (ModelElement* e : selected) {
         if (e->type != TYPE_PART) continue;
         edit.touch(*e);
-        static_cast<PartElement*>(e)->snapToRotatedGrid();
+        static_cast<PartElement*>(e)->snapToRotatedGrid(options);
         ++snapped;
     }
     return snapped;
@@ -164,12 +168,14 @@ void CVornCADDoc::dragVertex(int vertex, const Vec3& v) {
     if (!e->geometric || !e->isPrimitive() || vertex >= e->heldPointCount()) return;
     DocumentEdit edit(*this, "Move Point");
     edit.touch(*e);
-    if (!changeGeometryInRange([&] { e->moveVertex(vertex, v); })) {
+    if (!changeGeometryInRange([&] { e->moveVertex(vertex, v, placement()); })) {
         edit.cancel();
         return;
     }
     edit.notify(HintRows | HintIncremental);
 }
+
+PlacementOptions CVornCADDoc::placement() const { return placementOptionsFrom(settings()); }
 
 ViewHintSet CVornCADDoc::incrementalHint() const {
     return settings().drawToSelection ? static_cast<ViewHintSet>(HintAll) : static_cast<ViewHintSet>(HintIncremental);

@@ -10,7 +10,7 @@
 
 namespace talvo {
 
-Mat3 CVornCADDoc::newPartMatrix() const { return activeModel().newPartMatrix(-1); }
+Mat3 CVornCADDoc::newPartMatrix() const { return activeModel().newPartMatrix(-1, placement()); }
 
 bool CVornCADDoc::addPartLanded(PartHandle handle, const Landing& landing) {
     if (!editMode_ || handle == 0) return false;

@@ -73,7 +73,7 @@ bool CVornCADDoc::createGroup() {
     if (at >= static_cast<int>(m.count()))
         m.append(std::move(group));
     else
-        m.insert(std::move(group), at, false);
+        m.insert(std::move(group), at);
     addToSelection(at);
     return true;
 }

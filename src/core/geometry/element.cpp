@@ -7,7 +7,6 @@
 #include "common/context.h"
 #include "geometry/element_list.h"
 #include "geometry/meta_elements.h"
-#include "geometry/placement_options.h"
 
 namespace talvo {
 
@@ -90,7 +89,7 @@ Vec3 ModelElement::pointsCentre() const {
     return Vec3((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
 }
 
-void ModelElement::rotate(const Mat3& R, int mode) {
+void ModelElement::rotate(const Mat3& R, int mode, const PlacementOptions&) {
     const int n = heldPointCount();
     if (mode == 0) {
         const Vec3 c = pointsCentre();
@@ -102,9 +101,9 @@ void ModelElement::rotate(const Mat3& R, int mode) {
     for (int k = 0; k < n; ++k) cleanNearZero(points[k]);
 }
 
-void ModelElement::move(const Vec3& v, int mode) {
+void ModelElement::move(const Vec3& v, int mode, const PlacementOptions& options) {
     const int n = heldPointCount();
-    const Vec3 g = placementOptions().gridStep;
+    const Vec3 g = options.gridStep;
     for (int k = 0; k < n; ++k) {
         Vec3& p = points[k];
         if (mode == 0) {
@@ -150,9 +149,9 @@ ScreenBox ModelElement::vertexScreenBox(int k, const Mat3& V) const {
     return box;
 }
 
-void ModelElement::moveVertex(int k, const Vec3& v) {
+void ModelElement::moveVertex(int k, const Vec3& v, const PlacementOptions& options) {
     if (k < 0 || k > 3) return;
-    const Vec3 g = placementOptions().gridStep;
+    const Vec3 g = options.gridStep;
     points[k] = points[k] + Vec3(v.x * g.x, v.y * g.y, v.z * g.z);
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/math.h"
 #include "common/part_handle.h"
+#include "geometry/placement_options.h"
 
 namespace talvo {
 
@@ -74,8 +75,11 @@ public:
     ModelElement(const ModelElement&) = delete;
     ModelElement& operator=(const ModelElement&) = delete;
 
-    virtual void rotate(const Mat3& R, int mode);
-    virtual void move(const Vec3& v, int mode);
+    // Turns the element by R: mode 0 about its own centre (a part: about its origin or its
+    // centre as the options say), 1 about the model's origin, 2 (parts) to the matrix R.
+    virtual void rotate(const Mat3& R, int mode, const PlacementOptions& options);
+    // Moves the element: mode 0 by v grid steps, 1 by v then (primitives) onto the grid, 2 to v.
+    virtual void move(const Vec3& v, int mode, const PlacementOptions& options);
     virtual void applyBlockTransform(const Mat3& M, const Vec3& t);
     virtual ScreenBox screenBox(const Mat3& V) const;
     virtual bool definitionCentre(Vec3& centre) const;
@@ -109,7 +113,7 @@ public:
     int heldPointCount() const;  // 2 lines, 3 triangles, 4 quads and optional lines, 0 others
     Vec3 pointsCentre() const;
     ScreenBox vertexScreenBox(int k, const Mat3& V) const;
-    void moveVertex(int k, const Vec3& v);
+    void moveVertex(int k, const Vec3& v, const PlacementOptions& options);  // by v grid steps
     bool isPrimitive() const { return type >= TYPE_LINE && type <= TYPE_OPTLINE; }
     // The type code with the hidden and ghost flags of describe().
     int describeType() const {

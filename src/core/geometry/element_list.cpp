@@ -11,7 +11,6 @@
 #include "geometry/connections.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
-#include "geometry/placement_options.h"
 
 namespace talvo {
 
@@ -159,8 +158,8 @@ const ModelElement* nearestPartAtOrBefore(const std::vector<ElementPtr>& element
 }
 
 // Grid step turned into the part's frame, signs dropped, then the position snapped to it.
-void snapPositionToRotatedGrid(ModelElement& e) {
-    const Vec3 g = e.matrix * placementOptions().gridStep;
+void snapPositionToRotatedGrid(ModelElement& e, const Vec3& gridStep) {
+    const Vec3 g = e.matrix * gridStep;
     snapToGrid(e.position, Vec3(std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)));
 }
 
@@ -182,29 +181,33 @@ int ElementList::insertionPlace(int position, int& reference) const {
     return reference + 1;
 }
 
-Mat3 ElementList::newPartMatrix(int position) const {
+Mat3 ElementList::newPartMatrix(int position, const PlacementOptions& options) const {
     int reference = -1;
     insertionPlace(position, reference);
     const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
-    return (!placementOptions().useDefMatrix && near) ? near->matrix : Mat3();
+    return (!options.useDefMatrix && near) ? near->matrix : Mat3();
 }
 
-int ElementList::insert(ElementPtr e, int position, bool adopt) {
+int ElementList::insert(ElementPtr e, int position) {
     if (!e) throw CVCError(kInternalDataError);
     dropCaches();
     int reference;  // position of the reference element, -1 for none
     const int result = insertionPlace(position, reference);
-    if (adopt) {
-        const PlacementOptions s = placementOptions();
-        const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
-        e->setColor(s.usePrevColor && near ? near->colour : s.defaultColor);
-        if (e->type == TYPE_PART) {
-            e->rotate(newPartMatrix(position), 2);
-            snapPositionToRotatedGrid(*e);
-        }
-    }
     elements_.insert(elements_.begin() + result, std::move(e));
     return result;
+}
+
+int ElementList::insertNew(ElementPtr e, int position, const PlacementOptions& options) {
+    if (!e) throw CVCError(kInternalDataError);
+    int reference;  // position of the reference element, -1 for none
+    insertionPlace(position, reference);
+    const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
+    e->setColor(options.usePrevColor && near ? near->colour : options.defaultColor);
+    if (e->type == TYPE_PART) {
+        e->rotate(newPartMatrix(position, options), 2, options);
+        snapPositionToRotatedGrid(*e, options.gridStep);
+    }
+    return insert(std::move(e), position);
 }
 
 int ElementList::stepCount() const {
@@ -274,7 +277,7 @@ void ElementList::setDescription(const std::string& text) {
     }
     auto c = std::make_unique<CommentElement>();
     c->setText(text);
-    insert(std::move(c), 0, false);  // at the head, or the only element of an empty list
+    insert(std::move(c), 0);  // at the head, or the only element of an empty list
 }
 
 bool ElementList::hasCycle() {

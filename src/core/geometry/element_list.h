@@ -63,10 +63,16 @@ public:
     int positionOf(const ModelElement* e) const;
     const std::vector<ElementPtr>& elements() const { return elements_; }
 
-    int insert(ElementPtr e, int position, bool adopt);
+    // Inserts the element at the position (-1: after the selected element with the highest
+    // position, or at the end) and returns where it went. Throws CVCError for a null element.
+    int insert(ElementPtr e, int position);
+    // The same for an element the user adds: it first takes the colour of the part before it
+    // (or the default colour) and, a part, that part's orientation and the grid, as the
+    // options say.
+    int insertNew(ElementPtr e, int position, const PlacementOptions& options);
     // The orientation the new-element rules give a part inserted at the position (-1: after the
     // selected element with the highest position, or at the end).
-    Mat3 newPartMatrix(int position) const;
+    Mat3 newPartMatrix(int position, const PlacementOptions& options) const;
     void append(ElementPtr e);
     ElementPtr take(int position);  // removes without deleting; null when out of range
     // Takes the elements [start, start + count) out and puts the given ones in their place;

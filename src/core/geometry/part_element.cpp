@@ -14,7 +14,6 @@
 #include "geometry/element_list.h"
 #include "geometry/export_context.h"
 #include "geometry/meta_elements.h"
-#include "geometry/placement_options.h"
 #include "geometry/value_limits.h"
 #include "library/library_files.h"
 #include "library/part_index.h"
@@ -114,10 +113,10 @@ bool PartElement::write(std::string& out) const {
     return true;
 }
 
-void PartElement::rotate(const Mat3& R, int mode) {
+void PartElement::rotate(const Mat3& R, int mode, const PlacementOptions& options) {
     if (!definition) return;
     if (mode == 0) {
-        if (placementOptions().rotateViaOrigin) {
+        if (options.rotateViaOrigin) {
             matrix = R * matrix;
         } else {
             const Vec3 c = definition->centre();
@@ -138,10 +137,10 @@ void PartElement::rotate(const Mat3& R, int mode) {
     matrixChanged();
 }
 
-void PartElement::move(const Vec3& v, int mode) {
+void PartElement::move(const Vec3& v, int mode, const PlacementOptions& options) {
     if (!definition) return;
     if (mode == 0) {
-        const Vec3 g = placementOptions().gridStep;
+        const Vec3 g = options.gridStep;
         position = position + matrix * Vec3(v.x * g.x, v.y * g.y, v.z * g.z);
     } else if (mode == 1) {
         position = position + v;
@@ -187,10 +186,11 @@ int PartElement::edit() {
     return 2;
 }
 
-bool PartElement::assignFile(const std::string& name, const Vec3& point, bool centred) {
+bool PartElement::assignFile(const std::string& name, const Vec3& point, bool centred,
+                             const PlacementOptions& options) {
     dropDefinition();
     const bool found = linkDefinition(name);
-    const Vec3 g = placementOptions().gridStep;
+    const Vec3 g = options.gridStep;
     if (found) {
         const Vec3 c = definition->centre();
         if (centred) {
@@ -225,8 +225,8 @@ void PartElement::releaseDefinition(const ElementList* model) {
     }
 }
 
-void PartElement::snapToRotatedGrid() {
-    const Vec3 g = matrix * placementOptions().gridStep;
+void PartElement::snapToRotatedGrid(const PlacementOptions& options) {
+    const Vec3 g = matrix * options.gridStep;
     snapToGrid(position, Vec3(std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)));
 }
 

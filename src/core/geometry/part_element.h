@@ -14,8 +14,8 @@ public:
     PartElement();
     ~PartElement() override;
 
-    void rotate(const Mat3& R, int mode) override;
-    void move(const Vec3& v, int mode) override;
+    void rotate(const Mat3& R, int mode, const PlacementOptions& options) override;
+    void move(const Vec3& v, int mode, const PlacementOptions& options) override;
     void applyBlockTransform(const Mat3& M, const Vec3& t) override;
     ScreenBox screenBox(const Mat3& V) const override;
     bool definitionCentre(Vec3& centre) const override;
@@ -38,12 +38,13 @@ public:
 
     // Links the definition for the name and places the part at the point: centred on it, or
     // with its box minimum there. False when the file was not found.
-    bool assignFile(const std::string& name, const Vec3& point, bool centred);
+    bool assignFile(const std::string& name, const Vec3& point, bool centred, const PlacementOptions& options);
     // Gives the part another file. False when the new file was not found.
     bool changeFile(const std::string& name);
     // With a model: drops the definition if it is that model. Without: if it is a document sub-model.
     void releaseDefinition(const ElementList* model = nullptr);
-    void snapToRotatedGrid();
+    // Snaps the position to the grid turned into the part's frame.
+    void snapToRotatedGrid(const PlacementOptions& options);
     // Replaces a renumbered library part by its new number, following chains of at most
     // kMaxMoveChain moves; false, with the file kept, when the chain is longer or ends in a
     // missing file. With checkOnly, tells whether the part is such a moved part.

@@ -17,8 +17,4 @@ struct PlacementOptions {
     int32_t defaultColor = 0;        // else this colour
 };
 
-// The placement options of the running program, read from its settings by the layer that owns
-// them (the elements never reach for the settings store themselves).
-PlacementOptions placementOptions();
-
 }  // namespace talvo

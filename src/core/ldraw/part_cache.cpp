@@ -9,7 +9,6 @@
 #include "common/error.h"
 #include "geometry/element_list.h"
 #include "ldraw/reader.h"
-#include "library/base_path.h"
 #include "library/part_index.h"
 
 namespace talvo {
@@ -40,9 +39,8 @@ PartCache::ReadFolderScope::ReadFolderScope(PartCache& cache, fs::path folder) :
 PartCache::ReadFolderScope::~ReadFolderScope() { cache_.readFolders_.pop_back(); }
 
 const LibraryFiles& PartCache::libraryFiles() {
-    const fs::path base = currentBaseFolder();
-    if (!filesScanned_ || files_.base() != base) {
-        files_.scan(base);
+    if (!filesScanned_ || files_.base() != libraryFolder_) {
+        files_.scan(libraryFolder_);
         filesScanned_ = true;
     }
     return files_;

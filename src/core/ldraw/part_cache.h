@@ -83,6 +83,11 @@ public:
     void setDocumentFolder(std::filesystem::path folder) { documentFolder_ = std::move(folder); }
     const std::filesystem::path& documentFolder() const { return documentFolder_; }
 
+    // The library base folder names are resolved in (its Parts, P and Models folders), set by
+    // whoever owns the settings. Empty: no library.
+    void setLibraryFolder(std::filesystem::path folder) { libraryFolder_ = std::move(folder); }
+    const std::filesystem::path& libraryFolder() const { return libraryFolder_; }
+
     // The library listing the cache resolves names with (rescanned when the base folder changes).
     const LibraryFiles& libraryFiles();
 
@@ -107,6 +112,7 @@ private:
     std::unordered_set<std::string> loading_;  // files being read further up the chain
     std::vector<std::filesystem::path> readFolders_;
     std::filesystem::path documentFolder_;
+    std::filesystem::path libraryFolder_;
     std::vector<std::string> missing_;
     std::unordered_set<std::string> missingSeen_;
     std::vector<std::string> unreadable_;

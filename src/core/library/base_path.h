@@ -29,8 +29,4 @@ BasePathCheck validateBasePath(const std::string& path);
 // code without a text.
 const char* basePathStatusText(int status);
 
-// The library base folder the running program's settings name, supplied by the layer that
-// owns the settings (the library, the part cache and the drawing never read the store itself).
-std::filesystem::path currentBaseFolder();
-
 }  // namespace talvo

@@ -9,7 +9,6 @@
 #include "common/context.h"
 #include "common/text.h"
 #include "common/text_file.h"
-#include "library/base_path.h"
 #include "library/library_files.h"
 
 namespace talvo {
@@ -81,8 +80,6 @@ bool parsePartsListLine(std::string_view line, PartIndexEntry& entry) {
 }
 
 // ---- loading
-
-bool PartIndex::load(std::string_view fileName) { return loadFrom(currentBaseFolder(), fileName); }
 
 bool PartIndex::loadFrom(const fs::path& baseFolder, std::string_view fileName) {
     clear();

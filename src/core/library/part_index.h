@@ -51,9 +51,7 @@ public:
 
     // Clears all four categories, reads base folder + name into category 0 and then runs the
     // models scan (when one is set) for category 1. False when the file cannot be opened or is
-    // no index file (see status()); the index then stays empty. load reads from the base
-    // folder of the settings, loadFrom from the given one.
-    bool load(std::string_view fileName = kPartsListName);
+    // no index file (see status()); the index then stays empty.
     bool loadFrom(const std::filesystem::path& baseFolder, std::string_view fileName = kPartsListName);
     // The same from the text of an index file, without the models scan.
     bool loadText(std::string_view text);

@@ -9,7 +9,6 @@
 #include "common/text.h"
 #include "common/text_file.h"
 #include "common/ui.h"
-#include "library/base_path.h"
 #include "library/library_files.h"
 
 namespace talvo {
@@ -134,8 +133,6 @@ ScanResult scanFolder(PartIndex& index, const fs::path& base, int category) {
     return result;
 }
 
-ScanResult scanFolder(int category) { return scanFolder(partIndex(), currentBaseFolder(), category); }
-
 std::string partsListLine(const PartIndexEntry& entry) {
     std::string line = entry.name.size() < kNameColumn ? padOrCut(entry.name, kNameColumn) : entry.name + ' ';
     line += padOrCut(entry.description, kDescriptionColumn);
@@ -228,17 +225,15 @@ bool writePartsList(const PartIndex& index, const fs::path& base) {
     return false;
 }
 
-bool writePartsList() { return writePartsList(partIndex(), currentBaseFolder()); }
-
-bool createMissingPartsList() {
+bool createMissingPartsList(PartIndex& index, const fs::path& base) {
     if (!ui().askQuestion(kMissingPartsListQuestion)) return true;
-    const ScanResult parts = scanFolder(kCategoryParts);
+    const ScanResult parts = scanFolder(index, base, kCategoryParts);
     if (!parts.ok) {
         ui().message(kErrorScanningParts);
         return false;
     }
-    const ScanResult models = scanFolder(kCategoryModels);
-    if (parts.found || models.found) writePartsList();
+    const ScanResult models = scanFolder(index, base, kCategoryModels);
+    if (parts.found || models.found) writePartsList(index, base);
     return true;
 }
 

@@ -50,8 +50,6 @@ std::optional<std::string> readFileDescription(const std::filesystem::path& fold
 // Parts or Models folder that the category does not hold yet, then sorts the category by
 // description. Fails only when the folder cannot be listed.
 ScanResult scanFolder(PartIndex& index, const std::filesystem::path& base, int category);
-// The same on the program's part index and library base folder.
-ScanResult scanFolder(int category);
 
 // Rewrites Parts.lst in the base folder from category 0 after copying the old file to
 // Parts.old (as it is when it is larger than an index may be); says what went wrong, and why,
@@ -60,15 +58,14 @@ ScanResult scanFolder(int category);
 // left alone: the new index is written beside it as kPartsListBesideName, said so, and false
 // is returned.
 bool writePartsList(const PartIndex& index, const std::filesystem::path& base);
-bool writePartsList();
 // One line of Parts.lst: the name padded or cut to 14 characters and the description padded
 // or cut to 64 ("\n" ends it; the file gets CR LF). A name of 14 characters or more is
 // written whole with one blank after it, so that it reads back as the same name.
 std::string partsListLine(const PartIndexEntry& entry);
 
-// Start-up after Parts.lst could not be read: asks whether to create it by scanning. False
-// means the parts scan failed and the program must end.
-bool createMissingPartsList();
+// Start-up after Parts.lst could not be read: asks whether to create it by scanning the base
+// folder into the index. False means the parts scan failed and the program must end.
+bool createMissingPartsList(PartIndex& index, const std::filesystem::path& base);
 
 // Lets loading the part index scan the Models folder into category 1.
 void installModelScan(PartIndex& index);

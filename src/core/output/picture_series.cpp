@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/current_options.h"
 #include "app/settings.h"
 #include "common/progress.h"
 #include "edit/part_sections.h"
@@ -57,7 +58,7 @@ std::string pictureFileName(const PictureName& name, int k, int total) {
 }
 
 void drawOutputPicture(Renderer& r, ElementList& model, int step, int width, int height, const AppSettings& settings) {
-    DrawSettings drawing = DrawSettings::from(settings);
+    DrawSettings drawing = drawSettingsFrom(settings);
     ActiveModelView view;
     view.model = &model;
     view.editMode = false;

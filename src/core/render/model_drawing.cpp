@@ -13,7 +13,6 @@
 #include "geometry/element_list.h"
 #include "geometry/state_statements.h"
 #include "ldraw/part_cache.h"
-#include "library/base_path.h"
 #include "library/library_files.h"
 #include "render/background_file.h"
 #include "render/dib_image.h"
@@ -63,7 +62,7 @@ void drawSteps(Renderer& r, ElementList& model, const DrawContext& top, const Mo
     if (!background) return;
     // Pictures named in the document are looked for beside its file.
     if (const DibImage* picture =
-            loadBackgroundPicture(model, *background, partCache().documentFolder(), currentBaseFolder()))
+            loadBackgroundPicture(model, *background, partCache().documentFolder(), partCache().libraryFolder()))
         r.drawBackgroundImage(*picture);
 }
 

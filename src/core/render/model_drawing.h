@@ -17,9 +17,9 @@ namespace talvo {
 class DibImage;
 class ElementList;
 class Renderer;
-struct AppSettings;
 
-// The options the drawing takes from the settings.
+// The options the drawing takes from the settings (filled by drawSettingsFrom of
+// app/current_options.h).
 struct DrawSettings {
     int apvt = 0;                // added parts: 0 off, 1 half brightness, 2 grey, 3 every second pixel
     int studMode = 2;            // edit drawing: 0 none, 1 lines, 2 coarse, 3 normal
@@ -31,7 +31,6 @@ struct DrawSettings {
     bool visibleEdges = false;  // edges of dark parts lighter (Renderer::setVisibleEdges)
     int64_t primitiveBudget = 200000000;  // more primitives than this are drawn as boxes
 
-    static DrawSettings from(const AppSettings& s);
     // The background colour actually used.
     int32_t background() const { return backgroundColour >= 0 && backgroundColour <= 31 ? backgroundColour : 15; }
 };

@@ -12,7 +12,6 @@ namespace talvo {
 
 class ElementList;
 class Renderer;
-struct AppSettings;
 
 // What a preview takes from the settings: the background (BackgroundColor), shading and
 // back-face culling (Shading, EnableBFC), and the colour that 16 stands for at the top.
@@ -22,10 +21,6 @@ struct PreviewLook {
     bool enableBfc = false;
     int32_t colour = 0;
     int64_t primitiveBudget = 200000000;  // a model of more primitives draws its parts as boxes
-
-    // The look of a thumbnail (colour: PreviewColor) or of a rotatable preview (colour 0).
-    static PreviewLook thumbnail(const AppSettings& s);
-    static PreviewLook rotatable(const AppSettings& s);
 };
 
 // Begins a width x height frame with the look's background and draws the model under the
