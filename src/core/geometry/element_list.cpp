@@ -11,6 +11,7 @@
 #include "geometry/connections.h"
 #include "geometry/meta_elements.h"
 #include "geometry/part_element.h"
+#include "geometry/step_walk.h"
 
 namespace talvo {
 
@@ -212,16 +213,13 @@ int ElementList::insertNew(ElementPtr e, int position, const PlacementOptions& o
 
 int ElementList::stepCount() const {
     int count = 0;
-    bool contentSeen = false, openStep = false;
-    for (const ElementPtr& e : elements_) {
-        if (!e) continue;
-        if (e->content) {
-            contentSeen = openStep = true;
-        } else if (e->stepBreak && contentSeen) {
-            ++count;
-            openStep = false;
-        }
-    }
+    bool openStep = false;  // content after the last boundary
+    forEachStepPlace(*this, [&](size_t, const ModelElement& e, StepPlace place) {
+        if (e.content) openStep = true;
+        else if (place.boundary) openStep = false;
+        count = place.boundaries;
+        return true;
+    });
     return count + (openStep ? 1 : 0);
 }
 

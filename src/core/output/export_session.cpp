@@ -14,6 +14,7 @@
 #include "common/user_folders.h"
 #include "geometry/bounds.h"
 #include "geometry/element_list.h"
+#include "geometry/step_walk.h"
 #include "geometry/export_context.h"
 #include "geometry/part_element.h"
 #include "geometry/state_statements.h"
@@ -239,15 +240,13 @@ std::string lastSystemError() { return std::strerror(errno != 0 ? errno : EIO); 
 // boundaries, before any content, do not count); false as soon as a visit returns false.
 template <class Visit>
 bool forEachUpToStep(const ElementList& model, int k, Visit visit) {
-    int boundaries = 0;
-    bool contentSeen = false;
-    for (const ElementPtr& e : model.elements()) {
-        if (!e) continue;
-        if (e->content) contentSeen = true;
-        else if (e->stepBreak && contentSeen && ++boundaries >= k) break;
-        if (!visit(*e)) return false;
-    }
-    return true;
+    bool visited = true;
+    forEachStepPlace(model, [&](size_t, const ModelElement& e, StepPlace place) {
+        if (place.boundary && place.boundaries >= k) return false;
+        visited = visit(e);
+        return visited;
+    });
+    return visited;
 }
 
 // Every element from the start to the end of step k; step statements write nothing.

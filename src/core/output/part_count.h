@@ -22,6 +22,7 @@
 
 #include "common/part_handle.h"
 #include "geometry/element_list.h"
+#include "geometry/step_walk.h"
 
 namespace talvo {
 
@@ -49,14 +50,10 @@ using PartCounts = std::vector<PartCount>;
 // Calls fn(reference, step) for every counted part reference of the model, with its step from 1.
 template <class Fn>
 void forEachCountedPart(const ElementList& model, Fn fn) {
-    int step = 1;
-    bool contentSeen = false;
-    for (const ElementPtr& e : model.elements()) {
-        if (!e) continue;
-        if (e->content) contentSeen = true;
-        else if (e->stepBreak && contentSeen) ++step;
-        if (e->type == TYPE_PART && !e->ghost) fn(*e, step);
-    }
+    forEachStepPlace(model, [&](size_t, const ModelElement& e, StepPlace place) {
+        if (e.type == TYPE_PART && !e.ghost) fn(e, place.boundaries + 1);
+        return true;
+    });
 }
 
 // The counts of the steps first .. last of the model (from 1; last -1 means to the end).

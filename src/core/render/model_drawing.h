@@ -9,6 +9,7 @@
 
 #include "common/math.h"
 #include "geometry/element_list.h"
+#include "geometry/step_walk.h"
 #include "render/draw_context.h"
 #include "render/view_camera.h"
 
@@ -65,21 +66,11 @@ inline void finishTopElement(DrawContext& ctx, const ModelElement& e) {
 template <class Fn>
 void forEachInSteps(const ElementList& model, const ModelDrawOptions& o, Fn fn) {
     if (o.lastStep == 0) return;
-    int boundaries = 0;
-    bool contentSeen = false;
-    const auto& elements = model.elements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const ModelElement* e = elements[i].get();
-        if (!e) continue;
-        // Leading step boundaries, before anything drawable, do not count.
-        if (e->content) {
-            contentSeen = true;
-        } else if (e->stepBreak && contentSeen) {
-            ++boundaries;
-            if (o.lastStep > 0 && boundaries >= o.lastStep) break;
-        }
-        if (!e->hidden) fn(static_cast<int32_t>(i), *e, boundaries >= o.firstStep - 1);
-    }
+    forEachStepPlace(model, [&](size_t i, const ModelElement& e, StepPlace place) {
+        if (place.boundary && o.lastStep > 0 && place.boundaries >= o.lastStep) return false;
+        if (!e.hidden) fn(static_cast<int32_t>(i), e, place.boundaries >= o.firstStep - 1);
+        return true;
+    });
 }
 
 // The element identifier of a top-level element is its position in the model; every pixel of a
