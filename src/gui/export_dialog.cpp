@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -222,14 +221,21 @@ void ExportDialog::browseFolder() {
 }
 
 void ExportDialog::browseLog() {
-    const QString file = QFileDialog::getSaveFileName(this, "Log File", log_->text(), "Log files (*.log);;All files (*)",
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
-    if (!file.isEmpty()) log_->setText(file);
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Log File";
+    request.filter = "Log files (*.log)|*.log|All files (*)|*||";
+    request.confirmOverwrite = false;  // every export session writes its log anew
+    startAtPath(request, log_->text());
+    if (const std::optional<std::string> file = ui().chooseFile(request)) log_->setText(qs(*file));
 }
 
 void ExportDialog::browseProgram(size_t n) {
-    const QString file = QFileDialog::getOpenFileName(this, "Post processor Path", post_[n].path->text(), "All files (*)");
-    if (!file.isEmpty()) post_[n].path->setText(file);
+    FileDialogRequest request;
+    request.title = "Post processor Path";
+    request.filter = "All files (*)|*||";
+    startAtPath(request, post_[n].path->text());
+    if (const std::optional<std::string> file = ui().chooseFile(request)) post_[n].path->setText(qs(*file));
 }
 
 }  // namespace talvo

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,9 +145,13 @@ void MeshExportDialog::accept() {
 
 void MeshExportDialog::browse() {
     const MeshExportChoice c = choice();
-    const QString filter = QString("%1 (*%2)").arg(kFormats[formatIndex(c.format)].label, meshFormatEnding(c.format));
-    const QString chosen = QFileDialog::getSaveFileName(this, "Export 3D Model", file_->text(), filter);
-    if (!chosen.isEmpty()) file_->setText(qs(withMeshEnding(chosen.toStdString(), c.format).string()));
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Export 3D Model";
+    request.filter = std::string(kFormats[formatIndex(c.format)].label) + "|*" + meshFormatEnding(c.format) + "||";
+    startAtPath(request, file_->text());
+    if (const std::optional<std::string> chosen = ui().chooseFile(request))
+        file_->setText(qs(withMeshEnding(*chosen, c.format).string()));
 }
 
 MeshCommands::MeshCommands(CVornCADDoc& doc, QWidget* dialogParent) : DialogCommands(doc, dialogParent) {}

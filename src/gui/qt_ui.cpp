@@ -116,13 +116,16 @@ std::optional<std::string> QtUi::chooseFile(const FileDialogRequest& request) {
     if (request.save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setDefaultSuffix(qs(request.defaultExtension));
-        followChosenType(dlg);
-        if (!request.fileName.empty()) dlg.selectFile(qs(request.fileName));
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        if (!request.defaultExtension.empty()) {
+            dlg.setDefaultSuffix(qs(request.defaultExtension));
+            followChosenType(dlg);
+        }
     } else {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
     }
+    if (!request.fileName.empty()) dlg.selectFile(qs(request.fileName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return QDir::cleanPath(dlg.selectedFiles().first()).toStdString();
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,16 @@ QStringList firstFilterPatterns(const std::string& filter) {
     const QStringList parts = qs(filter).split('|');
     if (parts.size() < 2) return {};
     return parts[1].split(';', Qt::SkipEmptyParts);
+}
+
+void startAtPath(FileDialogRequest& request, const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isDir()) {
+        request.folder = path.toStdString();
+        return;
+    }
+    request.folder = info.path().toStdString();
+    request.fileName = info.fileName().toStdString();
 }
 
 bool askText(QWidget* parent, const QString& caption, const QString& label, std::string& text,

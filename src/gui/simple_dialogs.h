@@ -1,5 +1,5 @@
 // The small dialogs the core asks for through the Ui: a text, the points of a primitive, a
-// sub-model's name and description, a choice among the models, and the file dialogs' filters.
+// sub-model's name and description, a choice among the models, and the file dialogs' filters and start.
 // Each is built, shown modally and gone when it returns.
 #pragma once
 
@@ -35,6 +35,9 @@ QString qtFileFilter(const std::string& filter);
 QString filterSuffix(const QString& nameFilter);
 // The patterns of the first pair of such a filter ("*.a", "*.b").
 QStringList firstFilterPatterns(const std::string& filter);
+// Starts the request where a path typed in a field points: in a folder it names, else in the
+// path's folder with its file name proposed.
+void startAtPath(FileDialogRequest& request, const QString& path);
 
 // One text field under a label; true with the text on OK. OK with a text that `check` refuses
 // shows the problem and keeps the dialog open with the text as typed.

@@ -19,6 +19,7 @@
 
 #include "export_dialog.h"
 #include "gui_editor_fixture.h"
+#include "mesh_export_dialog.h"
 #include "output_commands.h"
 #include "output_dialogs.h"
 
@@ -119,6 +120,61 @@ TEST(OutputCommands, TheExportFolderIsChosenThroughTheUi) {
     EXPECT_EQ(dlg.exportPath()->text().toStdString(), f.files.path().string() + "/");
     EXPECT_EQ(f.ui.folderStarts, (std::vector<std::string>{"/typed/", "/typed/"}));
     EXPECT_EQ(f.ui.captions.back(), "Export Path");
+}
+
+// The "Browse..." button beside a field.
+QPushButton* browseBeside(const QLineEdit* field) {
+    for (QPushButton* b : field->parentWidget()->findChildren<QPushButton*>())
+        if (b->text() == "Browse...") return b;
+    return nullptr;
+}
+
+// The file choices of the export sheet (log, post processor) and of Export 3D Model ask the Ui,
+// starting in the field's folder with its file name proposed; Cancel leaves the field alone and
+// the file chosen fills it (Export 3D Model gives it the format's ending).
+TEST(OutputCommands, TheExportDialogsChooseTheirFilesThroughTheUi) {
+    OutputFixture f;
+    ASSERT_TRUE(f.start());
+    ExportDialog sheet(&f.frame(), ExportSettings{}, {});
+    sheet.post(0).enabled->setChecked(true);
+    MeshExportChoice stl;
+    stl.format = MeshFormat::Stl;
+    MeshExportDialog mesh(&f.frame(), {}, stl);
+    struct Case {
+        QLineEdit* field;
+        FileDialogRequest asked;  // folder and file name are the typed ones
+        std::string typed, chosen, shown;
+    };
+    const Case cases[] = {
+        {sheet.logName(), {true, "Log File", "Log files (*.log)|*.log|All files (*)|*||", "", "", "", false},
+         "export.log", "other.log", "other.log"},
+        {sheet.post(0).path, {false, "Post processor Path", "All files (*)|*||", "", "", "", true}, "pp.sh", "run.sh",
+         "run.sh"},
+        {mesh.file(),
+         {true, "Export 3D Model", "STL binary (*.stl): millimetres, Z up, for slicers|*.stl||", "", "", "", true},
+         "castle.stl", "tower", "tower.stl"},
+    };
+    const fs::path folder = f.files.path();
+    for (const Case& c : cases) {
+        const QString typed = QString::fromStdString((folder / c.typed).string());
+        c.field->setText(typed);
+        QPushButton* browse = browseBeside(c.field);
+        ASSERT_NE(browse, nullptr) << c.asked.title;
+        browse->click();
+        EXPECT_EQ(c.field->text(), typed) << "Cancel: " << c.asked.title;
+        f.ui.files = {(folder / c.chosen).string()};
+        browse->click();
+        EXPECT_EQ(c.field->text().toStdString(), (folder / c.shown).string()) << c.asked.title;
+        ASSERT_EQ(f.ui.fileRequests.size(), 2u) << c.asked.title;
+        for (const FileDialogRequest& r : f.ui.fileRequests) {
+            EXPECT_EQ(std::tie(r.save, r.title, r.filter, r.defaultExtension, r.confirmOverwrite),
+                      std::tie(c.asked.save, c.asked.title, c.asked.filter, c.asked.defaultExtension,
+                               c.asked.confirmOverwrite));
+            EXPECT_EQ(r.folder, folder.string()) << c.asked.title;
+            EXPECT_EQ(r.fileName, c.typed) << c.asked.title;
+        }
+        f.ui.fileRequests.clear();
+    }
 }
 
 // The progress dialog on the screen, found by its caption.

@@ -43,6 +43,8 @@ TEST(QtFileFilter, PatternsOfEachPairReplaceWhatTheTextSaysInParentheses) {
                   "All Ldraw Files (*.mpd *.dat);;Model Files (*.dat);;Multipart Files (*.mpd);;All Files (*)"},
              Case{"Multipart Files (*.mpd)|*.mpd|Model Files (*.dat)|*.dat||", "Multipart Files (*.mpd);;Model Files (*.dat)"},
              Case{"Pictures|*.bmp||", "Pictures (*.bmp)"},
+             Case{"Log files (*.log)|*.log|All files (*)|*||", "Log files (*.log);;All files (*)"},
+             Case{"STL binary (*.stl): millimetres|*.stl||", "STL binary (*.stl): millimetres (*.stl)"},
              Case{"", ""},
          })
         EXPECT_EQ(qtFileFilter(c.core), c.qt) << c.core;
@@ -92,6 +94,39 @@ TEST(QtUiDialogs, SaveAddsTheExtensionOfTheChosenTypeAndStartsOutsideTheLibrary)
         EXPECT_EQ(shownFolder.toStdString(), (home / "Documents").string());
     }
     settings().vornPath = savedBase;
+}
+
+// A proposed file name is selected where the dialog starts, in an open dialog as in a save
+// dialog; a save dialog asks before overwriting unless the request says not to, and without a
+// default extension it adds none.
+TEST(QtUiDialogs, TheProposedFileIsSelectedAndOverwritingIsConfirmedUnlessTurnedOff) {
+    test::TempDir dir;
+    test::writeFile(dir / "pp.sh", "#!/bin/sh\n");
+    FileDialogRequest open;
+    open.title = "Post processor Path";
+    open.filter = "All files (*)|*||";
+    open.folder = dir.path().string();
+    open.fileName = "pp.sh";
+    FileDialogRequest log = open;
+    log.save = true;
+    log.title = "Log File";
+    log.filter = "Log files (*.log)|*.log|All files (*)|*||";
+    log.fileName = "session";
+    log.confirmOverwrite = false;
+    QtUi qtUi;
+    for (const FileDialogRequest& request : {open, log}) {
+        test::whenShown([&request, &dir](QDialog& d) {
+            auto& dlg = dynamic_cast<QFileDialog&>(d);
+            EXPECT_EQ(dlg.windowTitle().toStdString(), request.title);
+            EXPECT_EQ(dlg.directory().absolutePath().toStdString(), dir.path().string());
+            EXPECT_EQ(dlg.selectedFiles(), QStringList{QString::fromStdString((dir / request.fileName).string())});
+            EXPECT_EQ(dlg.testOption(QFileDialog::DontConfirmOverwrite), !request.confirmOverwrite);
+            EXPECT_TRUE(dlg.defaultSuffix().isEmpty());
+            test::grabIfAsked(d, request.save ? "log-file-dialog" : "post-processor-path-dialog");
+            d.accept();
+        });
+        EXPECT_EQ(qtUi.chooseFile(request), (dir / request.fileName).string()) << request.title;
+    }
 }
 
 TEST(QtUiDialogs, AQuestionAskedOnceTellsWhetherDontAskAgainWasTicked) {

@@ -26,15 +26,17 @@ enum class Answer { Yes, No, Cancel };
 using TextCheck = std::function<std::string(const std::string&)>;
 
 // A file-open or file-save dialog. The filter lists "Text|patterns|" pairs and ends with "||",
-// e.g. "Model Files (*.dat)|*.dat||"; patterns are separated by ';'. A save dialog adds the
-// default extension to a name typed without one and asks before overwriting a file.
+// e.g. "Model Files (*.dat)|*.dat||"; patterns are separated by ';'. A save dialog with a
+// default extension adds it to a name typed without one; a save dialog asks before overwriting
+// a file unless `confirmOverwrite` is off.
 struct FileDialogRequest {
     bool save = false;
     std::string title;
     std::string filter;
     std::string defaultExtension;  // without the dot
-    std::string fileName;          // proposed name
+    std::string fileName;          // proposed name, selected in the folder where the dialog starts
     std::string folder;            // where the dialog starts
+    bool confirmOverwrite = true;
 };
 
 // One row of the model selection dialog.
