@@ -148,7 +148,11 @@ void MeshExportDialog::browse() {
     FileDialogRequest request;
     request.save = true;
     request.title = "Export 3D Model";
-    request.filter = std::string(kFormats[formatIndex(c.format)].label) + "|*" + meshFormatEnding(c.format) + "||";
+    const std::string ending = meshFormatEnding(c.format);  // with its dot
+    request.filter = std::string(kFormats[formatIndex(c.format)].label) + "|*" + ending + "||";
+    // A name typed without the ending gets it in the dialog, so the overwrite question is asked
+    // of the file that is written.
+    if (!ending.empty()) request.defaultExtension = ending.substr(1);
     startAtPath(request, file_->text());
     if (const std::optional<std::string> chosen = ui().chooseFile(request))
         file_->setText(qs(withMeshEnding(*chosen, c.format).string()));

@@ -151,7 +151,7 @@ TEST(OutputCommands, TheExportDialogsChooseTheirFilesThroughTheUi) {
         {sheet.post(0).path, {false, "Post processor Path", "All files (*)|*||", "", "", "", true}, "pp.sh", "run.sh",
          "run.sh"},
         {mesh.file(),
-         {true, "Export 3D Model", "STL binary (*.stl): millimetres, Z up, for slicers|*.stl||", "", "", "", true},
+         {true, "Export 3D Model", "STL binary (*.stl): millimetres, Z up, for slicers|*.stl||", "stl", "", "", true},
          "castle.stl", "tower", "tower.stl"},
     };
     const fs::path folder = f.files.path();
