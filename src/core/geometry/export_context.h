@@ -16,7 +16,7 @@ struct ExportContext {
     ExportContext& operator=(const ExportContext&) = delete;
 
     std::string outputPath;  // the file being written
-    std::string basePath;    // library base folder, home of the buffer files
+    std::string basePath;    // the folder of the buffer files (the export's own temporary folder)
     int mode = 0;            // 1: comments are exported too, library parts stay type 1 lines
     const ColorTable* colours = nullptr;  // the table colours resolve in (default table when null)
     std::FILE* file = nullptr;
