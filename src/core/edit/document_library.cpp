@@ -25,13 +25,14 @@ void CVornCADDoc::startOverOnLibrary(const std::string& title, bool reloadIndex)
     notifyViews(HintLibrary);
     // The models go before the cached definitions they use.
     resetToNewModel(title);
+    const std::filesystem::path folder = libraryFolder();
     PartCache& cache = partCache();
     cache.clearAll();
-    cache.setLibraryFolder(libraryFolder());
+    cache.setLibraryFolder(folder);
     // A Parts.lst that lists no part is offered a scan as a missing one is.
     PartIndex& index = partIndex();
-    if (reloadIndex && (!index.loadFrom(libraryFolder()) || index.count(kCategoryParts) == 0))
-        createMissingPartsList(index, libraryFolder());
+    if (reloadIndex && (!index.loadFrom(folder) || index.count(kCategoryParts) == 0))
+        createMissingPartsList(index, folder);
     const std::vector<DocumentView*> views = views_;
     for (DocumentView* v : views) v->onPartTreeRebuild();
     notifyViews(HintAll);
@@ -39,13 +40,14 @@ void CVornCADDoc::startOverOnLibrary(const std::string& title, bool reloadIndex)
 
 bool CVornCADDoc::scanParts() {
     if (!saveModified()) return false;
-    const ScanResult parts = scanFolder(partIndex(), libraryFolder(), kCategoryParts);
+    const std::filesystem::path folder = libraryFolder();
+    const ScanResult parts = scanFolder(partIndex(), folder, kCategoryParts);
     if (!parts.ok) {
         ui().message(kErrorScanningParts, MessageIcon::None);
         return false;
     }
-    const ScanResult newModels = scanFolder(partIndex(), libraryFolder(), kCategoryModels);
-    if (parts.found && ui().askQuestion(kNewPartsQuestion)) writePartsList(partIndex(), libraryFolder());
+    const ScanResult newModels = scanFolder(partIndex(), folder, kCategoryModels);
+    if (parts.found && ui().askQuestion(kNewPartsQuestion)) writePartsList(partIndex(), folder);
     if (!parts.found && !newModels.found) {
         ui().message(kNoNewParts, MessageIcon::None);
         return false;

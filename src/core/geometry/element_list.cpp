@@ -164,6 +164,11 @@ void snapPositionToRotatedGrid(ModelElement& e, const Vec3& gridStep) {
     snapToGrid(e.position, Vec3(std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)));
 }
 
+// The orientation of a new part: that of the part before it, unless the options keep the identity.
+Mat3 newMatrixAfter(const ModelElement* near, const PlacementOptions& options) {
+    return (!options.useDefMatrix && near) ? near->matrix : Mat3();
+}
+
 }  // namespace
 
 int ElementList::insertionPlace(int position, int& reference) const {
@@ -185,30 +190,32 @@ int ElementList::insertionPlace(int position, int& reference) const {
 Mat3 ElementList::newPartMatrix(int position, const PlacementOptions& options) const {
     int reference = -1;
     insertionPlace(position, reference);
-    const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
-    return (!options.useDefMatrix && near) ? near->matrix : Mat3();
+    return newMatrixAfter(reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr, options);
 }
 
 int ElementList::insert(ElementPtr e, int position) {
     if (!e) throw CVCError(kInternalDataError);
-    dropCaches();
     int reference;  // position of the reference element, -1 for none
-    const int result = insertionPlace(position, reference);
-    elements_.insert(elements_.begin() + result, std::move(e));
-    return result;
+    return insertAtPlace(std::move(e), insertionPlace(position, reference));
 }
 
 int ElementList::insertNew(ElementPtr e, int position, const PlacementOptions& options) {
     if (!e) throw CVCError(kInternalDataError);
     int reference;  // position of the reference element, -1 for none
-    insertionPlace(position, reference);
+    const int place = insertionPlace(position, reference);
     const ModelElement* near = reference >= 0 ? nearestPartAtOrBefore(elements_, reference) : nullptr;
     e->setColor(options.usePrevColor && near ? near->colour : options.defaultColor);
     if (e->type == TYPE_PART) {
-        e->rotate(newPartMatrix(position, options), 2, options);
+        e->rotate(newMatrixAfter(near, options), 2, options);
         snapPositionToRotatedGrid(*e, options.gridStep);
     }
-    return insert(std::move(e), position);
+    return insertAtPlace(std::move(e), place);
+}
+
+int ElementList::insertAtPlace(ElementPtr e, int place) {
+    dropCaches();
+    elements_.insert(elements_.begin() + place, std::move(e));
+    return place;
 }
 
 int ElementList::stepCount() const {

@@ -172,6 +172,8 @@ public:
 private:
     // Where insert puts an element asked for at the position, and the element before it (-1: none).
     int insertionPlace(int position, int& reference) const;
+    // Puts the element at a place insertionPlace gave and returns it.
+    int insertAtPlace(ElementPtr e, int place);
     static size_t index(BoxKind kind) { return kind == BoxKind::Walked ? 0 : 1; }
 
     mutable std::atomic<DrawCache*> drawCache_{nullptr};
